@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite:
+#   1. every test in the normal build (Qt windows offscreen);
+#   2. the core tests under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the concurrency tests under ThreadSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+"$here/scripts/setup.sh"
+
+echo "== build and test"
+"$here/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+(cd "$here/build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+"$here/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WITH_QT=OFF \
+  -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=address
+(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure --parallel "$jobs" --timeout 900)
+
+echo "== concurrency tests under ThreadSanitizer"
+cmake -S "$here" -B "$here/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WITH_QT=OFF \
+  -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=thread >/dev/null
+cmake --build "$here/build-tsan" --parallel "$jobs" --target concurrency_tests
+(cd "$here/build-tsan" && TSAN_OPTIONS=halt_on_error=1 \
+  ctest --output-on-failure --parallel "$jobs" --timeout 900 -L concurrency)

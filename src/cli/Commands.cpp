@@ -1,0 +1,36 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora::cli {
+
+namespace {
+std::vector<Command>& Table() {
+    static std::vector<Command> table;
+    return table;
+}
+}  // namespace
+
+CommandRegistration::CommandRegistration(const Command& command) {
+    auto& table = Table();
+    auto at = std::lower_bound(table.begin(), table.end(), command, [](const Command& a, const Command& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    table.insert(at, command);
+}
+
+const std::vector<Command>& Commands() { return Table(); }
+
+void PrintHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: velmora-cli COMMAND [ARGS]\n\n"
+                 "Commands:\n"
+                 "  help       show this text\n"
+                 "  version    print the program's version\n");
+    for (const Command& c : Commands()) {
+        std::fprintf(out, "  %-10s %s\n             %s %s\n", c.name, c.summary, c.name, c.usage);
+    }
+}
+
+}  // namespace velmora::cli
