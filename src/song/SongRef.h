@@ -3,6 +3,7 @@
 // another block (measure links, track list heads, marker arrays) is a 32-bit reference: the
 // offset of the target from the start of the region, 0 meaning null. This keeps every record at
 // its stored width, so track records and measure blocks are written to song files as they are.
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
@@ -12,6 +13,11 @@ inline constexpr SongRef kNullRef = 0;
 
 // Base address of the region (reserved once, on first use, never moved).
 std::uint8_t* SongRegionBase();
+
+// A fixed area at the start of the region, outside the heap, for blocks the engine owns and the
+// song refers to (the track table). Zeroed when the region is reserved.
+inline constexpr std::size_t kSongRegionFixedAreaSize = 8192;
+std::uint8_t* SongRegionFixedArea();
 
 inline void* RefToPointer(SongRef ref) {
     return ref == kNullRef ? nullptr : SongRegionBase() + ref;
