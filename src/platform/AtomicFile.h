@@ -1,0 +1,50 @@
+#pragma once
+// Every file the program writes goes through an AtomicFile: the bytes go to a temporary file in
+// the target's folder, which is flushed and then renamed over the target. A failed or
+// interrupted save therefore never damages the previous file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// Why a file operation failed, in the terms the file error report uses.
+enum class FileError {
+    None = 0,
+    NotFound,        // the folder or file does not exist
+    AccessDenied,    // no permission
+    DiskFull,        // no space left on the device
+    ReadOnly,        // read-only file system
+    TooManyOpen,     // out of file handles
+    BadName,         // the name cannot be used on this system
+    IoError,         // any other read or write error
+};
+FileError FileErrorFromErrno(int err);
+
+class AtomicFile {
+public:
+    explicit AtomicFile(std::string target);
+    ~AtomicFile();  // abandons the temporary file unless Commit succeeded
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Open();  // creates the temporary file
+    bool Write(const void* data, std::size_t size);
+    // Flushes, syncs and renames over the target. False leaves the target as it was.
+    bool Commit();
+    FileError Error() const { return error_; }
+    const std::string& Target() const { return target_; }
+
+private:
+    void Fail(int err);
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    FileError error_ = FileError::None;
+    bool committed_ = false;
+};
+
+// Writes a whole buffer to path through an AtomicFile.
+FileError WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+}  // namespace velmora
