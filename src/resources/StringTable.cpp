@@ -316,7 +316,7 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {477, "Are you sure?"},
     {495, "Channel"},
 
-    // MCI device types (500-509), command list (520-539) and command words (550-559).
+    // MCI device types.
     {500, "animation"},
     {501, "cdaudio"},
     {502, "dat"},
@@ -327,6 +327,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {507, "vcr"},
     {508, "videodisc"},
     {509, "waveaudio"},
+
+    // Graph window, printing and mixer line texts.
     {513, "Select Controller Number"},
     {514, "Change Controller Number"},
     {516, "Sample Header"},
@@ -337,6 +339,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {519,
      "The notation window must be open in order to print. Press OK to open "
      "it and to display the print dialog."},
+
+    // MCI commands of the command editor's list.
     {520, "break"},
     {521, "sysinfo"},
     {522, "capability"},
@@ -359,6 +363,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {539, "window"},
     {540, "Unable to read RIFF file."},
     {541, " is already open."},
+
+    // MCI command words.
     {550, "to start"},
     {551, "to"},
     {552, "to end"},
@@ -476,7 +482,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {808, "Cannot set abort procedure."},
     {809, "Can not print. Check printer connection or setup."},
 
-    // File dialog errors.
+    // File dialog errors: 1001 for code 0xFFFF, then codes 1-11, 0x1001-0x100B, 0x2001 and
+    // 0x3001-0x3003 in turn.
     {1001, "Creation of CD failed on call to DialogBox()"},
     {1002, "The common dialog was given a structure of the wrong size."},
     {1003, "The common dialog failed to initialize."},
@@ -505,7 +512,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {1026, "The file name is not valid."},
     {1027, "The file name is too long for the file dialog."},
 
-    // Texts added after the original table. New texts take the next free number.
+    // Texts added after the original table: numbers from 2000 on, grouped by the part of the
+    // program that shows them. A new text takes a free number here, never one below 2000.
     {2000, "There must be a default printer installed."},
     {2001, "Not enough memory to draw in the window!"},
     {2002, "Converting MIDI File into measures."},
