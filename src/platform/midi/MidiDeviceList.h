@@ -1,0 +1,74 @@
+#pragma once
+// The MIDI devices of this machine, as the program numbers them. The program stores device
+// indices (255 = none) in its setup and preferences, so the order is stable for a given set of
+// devices:
+//   outputs: "Velmora Synth" first (index 0, always present), then the ALSA destinations by name,
+//            then devices added by the caller (capture devices) in the order added;
+//   inputs:  the ALSA sources by name, then devices added by the caller (scripted inputs).
+// Every device can also be found by name, for settings kept by name.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/midi/MidiInput.h"
+#include "platform/midi/MidiOutput.h"
+
+namespace velmora::midi {
+
+class AlsaSequencer;
+
+// The stored index of "no device".
+inline constexpr int kNoMidiDevice = 255;
+// Indices are stored in a byte with 255 meaning none, so a list holds at most 255 devices.
+inline constexpr int kMaxMidiDevices = 255;
+
+struct MidiDeviceOptions {
+    std::string soundFontPath;  // the user's SoundFont for "Velmora Synth"; empty = search
+    bool synthAudio = true;     // false: the synthesizer never opens an audio device
+    bool useAlsa = true;        // false: leave the ALSA sequencer alone (tests)
+};
+
+struct MidiDeviceEntry {
+    int index = 0;
+    std::string name;
+    MidiDeviceKind kind = MidiDeviceKind::Synthesizer;
+};
+
+class MidiDeviceList {
+public:
+    explicit MidiDeviceList(const MidiDeviceOptions& options = {});
+    ~MidiDeviceList();
+    MidiDeviceList(const MidiDeviceList&) = delete;
+    MidiDeviceList& operator=(const MidiDeviceList&) = delete;
+
+    int OutputCount() const { return static_cast<int>(outputs_.size()); }
+    int InputCount() const { return static_cast<int>(inputs_.size()); }
+    // The device at a stored index; null for 255 ("none") and any index beyond the list.
+    MidiOutput* Output(int index) const;
+    MidiInput* Input(int index) const;
+    // The index of the device with this name, or -1.
+    int FindOutput(std::string_view name) const;
+    int FindInput(std::string_view name) const;
+
+    std::vector<MidiDeviceEntry> Outputs() const;
+    std::vector<MidiDeviceEntry> Inputs() const;
+
+    // Appends a device of the caller's; returns its index, or -1 when the list is full.
+    int AddOutput(std::unique_ptr<MidiOutput> device);
+    int AddInput(std::unique_ptr<MidiInput> device);
+
+    // Whether the ALSA sequencer is there (without it only the synthesizer and added devices are).
+    bool HasAlsa() const { return sequencer_ != nullptr; }
+
+private:
+    std::shared_ptr<AlsaSequencer> sequencer_;
+    std::vector<std::unique_ptr<MidiOutput>> outputs_;
+    std::vector<std::unique_ptr<MidiInput>> inputs_;
+};
+
+// One line per device, outputs first: "output 0 Velmora Synth (synthesizer)", "input 0 ...".
+std::string DescribeDevices(const MidiDeviceList& devices);
+
+}  // namespace velmora::midi
