@@ -1,0 +1,176 @@
+#include "song/Smpte.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+constexpr double kDropRate = 29.97;
+constexpr std::int64_t kNominalFramesPer10Minutes = 18000;
+constexpr std::int64_t kRealFramesPer10Minutes = 17982;
+constexpr std::int64_t kNominalFramesPerMinute = 1800;
+constexpr std::int64_t kRealFramesPerDroppedMinute = 1798;
+
+std::uint32_t Field(int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const SmpteTime& t) {
+    return out << FormatSmpte(PackSmpte(t));
+}
+
+std::uint32_t PackSmpte(SmpteTime t) {
+    return Field(t.Hours) << 24 | Field(t.Minutes) << 16 | Field(t.Seconds) << 8 | Field(t.Frames);
+}
+
+SmpteTime UnpackSmpte(std::uint32_t packed) {
+    return {static_cast<int>(packed >> 24), static_cast<int>((packed >> 16) & 0xFF),
+            static_cast<int>((packed >> 8) & 0xFF), static_cast<int>(packed & 0xFF)};
+}
+
+int SmpteFramesPerSecond(const SetupBlock& setup) {
+    if (setup.FramesPerSecond != 0) return setup.FramesPerSecond;
+    static constexpr int kRates[4] = {24, 25, 30, 30};
+    return kRates[setup.SmpteFormat & 3];
+}
+
+bool IsDropFrame(const SetupBlock& setup) { return setup.SmpteFormat == kSmpte30Drop; }
+
+std::int64_t FrameCount(std::uint32_t smpte, const SetupBlock& setup) {
+    SmpteTime t = UnpackSmpte(smpte);
+    std::int64_t n = (static_cast<std::int64_t>(t.Hours) * 3600 + t.Minutes * 60 + t.Seconds) *
+                         SmpteFramesPerSecond(setup) +
+                     t.Frames;
+    if (IsDropFrame(setup)) {
+        std::int64_t dropped = 18 * (n / kNominalFramesPer10Minutes);
+        std::int64_t r = n % kNominalFramesPer10Minutes;
+        if (r >= kNominalFramesPerMinute) {
+            dropped += 2 * ((r - kNominalFramesPerMinute) / kNominalFramesPerMinute + 1);
+        }
+        n -= dropped;
+    }
+    return n;
+}
+
+std::uint32_t SmpteAtMilliseconds(std::int64_t ms, const SetupBlock& setup) {
+    if (ms < 0) ms = 0;
+    const int fps = SmpteFramesPerSecond(setup);
+    std::int64_t startFrames = FrameCount(setup.SmpteStart, setup);
+    if (IsDropFrame(setup)) {
+        auto start = static_cast<std::int64_t>(std::llround(startFrames * 1000.0 / kDropRate));
+        auto n = (static_cast<std::int64_t>(static_cast<double>(ms + start) * kDropRate) + 500) /
+                 1000;
+        std::int64_t label = n + 18 * (n / kRealFramesPer10Minutes);
+        std::int64_t r = n % kRealFramesPer10Minutes;
+        if (r >= kNominalFramesPerMinute) {
+            label += 2 * ((r - kNominalFramesPerMinute) / kRealFramesPerDroppedMinute + 1);
+        }
+        return PackSmpte({static_cast<int>(std::min<std::int64_t>(label / 108000, 255)),
+                          static_cast<int>((label % 108000) / 1800),
+                          static_cast<int>((label % 1800) / 30), static_cast<int>(label % 30)});
+    }
+    std::int64_t start = (startFrames * 1000 + fps / 2) / fps;
+    std::int64_t total = ms + start;
+    std::int64_t wholeSeconds = total / 1000;
+    std::int64_t frames = ((total % 1000) * fps + 500) / 1000;
+    if (frames >= fps) {
+        frames -= fps;
+        ++wholeSeconds;
+    }
+    return PackSmpte({static_cast<int>(std::min<std::int64_t>(wholeSeconds / 3600, 255)),
+                      static_cast<int>((wholeSeconds / 60) % 60),
+                      static_cast<int>(wholeSeconds % 60), static_cast<int>(frames)});
+}
+
+std::uint32_t SmpteAt(ConductorSource& conductor, SongPosition position, const SetupBlock& setup,
+                      int tempoOffset) {
+    double seconds = SongSeconds(conductor, position, tempoOffset);
+    return SmpteAtMilliseconds(static_cast<std::int64_t>(seconds * 1000.0), setup);
+}
+
+SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
+                             const SetupBlock& setup) {
+    constexpr int kMeasureLimit = 32767;
+    std::int64_t frames = FrameCount(smpte, setup) - FrameCount(setup.SmpteStart, setup);
+    double secs = IsDropFrame(setup) ? frames / kDropRate
+                                     : static_cast<double>(frames) / SmpteFramesPerSecond(setup);
+    if (secs <= 0) return {0, 0};
+
+    const int count = conductor.Count();
+    MeasureBlock* block = conductor.At(0);
+    int m = 0;
+    for (MeasureBlock* next = conductor.Next(block);
+         next != nullptr && secs >= ConductorData(block)->Seconds; next = conductor.Next(block)) {
+        secs -= ConductorData(block)->Seconds;
+        block = next;
+        ++m;
+    }
+    const ConductorMeasure* c = ConductorData(block);
+    const int length = std::max<int>(1, c->ClocksPerMeasure);
+    int tempo = ClampTempo(c->Tempo);
+    if (m < count && c->HasTempoChanges) {
+        // Step clock by clock through the tempo changes to the clock nearest the time.
+        const TempoChange* pair = TempoChanges(block);
+        for (int clock = 0; clock < length; ++clock) {
+            while (pair->Clock != kEventEnd && pair->Clock <= clock) {
+                tempo = ClampTempo(pair->Tempo);
+                ++pair;
+            }
+            double step = 1.0 / (4.0 * tempo);
+            if (secs < step) return {m, secs >= step / 2 ? clock + 1 : clock};
+            secs -= step;
+        }
+        // Time left past this measure carries on at the tempo in force at its end.
+        ++m;
+        if (conductor.Next(block) != nullptr) return {m, 0};
+    }
+    auto clocks = static_cast<std::int64_t>(secs * 4.0 * tempo + 0.5);
+    std::int64_t measure = m + clocks / length;
+    if (measure > kMeasureLimit) return {kMeasureLimit, 0};
+    return {static_cast<int>(measure), static_cast<int>(clocks % length)};
+}
+
+void TransportSmpte(ConductorSource& conductor, TransportState& transport,
+                    const SetupBlock& setup) {
+    int measure = transport.Measure.load();
+    int perBeat = ConductorData(conductor.At(measure))->ClocksPerBeat;
+    SongPosition position{measure, transport.Beat.load() * perBeat + transport.BeatClock.load()};
+    transport.Smpte.store(SmpteAt(conductor, position, setup));
+}
+
+std::string FormatSmpte(std::uint32_t smpte) {
+    SmpteTime t = UnpackSmpte(smpte);
+    char text[16];  // four fields of at most 3 digits and three colons
+    int n = std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", t.Hours, t.Minutes, t.Seconds,
+                          t.Frames);
+    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof text) - 1)));
+}
+
+std::optional<std::uint32_t> ParseSmpte(std::string_view text, const SetupBlock& setup) {
+    int fields[4];
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (text.empty() || text.front() != ':') return std::nullopt;
+            text.remove_prefix(1);
+        }
+        const char* begin = text.data();
+        auto [ptr, ec] = std::from_chars(begin, begin + text.size(), fields[i]);
+        if (ec != std::errc() || ptr == begin || fields[i] < 0) return std::nullopt;
+        text.remove_prefix(static_cast<std::size_t>(ptr - begin));
+    }
+    if (!text.empty()) return std::nullopt;
+    SmpteTime t{fields[0], fields[1], fields[2], fields[3]};
+    if (t.Hours > 23 || t.Minutes > 59 || t.Seconds > 59 || t.Frames >= SmpteFramesPerSecond(setup)) {
+        return std::nullopt;
+    }
+    if (IsDropFrame(setup) && t.Seconds == 0 && t.Frames < 2 && t.Minutes % 10 != 0) {
+        return std::nullopt;
+    }
+    return PackSmpte(t);
+}
+
+}  // namespace velmora

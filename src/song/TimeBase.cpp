@@ -1,0 +1,336 @@
+#include "song/TimeBase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "song/SongRef.h"
+
+namespace velmora {
+
+std::ostream& operator<<(std::ostream& out, const SongPosition& p) {
+    return out << "(measure " << p.Measure << ", clock " << p.Clock << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const MbcTime& t) {
+    return out << FormatMbc(t);
+}
+
+MeasureBlock* ConductorSource::At(int n) {
+    MeasureBlock* block = Template();
+    for (int i = 0; i <= n; ++i) {
+        MeasureBlock* next = Next(block);
+        if (next == nullptr) break;
+        block = next;
+    }
+    return block;
+}
+
+MeasureBlock* SongConductor::Next(const MeasureBlock* block) {
+    return RefTo<MeasureBlock>(block->Next);
+}
+
+// ---- MemoryConductor ----------------------------------------------------------------------
+
+MemoryConductor::MemoryConductor() {
+    blocks_.emplace_back(sizeof(MeasureBlock) + kConductorDataLength, 0);
+    MeasureBlock* t = Block(0);
+    t->Next = 0;
+    t->DataLength = kConductorDataLength;
+    ConductorMeasure* c = ConductorData(t);
+    c->Tempo = 120;
+    c->ClocksPerBeat = kClocksPerQuarter;
+    c->ClocksPerMeasure = 960;
+    c->MeterTop = 4;
+    c->MeterBottom = 4;
+    c->Seconds = 2.0f;
+}
+
+MeasureBlock* MemoryConductor::Block(std::size_t i) {
+    return reinterpret_cast<MeasureBlock*>(blocks_[i].data());
+}
+
+MeasureBlock* MemoryConductor::Next(const MeasureBlock* block) {
+    std::uint32_t next = block->Next;
+    return next == 0 || next >= blocks_.size() ? nullptr : Block(next);
+}
+
+void MemoryConductor::Add(int count, int top, int bottom, int tempo, int clocksPerBeat,
+                          const std::vector<TempoChange>& changes) {
+    int length = MeterClocks(top, bottom);
+    if (clocksPerBeat <= 0) {
+        clocksPerBeat = length % kClocksPerQuarter == 0 ? kClocksPerQuarter : length;
+    }
+    std::size_t dataLength = kConductorDataLength + (changes.empty() ? 0 : 4 * changes.size() + 2);
+    for (int k = 0; k < count; ++k) {
+        std::size_t index = blocks_.size();
+        blocks_.emplace_back(sizeof(MeasureBlock) + dataLength, 0);
+        MeasureBlock* b = Block(index);
+        b->Next = 0;
+        b->DataLength = static_cast<std::uint16_t>(dataLength);
+        ConductorMeasure* c = ConductorData(b);
+        c->Tempo = static_cast<std::uint16_t>(tempo);
+        c->ClocksPerBeat = static_cast<std::uint16_t>(clocksPerBeat);
+        c->ClocksPerMeasure = static_cast<std::uint16_t>(length);
+        c->MeterTop = static_cast<std::uint8_t>(top);
+        c->MeterBottom = static_cast<std::uint8_t>(bottom);
+        c->HasTempoChanges = changes.empty() ? 0 : 1;
+        if (!changes.empty()) {
+            TempoChange* pairs = TempoChanges(b);
+            std::memcpy(pairs, changes.data(), 4 * changes.size());
+            pairs[changes.size()].Clock = kEventEnd;
+        }
+        c->Seconds = static_cast<float>(MeasureSeconds(b, length));
+        Block(index - 1)->Next = static_cast<std::uint32_t>(index);
+    }
+}
+
+// ---- ConductorCursor ----------------------------------------------------------------------
+
+ConductorCursor::ConductorCursor(ConductorSource& conductor)
+    : conductor_(conductor), block_(conductor.Template()), blockIndex_(-1) {
+    if (MeasureBlock* first = conductor_.Next(block_)) {
+        block_ = first;
+        blockIndex_ = 0;
+    }
+}
+
+int ConductorCursor::Length() const {
+    return std::max<int>(1, ConductorData(block_)->ClocksPerMeasure);
+}
+
+void ConductorCursor::Advance() {
+    start_ += Length();
+    ++measure_;
+    if (blockIndex_ + 1 == measure_) {
+        if (MeasureBlock* next = conductor_.Next(block_)) {
+            block_ = next;
+            blockIndex_ = measure_;
+        }
+    }
+}
+
+void ConductorCursor::AdvanceTo(std::int64_t absoluteClock) {
+    while (absoluteClock >= start_ + Length()) {
+        if (blockIndex_ < measure_) {
+            // Past the song's end every measure has the same length: jump.
+            std::int64_t skip = (absoluteClock - start_) / Length();
+            start_ += skip * Length();
+            measure_ += static_cast<int>(std::min<std::int64_t>(skip, 1 << 30));
+            return;
+        }
+        Advance();
+    }
+}
+
+// ---- Meter and tempo ----------------------------------------------------------------------
+
+int MeterClocks(int top, int bottom) { return bottom == 0 ? 0 : top * 960 / bottom; }
+
+int ClampTempo(int tempo) { return std::clamp(tempo, kMinTempo, kMaxTempo); }
+
+int BeatTempo(int tempo, int clocksPerBeat) {
+    return clocksPerBeat <= 0 ? tempo : tempo * kClocksPerQuarter / clocksPerBeat;
+}
+
+int QuarterTempo(int shownTempo, int clocksPerBeat) {
+    return ClampTempo(shownTempo * clocksPerBeat / kClocksPerQuarter);
+}
+
+int EffectiveTempo(int tempo, int tempoOffset) {
+    return std::max(kMinTempo, ClampTempo(tempo) + tempoOffset);
+}
+
+namespace {
+
+// Seconds of `clocks` clocks at a tempo.
+double ClockSeconds(std::int64_t clocks, int tempo) {
+    return static_cast<double>(clocks) / (4.0 * tempo);
+}
+
+// The tempo in force after the last change of a measure (its Tempo when it has none).
+int FinalTempo(const MeasureBlock* block) {
+    const ConductorMeasure* c = ConductorData(block);
+    int tempo = c->Tempo;
+    if (c->HasTempoChanges) {
+        for (const TempoChange* p = TempoChanges(block); p->Clock != kEventEnd; ++p) tempo = p->Tempo;
+    }
+    return tempo;
+}
+
+}  // namespace
+
+double MeasureSeconds(const MeasureBlock* block, int toClock, int tempoOffset) {
+    const ConductorMeasure* c = ConductorData(block);
+    int t = 0;
+    int tempo = c->Tempo;
+    double sum = 0.0;
+    if (c->HasTempoChanges) {
+        for (const TempoChange* p = TempoChanges(block); p->Clock != kEventEnd && p->Clock < toClock;
+             ++p) {
+            sum += ClockSeconds(p->Clock - t, EffectiveTempo(tempo, tempoOffset));
+            t = p->Clock;
+            tempo = p->Tempo;
+        }
+    }
+    return sum + ClockSeconds(toClock - t, EffectiveTempo(tempo, tempoOffset));
+}
+
+void RecomputeSeconds(ConductorSource& conductor) {
+    MeasureBlock* t = conductor.Template();
+    ConductorMeasure* tc = ConductorData(t);
+    tc->Seconds = static_cast<float>(ClockSeconds(tc->ClocksPerMeasure, ClampTempo(tc->Tempo)));
+    for (MeasureBlock* b = conductor.Next(t); b != nullptr; b = conductor.Next(b)) {
+        ConductorMeasure* c = ConductorData(b);
+        c->Seconds = static_cast<float>(MeasureSeconds(b, c->ClocksPerMeasure));
+    }
+}
+
+double SongSeconds(ConductorSource& conductor, SongPosition position, int tempoOffset) {
+    const int count = conductor.Count();
+    MeasureBlock* block = conductor.At(0);
+    int tempo = ConductorData(block)->Tempo;
+    double sum = 0.0;
+    int i = 0;
+    while (i < position.Measure && i < count) {
+        sum += MeasureSeconds(block, ConductorData(block)->ClocksPerMeasure, tempoOffset);
+        tempo = FinalTempo(block);
+        if (MeasureBlock* next = conductor.Next(block)) {
+            block = next;
+            tempo = ConductorData(block)->Tempo;
+        }
+        ++i;
+    }
+    if (count > 0 && position.Measure >= count) {
+        // Beyond the song's end: the last measure's length at the tempo left in force.
+        std::int64_t clocks = static_cast<std::int64_t>(position.Measure - i) *
+                                  ConductorData(block)->ClocksPerMeasure +
+                              position.Clock;
+        return sum + ClockSeconds(clocks, EffectiveTempo(tempo, tempoOffset));
+    }
+    if (i < position.Measure) {  // an empty song: template measures
+        std::int64_t clocks = static_cast<std::int64_t>(position.Measure - i) *
+                                  ConductorData(block)->ClocksPerMeasure +
+                              position.Clock;
+        return sum + ClockSeconds(clocks, EffectiveTempo(tempo, tempoOffset));
+    }
+    if (position.Clock > 0) sum += MeasureSeconds(block, position.Clock, tempoOffset);
+    return sum;
+}
+
+// ---- Clock arithmetic ---------------------------------------------------------------------
+
+namespace {
+
+// A cursor standing on measure m.
+ConductorCursor CursorAt(ConductorSource& conductor, int m) {
+    ConductorCursor cursor(conductor);
+    while (cursor.Measure() < m) cursor.Advance();
+    return cursor;
+}
+
+}  // namespace
+
+SongPosition AddClocks(ConductorSource& conductor, SongPosition position, std::int64_t delta) {
+    if (delta < 0) delta = 0;
+    ConductorCursor cursor = CursorAt(conductor, position.Measure);
+    std::int64_t total = position.Clock + delta;
+    while (total >= cursor.Length()) {
+        total -= cursor.Length();
+        cursor.Advance();
+    }
+    return {cursor.Measure(), static_cast<int>(total)};
+}
+
+std::int64_t ClocksBetween(ConductorSource& conductor, SongPosition a, SongPosition b) {
+    if (a.Measure == b.Measure) return b.Clock - a.Clock + 1;
+    ConductorCursor cursor = CursorAt(conductor, a.Measure);
+    std::int64_t sum = cursor.Length() - a.Clock;
+    cursor.Advance();
+    while (cursor.Measure() < b.Measure) {
+        sum += cursor.Length();
+        cursor.Advance();
+    }
+    return sum + b.Clock + 1;
+}
+
+std::int64_t AbsoluteClock(ConductorSource& conductor, SongPosition position) {
+    ConductorCursor cursor(conductor);
+    while (cursor.Measure() < position.Measure) {
+        if (cursor.Measure() >= conductor.Count()) {
+            // Past the end the length repeats.
+            return cursor.StartClock() +
+                   static_cast<std::int64_t>(position.Measure - cursor.Measure()) * cursor.Length() +
+                   position.Clock;
+        }
+        cursor.Advance();
+    }
+    return cursor.StartClock() + position.Clock;
+}
+
+SongPosition PositionAtClock(ConductorSource& conductor, std::int64_t absoluteClock) {
+    if (absoluteClock < 0) absoluteClock = 0;
+    ConductorCursor cursor(conductor);
+    cursor.AdvanceTo(absoluteClock);
+    return {cursor.Measure(), static_cast<int>(absoluteClock - cursor.StartClock())};
+}
+
+// ---- Measure:beat:clock -------------------------------------------------------------------
+
+MbcTime MbcOf(ConductorSource& conductor, SongPosition position) {
+    int perBeat = std::max<int>(1, ConductorData(conductor.At(position.Measure))->ClocksPerBeat);
+    int clock = std::max(0, position.Clock);
+    return {position.Measure + 1, clock / perBeat + 1, clock % perBeat};
+}
+
+std::optional<SongPosition> PositionOfMbc(ConductorSource& conductor, MbcTime mbc) {
+    if (mbc.Measure < 1 || mbc.Measure > kMaxMeasures) return std::nullopt;
+    const ConductorMeasure* c = ConductorData(conductor.At(mbc.Measure - 1));
+    int perBeat = std::max<int>(1, c->ClocksPerBeat);
+    int beats = std::max(1, c->ClocksPerMeasure / perBeat);
+    if (mbc.Beat < 1 || mbc.Beat > beats || mbc.Clock < 0 || mbc.Clock >= perBeat) {
+        return std::nullopt;
+    }
+    return SongPosition{mbc.Measure - 1, (mbc.Beat - 1) * perBeat + mbc.Clock};
+}
+
+std::string FormatMbc(int measure, int beat, int clock) {
+    // Three ints need at most 3 * 11 + 2 characters, so the text is never cut.
+    char text[40];
+    int n = std::snprintf(text, sizeof text, "%04d:%02d:%03d", measure, beat, clock);
+    return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof text) - 1)));
+}
+
+namespace {
+
+// One signed decimal field; advances `text` past it.
+std::optional<int> TakeNumber(std::string_view& text) {
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr == begin) return std::nullopt;
+    text.remove_prefix(static_cast<std::size_t>(ptr - begin));
+    return value;
+}
+
+}  // namespace
+
+std::optional<MbcTime> ParseMbc(std::string_view text) {
+    MbcTime t;
+    int* fields[3] = {&t.Measure, &t.Beat, &t.Clock};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (text.empty() || text.front() != ':') return std::nullopt;
+            text.remove_prefix(1);
+        }
+        std::optional<int> v = TakeNumber(text);
+        if (!v) return std::nullopt;
+        *fields[i] = *v;
+    }
+    if (!text.empty()) return std::nullopt;
+    return t;
+}
+
+}  // namespace velmora
