@@ -18,9 +18,14 @@ public:
     // What is locked now, and how many lock calls were refused.
     std::int64_t lockedBytes = 0;
     int refusedLocks = 0;
+    // Locked blocks come out of the free space (and go back to it when unlocked), as they do on
+    // the real system.
+    bool lockedIsUsed = false;
 
-    std::int64_t FreeSpace() override { return freeSpace; }
-    std::int64_t LargestFreeBlock() override { return largestFreeBlock; }
+    std::int64_t FreeSpace() override { return lockedIsUsed ? freeSpace - lockedBytes : freeSpace; }
+    std::int64_t LargestFreeBlock() override {
+        return lockedIsUsed ? largestFreeBlock - lockedBytes : largestFreeBlock;
+    }
     std::int64_t LockableBytes() override { return lockableBytes; }
     bool LockPages(void*, std::size_t bytes) override {
         if (bytes > lockLimit) {

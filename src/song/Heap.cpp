@@ -130,21 +130,23 @@ bool InsertFree(HeapState& h, SongRef block) {
     return true;
 }
 
-// Adds one chunk big enough for `units`; the new rover, or kNullRef when the system refuses.
-SongRef MoreCore(HeapState& h, std::uint32_t units) {
+enum class Growth { Grown, Refused, LockFailed };
+
+// Adds one chunk big enough for `units`, leaving the rover in front of its space.
+Growth MoreCore(HeapState& h, std::uint32_t units) {
     units = (units + kChunkGrowthUnits - 1) / kChunkGrowthUnits * kChunkGrowthUnits;
     const std::size_t bytes = ChunkBytes(units);
     SystemMemory& system = CurrentSystemMemory();
     const std::int64_t left = system.FreeSpace() - static_cast<std::int64_t>(bytes) +
                               static_cast<std::int64_t>(RecordBufferSize()) - kFixedRecordBufferBytes;
-    if (left < kHeapReserve) return kNullRef;
+    if (left < kHeapReserve) return Growth::Refused;
     const std::int64_t lockable = LockableMemory();
-    if (lockable != -1 && lockable < kMinLockableBytes) return kNullRef;
+    if (lockable != -1 && lockable < kMinLockableBytes) return Growth::Refused;
     std::uint8_t* memory = CommitSongPages(bytes);
-    if (memory == nullptr) return kNullRef;
+    if (memory == nullptr) return Growth::Refused;
     if (!system.LockPages(memory, bytes)) {
         ReleaseSongPages(memory, bytes);
-        return kNullRef;
+        return Growth::LockFailed;
     }
     const SongRef chunk = PointerToRef(memory);
     SetChunk(h, chunk, ChunkHeader{kNullRef, static_cast<std::uint16_t>(units), h.nextHandle++});
@@ -160,7 +162,7 @@ SongRef MoreCore(HeapState& h, std::uint32_t units) {
     const SongRef space = chunk + kChunkHeaderBytes;
     SetUnits(h, space, units);
     InsertFree(h, space);
-    return h.rover;
+    return Growth::Grown;
 }
 
 void GiveBackChunk(HeapState& h, SongRef chunk, std::uint32_t units) {
@@ -197,13 +199,16 @@ void* HeapAlloc(std::uint16_t bytes) {
             return h.region + p + kHeapHeaderBytes;
         }
         if (p == h.rover) {
-            p = MoreCore(h, units);
-            if (p == kNullRef && !recordBufferGivenUp) {
+            Growth growth = MoreCore(h, units);
+            // When the figures refuse a chunk, giving up the large record buffer may make room;
+            // a chunk the system refused to lock is simply given back and the buffer kept.
+            if (growth == Growth::Refused && !recordBufferGivenUp) {
                 recordBufferGivenUp = true;
                 ReleaseRecordBuffer();
-                p = MoreCore(h, units);
+                growth = MoreCore(h, units);
             }
-            if (p == kNullRef) return nullptr;
+            if (growth != Growth::Grown) return nullptr;
+            p = h.rover;
         }
     }
 }
