@@ -83,6 +83,23 @@ bool AtomicFile::Write(const void* data, std::size_t size) {
     return true;
 }
 
+bool AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (fd_ < 0 || error_ != FileError::None) return false;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno);
+            return false;
+        }
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 bool AtomicFile::Commit() {
     if (fd_ < 0 || error_ != FileError::None) return false;
     if (::fsync(fd_) != 0) {

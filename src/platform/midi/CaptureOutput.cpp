@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "platform/MonotonicClock.h"
-#include "platform/midi/ReplacingFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/midi/WriteErrorText.h"
 
 namespace velmora::midi {
 
@@ -96,10 +97,9 @@ std::string CaptureOutput::Log() const {
 
 bool CaptureOutput::WriteLog(const std::string& path, std::string* error) const {
     const std::string text = Log();
-    ReplacingFile file;
-    const bool ok = file.Open(path) && file.Write(text.data(), text.size()) && file.Commit();
-    if (!ok && error) *error = file.Error();
-    return ok;
+    const FileError result = WriteFileAtomically(path, text.data(), text.size());
+    if (result != FileError::None && error) *error = WriteErrorText(path, result);
+    return result == FileError::None;
 }
 
 void CaptureOutput::SimulateFailure() { SetFailed(Name() + ": the device is no longer available"); }

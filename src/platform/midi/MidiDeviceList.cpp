@@ -35,7 +35,7 @@ Device* At(const std::vector<std::unique_ptr<Device>>& devices, int index) {
 }  // namespace
 
 MidiDeviceList::MidiDeviceList(const MidiDeviceOptions& options) {
-    outputs_.push_back(std::make_unique<SynthOutput>(SynthOutputOptions{options.soundFontPath, options.synthAudio}));
+    outputs_.push_back(std::make_unique<SynthOutput>(SynthOutputOptions{options.soundFontPath, options.synthAudio, kSoundFontFolder}));
     if (options.useAlsa) sequencer_ = AlsaSequencer::Connect();
     if (!sequencer_) return;
     for (AlsaPortInfo& info : sequencer_->Destinations()) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/midi/SoundFontSearch.h"
 
 namespace velmora::midi {
 
@@ -27,7 +26,7 @@ SynthOutput::~SynthOutput() {
 bool SynthOutput::Load() {
     if (synth_) return true;
     std::string error;
-    const std::string path = FindSoundFont(options_.soundFontPath, &error);
+    const std::string path = FindSoundFont(options_.soundFontPath, &error, options_.soundFontFolder);
     if (path.empty()) {
         SetError(std::string(kSynthName) + ": " + error);
         return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/midi/MidiOutput.h"
+#include "platform/midi/SoundFontSearch.h"
 #include "platform/midi/Synthesizer.h"
 
 namespace velmora::midi {
@@ -17,6 +18,7 @@ inline constexpr const char* kSynthName = "Velmora Synth";
 struct SynthOutputOptions {
     std::string soundFontPath;  // the user's choice; empty = search the usual places
     bool audio = true;          // false: never open an audio driver (tests, offline use)
+    std::string soundFontFolder = kSoundFontFolder;  // where the search looks
 };
 
 class SynthOutput : public MidiOutput {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/midi/WriteErrorText.h"
+
 namespace velmora::midi {
 
 namespace {
@@ -43,51 +45,56 @@ std::array<std::uint8_t, kWavHeaderBytes> Header(int sampleRate, std::uint32_t d
 
 }  // namespace
 
+bool WavWriter::Fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+    file_.reset();  // the temporary file goes; the target stays as it was
+    return false;
+}
+
+bool WavWriter::FailFile() {
+    const std::string path = file_ ? file_->Target() : std::string();
+    return Fail(WriteErrorText(path, file_ ? file_->Error() : FileError::IoError));
+}
+
 bool WavWriter::Open(const std::string& path, int sampleRate) {
     error_.clear();
     frames_ = 0;
     sampleRate_ = sampleRate;
+    file_.reset();
     if (sampleRate < 1 || sampleRate > 384000) {
-        error_ = "cannot write " + path + ": sample rate " + std::to_string(sampleRate) + " is out of range";
-        file_.Abandon();
-        return false;
+        return Fail("cannot write " + path + ": sample rate " + std::to_string(sampleRate) + " is out of range");
     }
-    if (!file_.Open(path)) return false;
+    file_ = std::make_unique<AtomicFile>(path);
+    if (!file_->Open()) return FailFile();
     const auto header = Header(sampleRate, 0);
-    return file_.Write(header.data(), header.size());
+    return file_->Write(header.data(), header.size()) || FailFile();
 }
 
 bool WavWriter::Append(std::span<const std::int16_t> interleavedStereo) {
-    if (!error_.empty()) return false;
+    if (!file_) return Fail("cannot write WAV data: no file is open");
     if (interleavedStereo.size() % kChannels != 0) {
-        error_ = "cannot write WAV data: samples do not form whole stereo frames";
-        file_.Abandon();
-        return false;
+        return Fail("cannot write WAV data: samples do not form whole stereo frames");
     }
     const std::uint64_t frames = interleavedStereo.size() / kChannels;
     if ((frames_ + frames) * kBytesPerFrame > kMaxDataBytes) {
-        error_ = "cannot write WAV data: the rendering is longer than a WAV file can hold";
-        file_.Abandon();
-        return false;
+        return Fail("cannot write WAV data: the rendering is longer than a WAV file can hold");
     }
     // WAV samples are little-endian, whatever the machine.
     std::vector<std::uint8_t> bytes(interleavedStereo.size() * kBytesPerSample);
     for (std::size_t i = 0; i < interleavedStereo.size(); ++i) {
         PutU16(&bytes[2 * i], static_cast<std::uint16_t>(interleavedStereo[i]));
     }
-    if (!file_.Write(bytes.data(), bytes.size())) return false;
+    if (!file_->Write(bytes.data(), bytes.size())) return FailFile();
     frames_ += frames;
     return true;
 }
 
 bool WavWriter::Commit() {
-    if (!error_.empty()) return false;
+    if (!file_) return Fail("cannot write WAV data: no file is open");
     const auto header = Header(sampleRate_, static_cast<std::uint32_t>(frames_ * kBytesPerFrame));
-    if (!file_.WriteAt(0, header.data(), header.size())) {
-        file_.Abandon();
-        return false;
-    }
-    return file_.Commit();
+    if (!file_->WriteAt(0, header.data(), header.size()) || !file_->Commit()) return FailFile();
+    file_.reset();
+    return true;
 }
 
 bool WriteWav(const std::string& path, std::span<const std::int16_t> interleavedStereo, int sampleRate,

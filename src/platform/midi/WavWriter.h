@@ -6,7 +6,9 @@
 #include <span>
 #include <string>
 
-#include "platform/midi/ReplacingFile.h"
+#include <memory>
+
+#include "platform/AtomicFile.h"
 
 namespace velmora::midi {
 
@@ -21,10 +23,13 @@ public:
     std::uint64_t FramesWritten() const { return frames_; }
     // Fixes the header's lengths and renames the file over the target.
     bool Commit();
-    const std::string& Error() const { return error_.empty() ? file_.Error() : error_; }
+    const std::string& Error() const { return error_; }
 
 private:
-    ReplacingFile file_;
+    bool Fail(std::string message);
+    bool FailFile();
+
+    std::unique_ptr<AtomicFile> file_;
     std::uint64_t frames_ = 0;
     int sampleRate_ = 0;
     std::string error_;
