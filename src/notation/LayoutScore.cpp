@@ -1,0 +1,24 @@
+#include "notation/LayoutScore.h"
+
+#include "notation/Beams.h"
+#include "notation/Transcription.h"
+
+namespace velmora {
+
+void LayoutScore(ScoreList& score, const NotationSettings& settings) {
+    const int count = score.Count();
+    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+        for (int i = 0; i < count; ++i) {
+            ScoreMeasure* m = score.ScoreMeasureAt(i);
+            if (staff == kUpperStaff) {
+                for (int idx = 0; idx < static_cast<int>(m->Items.size()); ++idx) ResetItem(*m, idx);
+            }
+            LayoutMeasure(score, i, staff, settings);
+        }
+    }
+    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+        for (int i = 0; i < count; ++i) BeamMeasure(*score.ScoreMeasureAt(i), staff);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,601 @@
+#include "notation/Transcription.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+
+#include "notation/Beams.h"
+#include "notation/ChordLayout.h"
+
+namespace velmora {
+
+int Quantize(int t, int res) {
+    if (res <= 0) return t;
+    int off = res / 2 - 1;
+    return (t + off) - ((t + off) % res);
+}
+
+MeasureGrid::MeasureGrid(const ScoreMeasure& measure, int transcribeValue)
+    : Res(ValidTranscribeValue(transcribeValue) ? transcribeValue : 60),
+      Off(Res / 2 - 1),
+      Length(measure.ClocksPerMeasure > 0 ? measure.ClocksPerMeasure : 960),
+      Beat(measure.ClocksPerBeat > 0 ? measure.ClocksPerBeat : 240) {}
+
+int MeasureGrid::Quantize(int t) const {
+    int q = velmora::Quantize(t, Res);
+    int lastGrid = ((Length - 1) / Res) * Res;
+    return q > lastGrid ? lastGrid : q;
+}
+
+int MeasureGrid::Column(int t) const {
+    if (t < 0) return 0;
+    long c = static_cast<long>(t) * 256 / Length;
+    return c > 255 ? 255 : static_cast<int>(c);
+}
+
+int ChooseValue(ScoreItem& item, int length) {
+    // The 128th is the shortest written value; shorter lengths are written as one.
+    int code = 1;
+    while (code < 8 && kNoteValueTable[code] > length) ++code;
+    if (length >= kNoteValueTable[0]) code = 0;
+    item.ValueCode = static_cast<std::uint8_t>(code);
+    int base = kNoteValueTable[code];
+    int value = base;
+    int dots = 0;
+    if (base < length) {
+        dots = 1;
+        value = base * 3 / 2;
+        if (value < length) {
+            dots = 2;
+            value = base * 3 / 2 + (base * 3 / 2) / 6;
+        }
+    }
+    item.SetDots(dots);
+    item.SetDotOffset(6);
+    return value;
+}
+
+int RestLength(int start, int end, const ScoreMeasure& measure) {
+    int beat = measure.ClocksPerBeat > 0 ? measure.ClocksPerBeat : 240;
+    int mlen = measure.ClocksPerMeasure > 0 ? measure.ClocksPerMeasure : 960;
+    int r = start % beat;
+    int gap = end - start;
+    if (r > 0 && gap + r > beat) gap = beat - r;
+    if (gap < beat) return gap;
+    int half = mlen / 2;
+    if ((start == 0 || start == half) && measure.MeterTop == measure.MeterBottom && half <= gap) return half;
+    return beat - r;
+}
+
+bool KeepWhole(int pos, int k, int val, int qt, int mlen) {
+    if (pos == 0 && (qt + val == mlen || (qt == 0 && val == 480) || val == 120 || val == 240 || val == 480 ||
+                     val == 720)) {
+        return true;
+    }
+    if (k % 2 == 1 && val == 360 && (pos == 0 || pos == 120)) return true;
+    if (k % 2 == 1 && val == 240 && pos == 120) return true;
+    return false;
+}
+
+int RestStep(int valueCode) {
+    switch (valueCode) {
+        case 4: return 7;
+        case 5:
+        case 6: return 5;
+        case 7: return 3;
+        case 8: return 2;
+        default: return 6;
+    }
+}
+
+int FindTie(const ScoreMeasure& m, int staff, int column, int step, TieLookup mode) {
+    for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+        const ScoreItem& t = m.Items[static_cast<std::size_t>(idx)];
+        if (!t.Live() || !t.IsTie() || (t.RedFlags & kTieIgnored) || t.StaffIndex() != staff) continue;
+        switch (mode) {
+            case TieLookup::Starting:
+                if (t.XPos == column && t.YPos == step) return idx;
+                break;
+            case TieLookup::Ending:
+                if (t.EndX == column && t.EndY == step && t.XPos < column) return idx;
+                break;
+            case TieLookup::EndingAcross:
+                if ((t.RedFlags & kTieIntoNext) && t.EndX == column && t.EndY == step) return idx;
+                break;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+// Arc sign and size: below or above, halved when the tie spans fewer than 64 columns.
+std::int8_t TieCurve(bool below, int startColumn, int endColumn, bool intoNext) {
+    int span = intoNext ? endColumn + 256 - startColumn : endColumn - startColumn;
+    int size = span < 64 ? 2 : 4;
+    return static_cast<std::int8_t>(below ? -size : size);
+}
+
+}  // namespace
+
+int AddTie(ScoreMeasure& m, int staff, int time, bool intoNext, int endTime, int startColumn, int endColumn,
+           int step, bool below) {
+    ScoreItem& t = InsertItemAt(m, time);
+    t.Status = kItemTie;
+    t.SetStaff(staff);
+    t.XPos = static_cast<std::uint8_t>(startColumn);
+    t.YPos = static_cast<std::int8_t>(step);
+    t.EndY = static_cast<std::int8_t>(step);
+    t.EndX = static_cast<std::uint8_t>(endColumn);
+    t.EndTime = static_cast<std::uint16_t>(endTime);
+    t.RedFlags = intoNext ? kTieIntoNext : 0;
+    t.Curve = TieCurve(below, startColumn, endColumn, intoNext);
+    return static_cast<int>(&t - m.Items.data());
+}
+
+bool TieDirection(const ScoreMeasure& m, const ScoreItem& note) {
+    int count = 0;
+    int highest = -32768, lowest = 32767;
+    for (const ScoreItem& it : m.Items) {
+        if (!it.Live() || !it.IsNote() || it.StaffIndex() != note.StaffIndex() || it.XPos != note.XPos) continue;
+        ++count;
+        highest = std::max(highest, static_cast<int>(it.YPos));
+        lowest = std::min(lowest, static_cast<int>(it.YPos));
+    }
+    if (count <= 1 || highest == lowest) return note.YPos < kMiddleLine;
+    if (note.YPos == highest) return false;
+    if (note.YPos == lowest) return true;
+    return note.YPos < kMiddleLine;
+}
+
+void ResetItem(ScoreMeasure& m, int index) {
+    ScoreItem& it = m.Items[static_cast<std::size_t>(index)];
+    if (!it.Live()) return;
+    if (it.Kind() == kItemNote) {
+        if (it.Has(kRTie)) {
+            // Tied pieces made by an earlier split merge back into the note.
+            bool merged = false;
+            bool tiedOn = true;
+            for (std::size_t k = static_cast<std::size_t>(index) + 1; k < m.Items.size(); ++k) {
+                ScoreItem& next = m.Items[k];
+                if (!next.Live() || !next.IsNote() || next.XPos <= it.XPos || next.DisplayPitch != it.DisplayPitch ||
+                    next.StaffIndex() != it.StaffIndex()) {
+                    continue;
+                }
+                if (!next.Has(kLTie)) break;
+                it.Duration = static_cast<std::uint16_t>(it.Duration + next.Duration);
+                next.ItemMarks = kMarkDeleted;
+                merged = true;
+                tiedOn = next.Has(kRTie);
+                if (!tiedOn) break;
+            }
+            // The merged note is tied on only when its last piece was.
+            if (merged) it.Set(kRTie, tiedOn);
+        }
+        it.Status = static_cast<std::uint8_t>(kItemImportedNote | (it.Status & 0x0F));
+        it.DotField &= 0x3F;
+        it.NoteFlags &= static_cast<std::uint8_t>(~0x38);
+    } else if (it.IsRest() || it.IsBeam() || (it.IsTie() && !(it.RedFlags & kTieIntoNext))) {
+        it.ItemMarks = kMarkDeleted;
+        return;
+    }
+    if (it.Kind() == kItemImportedNote) it.ItemMarks = kMarkLayout;
+}
+
+std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff) {
+    std::map<int, int> values;  // column -> written value of its stem note or rest
+    std::map<int, bool> fromStem;
+    for (const ScoreItem& it : m.Items) {
+        if (!it.Live() || it.StaffIndex() != staff || !(it.IsNote() || it.IsRest())) continue;
+        bool stem = it.IsRest() || !it.Has(kStemless);
+        auto at = values.find(it.XPos);
+        if (at == values.end() || (stem && !fromStem[it.XPos])) {
+            values[it.XPos] = ValueClocks(it);
+            fromStem[it.XPos] = stem;
+        }
+    }
+    std::vector<StaffColumn> columns;
+    int onset = 0;
+    for (const auto& [x, value] : values) {
+        columns.push_back({x, onset, value});
+        onset += value;
+    }
+    return columns;
+}
+
+namespace {
+
+bool StaffEntry(const ScoreItem& it, int staff) {
+    return it.Live() && it.StaffIndex() == staff && (it.IsNote() || it.IsRest());
+}
+
+struct Chord {
+    std::vector<int> notes;
+    long sum = 0;
+    int start = 0;
+};
+
+// Closes a chord at T, the quantized start of the next chord or the measure's length.
+void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, Chord& chord, int T,
+                std::array<bool, 256>& used) {
+    if (chord.notes.empty()) return;
+    auto note = [&](int k) -> ScoreItem& { return m.Items[static_cast<std::size_t>(chord.notes[static_cast<std::size_t>(k)])]; };
+    const int count = static_cast<int>(chord.notes.size());
+    int avg = static_cast<int>(chord.sum / count);
+    ScoreItem& first = note(0);
+    int qt = g.Quantize(first.Time);
+    int x = g.Column(qt);
+    int nextBeat = qt - (qt % g.Beat) + g.Beat;
+
+    // The written length.
+    int L;
+    if (nextBeat >= T) {
+        L = T - qt;
+    } else {
+        int q = g.Quantize(avg);
+        if (qt + q <= nextBeat) {
+            L = nextBeat - qt;
+        } else {
+            int lastBeat = T - (T % g.Beat);
+            L = lastBeat < qt + q ? T - qt : lastBeat - qt;
+        }
+    }
+    if (first.Duration * 4 < L && first.Duration >= 7) L = L / 2;  // staccato
+    bool hidden = false;
+    if (L < g.Off) {
+        hidden = L <= g.Off / 2;
+        L = g.Off;
+    } else if (L < g.Res) {
+        L = g.Res;
+    }
+
+    std::uint8_t mark = 0;
+    std::vector<int> oldColumns(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        ScoreItem& it = note(k);
+        oldColumns[static_cast<std::size_t>(k)] = it.XPos;
+        it.DotField = 0;
+        it.TupletRatio = 0;
+        it.SetStemLength(0);
+        it.Status = static_cast<std::uint8_t>(kItemNote | (it.Status & 0x0F));
+        int v = ChooseValue(it, L);
+        if (k == 0) {
+            if ((it.Dots() == 2 && L >= 240) || (qt + L > g.Length && !hidden)) mark = kMarkLayout;
+            if (it.Dots() > 0 && qt + v > T && T < g.Length) {
+                mark = 0;
+                it.SetDots(it.Dots() - 1);
+                L = ValueClocks(it);
+            }
+        }
+        it.ItemMarks = hidden ? kMarkDeleted : mark;
+        it.SetStemDown(it.YPos >= kMiddleLine);
+    }
+    for (int k = 0; k < count; ++k) {
+        ScoreItem& it = note(k);
+        it.XPos = static_cast<std::uint8_t>(x);
+        if (it.Duration == 0) it.Duration = 1;
+    }
+    // Ties move with their notes.
+    for (int k = 0; k < count; ++k) {
+        ScoreItem& it = note(k);
+        int oldColumn = oldColumns[static_cast<std::size_t>(k)];
+        if (it.Has(kRTie)) {
+            int t = FindTie(m, it.StaffIndex(), oldColumn, it.YPos, TieLookup::Starting);
+            if (t >= 0) {
+                ScoreItem& tie = m.Items[static_cast<std::size_t>(t)];
+                tie.XPos = static_cast<std::uint8_t>(x);
+                int size = std::abs(tie.Curve);
+                tie.Curve = static_cast<std::int8_t>(TieDirection(m, it) ? -size : size);
+                tie.ItemMarks &= static_cast<std::uint8_t>(~kMarkReevaluate);
+            }
+        }
+        if (it.Has(kLTie)) {
+            if (ScoreMeasure* prev = score.ScoreMeasureAt(i - 1)) {
+                int t = FindTie(*prev, it.StaffIndex(), oldColumn, it.YPos, TieLookup::EndingAcross);
+                if (t >= 0) {
+                    ScoreItem& tie = prev->Items[static_cast<std::size_t>(t)];
+                    tie.EndX = static_cast<std::uint8_t>(x);
+                    tie.ItemMarks &= static_cast<std::uint8_t>(~kMarkReevaluate);
+                }
+            }
+        }
+    }
+    used[static_cast<std::size_t>(x)] = true;
+    if (count == 1 && first.Dots() > 0) first.SetDotOffset(first.YPos % 2 == 0 ? 7 : 6);
+    chord = Chord{};
+}
+
+void GatherChords(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, std::array<bool, 256>& used) {
+    Chord chord;
+    int tprev = 0;
+    for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+        ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+        if (!it.Live() || !it.IsNote() || it.ItemMarks != kMarkLayout) continue;
+        it.ItemMarks = 0;
+        it.SetHeadRight(false);
+        it.SetHeadLeft(false);
+        int t = it.Time;
+        int qt = g.Quantize(t);
+        if (chord.notes.empty() || !(std::abs(t - tprev) < g.Off || std::abs(qt - chord.start) < g.Off)) {
+            CloseChord(score, i, m, g, chord, qt, used);
+            chord.start = qt;
+        }
+        tprev = t;
+        chord.sum += it.Duration;
+        chord.notes.push_back(idx);
+        if (static_cast<int>(chord.notes.size()) == kMaxChordNotes) break;
+    }
+    CloseChord(score, i, m, g, chord, g.Length, used);
+}
+
+void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
+    int W = 960, code = 2, tolerance = 20;
+    while (W > 60 && 4 * g.Res <= W) {
+        const int grid = W / 3;
+        const int qoff = grid / 2 - 1;
+        int S = 0, E = W;
+        int slots = 0;
+        int last = -1;
+        std::array<int, 3> slotItem{};
+        std::array<int, 3> slotTime{};
+        std::vector<std::pair<int, int>> window;  // item index, slot
+        auto evaluate = [&]() {
+            if (slots != 3) return;
+            bool triplet = true;
+            for (int s = 0; s < 3; ++s) {
+                int d = m.Items[static_cast<std::size_t>(slotItem[static_cast<std::size_t>(s)])].Duration;
+                if (std::abs(d - W / 3) >= tolerance) triplet = false;
+            }
+            if (!triplet) {
+                triplet = std::abs(slotTime[0] - S) < tolerance && std::abs(slotTime[1] - (S + W / 3)) < tolerance &&
+                          std::abs(slotTime[2] - (E - W / 3)) < tolerance;
+            }
+            if (!triplet) return;
+            for (auto [idx, slot] : window) {
+                ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+                it.TupletRatio = kTriplet;
+                it.ValueCode = static_cast<std::uint8_t>(code);
+                it.SetDots(0);
+                it.XPos = static_cast<std::uint8_t>(g.Column(S + W * slot / 3));
+                used[it.XPos] = true;
+            }
+        };
+        auto empty = [&]() {
+            window.clear();
+            slots = 0;
+        };
+        for (int idx = 0; idx < static_cast<int>(m.Items.size()) && S < g.Length; ++idx) {
+            ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+            if (!StaffEntry(it, staff)) continue;
+            it.ItemMarks = 0;
+            int t = it.Time;
+            int tq = (t + qoff) - ((t + qoff) % grid);
+            if (tq < S) continue;
+            if (tq >= E) {
+                evaluate();
+                empty();
+                while (S + W <= tq) S += W;
+                E = S + W;
+                last = -1;
+            }
+            if (slots == 0) {
+                slots = 1;
+            } else if (last >= 0 && tq != last) {
+                ++slots;
+            }
+            last = tq;
+            if (slots == 4) {
+                empty();
+                S += W;
+                E = S + W;
+                last = -1;
+                continue;
+            }
+            window.push_back({idx, slots - 1});
+            slotItem[static_cast<std::size_t>(slots - 1)] = idx;
+            slotTime[static_cast<std::size_t>(slots - 1)] = t;
+        }
+        evaluate();
+        tolerance -= 3;
+        W /= 2;
+        ++code;
+    }
+}
+
+void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
+    std::vector<std::pair<int, int>> rests;  // length, start
+    int cursor = 0;
+    auto fill = [&](int until) {
+        while (cursor < until) {
+            int len = RestLength(cursor, until, m);
+            if (len <= 0) break;
+            rests.push_back({len, cursor});
+            cursor += len;
+        }
+    };
+    for (const ScoreItem& it : m.Items) {
+        if (!it.Live() || it.Kind() != kItemNote || it.StaffIndex() != staff || it.Has(kStemless)) continue;
+        int qt = g.Quantize(it.Time);
+        if (qt >= cursor + g.Res && qt > cursor) fill(qt);
+        cursor += ValueClocks(it);
+    }
+    if (cursor == 0) {
+        rests.push_back({960, 0});
+    } else {
+        fill(g.Length);
+    }
+    for (auto [len, start] : rests) {
+        ScoreItem& r = InsertItemAt(m, start);
+        r.Status = kItemRest;
+        r.SetStaff(staff);
+        r.Duration = static_cast<std::uint16_t>(ChooseValue(r, len));
+        r.XPos = static_cast<std::uint8_t>(g.Column(start));
+        r.YPos = static_cast<std::int8_t>(RestStep(r.Value()));
+        used[r.XPos] = true;
+    }
+}
+
+struct SplitRecord {
+    int column = 0;
+    int step = 0;
+    int time = 0;
+    int remainderStart = 0;
+    int remainderLength = 0;
+    int tieEndColumn = -1;  // end column of the note's former outgoing tie
+    ScoreItem copy;
+};
+
+void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
+    const int b = (m.MeterTop == 6 && m.MeterBottom == 8) ? 360 : g.Beat;
+    const int lastBeatStart = g.Length - b;
+    int sum = 0, prev = 0, column = -1, qt = 0;
+    std::vector<SplitRecord> records;
+    for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+        ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+        if (!StaffEntry(it, staff)) continue;
+        if (it.XPos != column) {
+            column = it.XPos;
+            qt = g.Quantize(it.Time);
+            sum += prev;
+        }
+        int val = ValueClocks(it);
+        prev = val;
+        bool force = it.ItemMarks == kMarkLayout;
+        it.ItemMarks = 0;
+        int pos = qt % b;
+        int nextBeat = qt - pos + b;
+        if (it.Kind() == kItemNote && qt < lastBeatStart && it.TupletRatio == 0) {
+            int end = qt + val;
+            bool split = true;
+            if (!force && end <= nextBeat) split = false;
+            if (split && nextBeat == g.Length) force = true;
+            if (split && !force && val <= g.Length && KeepWhole(pos, nextBeat / b, val, qt, g.Length)) split = false;
+            int L = val;
+            if (split) {
+                if (g.Length < val) {
+                    L = val > 960 ? 960 : val - g.Length;
+                } else if (end >= nextBeat) {
+                    L = (2 * b <= val && pos == 0) ? 2 * b : nextBeat - qt;
+                } else {
+                    it.SetDots(0);
+                    L = val * 4 / 7;
+                }
+                if (L == val || L <= 0) split = false;
+            }
+            if (split) {
+                SplitRecord r;
+                r.column = it.XPos;
+                r.step = it.YPos;
+                r.time = it.Time;
+                if (it.Has(kRTie)) {
+                    int t = FindTie(m, staff, it.XPos, it.YPos, TieLookup::Starting);
+                    if (t >= 0) {
+                        m.Items[static_cast<std::size_t>(t)].ItemMarks = kMarkDeleted;
+                        r.tieEndColumn = m.Items[static_cast<std::size_t>(t)].EndX;
+                    }
+                }
+                r.remainderStart = qt + L;
+                r.remainderLength = val - L;
+                if (r.remainderStart + r.remainderLength > g.Length) r.remainderLength = g.Length - r.remainderStart;
+                if (r.remainderLength < 1) r.remainderLength = 1;
+                r.copy = it;
+                r.copy.Set(kLTie, true);
+                records.push_back(r);
+                it.Duration = static_cast<std::uint16_t>(L < 1 ? 1 : L);
+                ChooseValue(it, L);
+                it.Set(kRTie, true);
+                used[it.XPos] = true;
+            }
+        }
+        if (it.IsNote() && it.Dots() > 0 && sum + val > nextBeat && qt + val <= nextBeat) it.SetDots(0);
+    }
+
+    for (SplitRecord& r : records) {
+        if (r.remainderStart >= g.Length) continue;
+        ScoreItem& c = InsertItemAt(m, r.remainderStart);
+        ScoreItem copy = r.copy;
+        copy.Time = static_cast<std::uint16_t>(r.remainderStart);
+        copy.Duration = static_cast<std::uint16_t>(r.remainderLength > 0 ? r.remainderLength : g.Off);
+        ChooseValue(copy, copy.Duration);
+        copy.XPos = static_cast<std::uint8_t>(g.Column(r.remainderStart));
+        copy.SetAccidental(kNoAccidental);
+        c = copy;
+        used[copy.XPos] = true;
+        r.copy = copy;
+        if (copy.Has(kRTie) && r.tieEndColumn >= 0) {
+            AddTie(m, staff, copy.Time, true, 0, copy.XPos, r.tieEndColumn, copy.YPos, TieDirection(m, copy));
+        }
+    }
+    for (const SplitRecord& r : records) {
+        if (r.remainderStart >= g.Length) continue;
+        AddTie(m, staff, r.time, false, r.remainderStart, r.column, g.Column(r.remainderStart), r.step,
+               TieDirection(m, r.copy));
+    }
+}
+
+void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureGrid& g) {
+    for (ScoreItem& it : m.Items) {
+        if (StaffEntry(it, staff) && it.IsNote()) it.SetAccidentalColumn(0);
+    }
+    std::vector<StaffColumn> columns = StaffColumns(m, staff);
+    if (columns.empty()) return;
+    for (const StaffColumn& c : columns) LayoutChord(m, staff, c.XPos, true, true, true, false);
+    if (columns.size() == 1) {
+        for (ScoreItem& it : m.Items) {
+            if (StaffEntry(it, staff) && it.IsRest() && it.XPos == columns[0].XPos && it.Value() == 1) {
+                it.XPos = 128;
+                return;
+            }
+        }
+    }
+    std::array<int, 256> moved;
+    moved.fill(-1);
+    for (const StaffColumn& c : columns) moved[static_cast<std::size_t>(c.XPos)] = g.Column(c.Onset);
+    auto to = [&](int x) { return moved[static_cast<std::size_t>(x)] >= 0 ? moved[static_cast<std::size_t>(x)] : x; };
+    ScoreMeasure* prev = score.ScoreMeasureAt(i - 1);
+    for (ScoreItem& it : m.Items) {
+        if (!it.Live() || it.StaffIndex() != staff) continue;
+        if (it.IsTie()) {
+            it.XPos = static_cast<std::uint8_t>(to(it.XPos));
+            if (!(it.RedFlags & kTieIntoNext)) it.EndX = static_cast<std::uint8_t>(to(it.EndX));
+        } else if (it.IsBeam()) {
+            it.Segments[0].XPos = static_cast<std::uint8_t>(to(it.Segments[0].XPos));
+            it.Segments[0].EndX = static_cast<std::uint8_t>(to(it.Segments[0].EndX));
+            it.ItemMarks |= kMarkReevaluate;
+        } else if (it.IsNote() || it.IsRest()) {
+            int old = it.XPos;
+            it.XPos = static_cast<std::uint8_t>(to(old));
+            if (it.IsNote() && it.Has(kLTie) && prev != nullptr &&
+                FindTie(m, staff, it.XPos, it.YPos, TieLookup::Ending) < 0) {
+                int t = FindTie(*prev, staff, old, it.YPos, TieLookup::EndingAcross);
+                if (t >= 0) prev->Items[static_cast<std::size_t>(t)].EndX = it.XPos;
+            }
+        }
+    }
+    ReevaluateBeams(m);
+}
+
+}  // namespace
+
+void LayoutMeasure(ScoreList& score, int i, int staff, const NotationSettings& settings) {
+    ScoreMeasure* mp = score.ScoreMeasureAt(i);
+    if (mp == nullptr) return;
+    ScoreMeasure& m = *mp;
+    const MeasureGrid g(m, settings.TranscribeValue);
+    std::array<bool, 256> used{};
+
+    GatherChords(score, i, m, g, used);
+    ReevaluateBeams(m);
+    for (int x = 0; x < 256; ++x) {
+        if (!used[static_cast<std::size_t>(x)]) continue;
+        LayoutChord(m, kUpperStaff, x, false, true, false, false);
+        LayoutChord(m, kLowerStaff, x, false, true, false, false);
+    }
+    Triplets(m, staff, g, used);
+    Rests(m, staff, g, used);
+    SplitAtBeats(m, staff, g, used);
+    Respace(score, i, m, staff, g);
+}
+
+}  // namespace velmora
