@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/MonotonicClock.h"
+#include "platform/midi/QuietAlsaLibrary.h"
 
 namespace velmora::midi {
 
@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kNoSequencer =
     "MIDI: no ALSA sequencer on this machine; only the built-in synthesizer is available";
-
-void Silent(const char*, int, const char*, int, const char*, ...) {}
 
 std::string AlsaError(const char* what, int code) { return std::string(what) + ": " + snd_strerror(code); }
 
@@ -57,9 +55,11 @@ std::shared_ptr<AlsaSequencer> AlsaSequencer::Connect() {
 
     std::shared_ptr<AlsaSequencer> self(new AlsaSequencer());
     Handles& h = *self->h_;
-    snd_lib_error_set_handler(Silent);
-    const int opened = snd_seq_open(&h.seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
-    snd_lib_error_set_handler(nullptr);
+    int opened;
+    {
+        QuietAlsaLibrary quiet;
+        opened = snd_seq_open(&h.seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    }
     if (opened < 0) {
         h.seq = nullptr;
         return none();
@@ -226,6 +226,10 @@ void AlsaSequencer::ReadLoop() {
     while (!stop_.load()) {
         if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
         if (stop_.load()) break;
+        // The sequencer itself went away (the sound system was shut down): nothing more will come.
+        bool broken = false;
+        for (std::size_t i = 0; i + 1 < fds.size(); ++i) broken |= (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        if (broken) break;
         for (;;) {
             snd_seq_event_t* ev = nullptr;
             const int r = snd_seq_event_input(h_->seq, &ev);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/midi/MidiOutput.h"
+#include "platform/midi/QuietAlsaLibrary.h"
 
 namespace velmora::midi {
 
@@ -181,6 +182,7 @@ int Synthesizer::ActiveVoices() const { return fluid_synth_get_active_voice_coun
 bool Synthesizer::StartAudio(std::string* driver) {
     std::lock_guard<std::mutex> hold(fluid_->audioLock);
     if (fluid_->audio) return true;
+    QuietAlsaLibrary quiet;
     for (const char* name : {"pulseaudio", "alsa"}) {
         if (fluid_settings_setstr(fluid_->settings, "audio.driver", name) != FLUID_OK) continue;
         fluid_->audio = new_fluid_audio_driver(fluid_->settings, fluid_->synth);
