@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "platform/MonotonicClock.h"
 #include "platform/midi/QuietAlsaLibrary.h"
@@ -41,6 +42,29 @@ struct AlsaSequencer::Handles {
         }
     }
 };
+
+void OrderPorts(std::vector<AlsaPortInfo>& ports) {
+    std::sort(ports.begin(), ports.end(), [](const AlsaPortInfo& a, const AlsaPortInfo& b) {
+        return a.name != b.name ? a.name < b.name : a.address < b.address;
+    });
+    std::set<std::string> used;
+    for (const AlsaPortInfo& info : ports) used.insert(info.name);
+    // The first of a run of equal names keeps it; the later ones get the next free number.
+    std::string previous;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const std::string base = ports[i].name;
+        if (i > 0 && base == previous) {
+            for (int copy = 2;; ++copy) {
+                std::string candidate = base + " #" + std::to_string(copy);
+                if (used.insert(candidate).second) {
+                    ports[i].name = std::move(candidate);
+                    break;
+                }
+            }
+        }
+        previous = base;
+    }
+}
 
 AlsaSequencer::AlsaSequencer() : h_(std::make_unique<Handles>()) {}
 
@@ -114,15 +138,7 @@ std::vector<AlsaPortInfo> AlsaSequencer::Ports(unsigned wanted) const {
                                         AlsaAddress{id, snd_seq_port_info_get_port(port)}});
         }
     }
-    std::sort(list.begin(), list.end(), [](const AlsaPortInfo& a, const AlsaPortInfo& b) {
-        return a.name != b.name ? a.name < b.name : a.address < b.address;
-    });
-    // Two identical devices would have one name; number the later ones so names stay unique.
-    std::map<std::string, int> seen;
-    for (AlsaPortInfo& info : list) {
-        const int copy = ++seen[info.name];
-        if (copy > 1) info.name += " #" + std::to_string(copy);
-    }
+    OrderPorts(list);
     return list;
 }
 

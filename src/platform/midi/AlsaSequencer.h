@@ -32,6 +32,10 @@ struct AlsaPortInfo {
     AlsaAddress address;
 };
 
+// Puts ports in the order the device list shows them: by name, ties by address; a name that
+// occurs again (two identical devices) gets " #2", " #3" ... so every name is unique.
+void OrderPorts(std::vector<AlsaPortInfo>& ports);
+
 class AlsaSequencer {
 public:
     inline static const char* const kClientName = "Velmora";

@@ -46,6 +46,8 @@ public:
     void RenderFloat(float* interleaved, int frames);
     void RenderInt16(std::int16_t* interleaved, int frames);
     std::int64_t FramesRendered() const { return framesRendered_; }
+    // The frame a time on the playback clock falls on (time 0 = frame 0).
+    std::int64_t FrameAt(std::int64_t micros) const { return micros * sampleRate_ / 1'000'000; }
 
     // Silences every voice at once and resets all controllers and programs.
     void Reset();

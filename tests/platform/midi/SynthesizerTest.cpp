@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/midi/OfflineSynthOutput.h"
 #include "platform/midi/SynthOutput.h"
+#include "platform/midi/WavWriter.h"
 #include "platform/midi/TestFolder.h"
 
 namespace velmora::midi {
@@ -184,6 +186,50 @@ TEST(SynthOutput, WithoutAnySoundFontOpenFailsWithTheReason) {
     EXPECT_NE(synth.LastError().find("no General MIDI SoundFont found"), std::string::npos) << synth.LastError();
     const Bytes noteOn = {0x90, 60, 100};
     EXPECT_FALSE(synth.SendShort(MidiPort::A, noteOn, 0));
+}
+
+}  // namespace
+}  // namespace velmora::midi
+
+namespace velmora::midi {
+namespace {
+
+TEST(OfflineSynthOutput, RendersASongToAWavFile) {
+    SynthesizerOptions options;
+    options.soundFontPath = kSmallSoundFont;
+    std::string error;
+    OfflineSynthOutput out(Synthesizer::Create(options, &error));
+    ASSERT_TRUE(out.Open(MidiPort::A)) << error;
+    const Bytes program = {0xC0, 19}, on = {0x90, 60, 100}, off = {0x80, 60, 0};
+    ASSERT_TRUE(out.SendShort(MidiPort::A, program, 0));
+    ASSERT_TRUE(out.SendShort(MidiPort::A, on, 250'000));
+    ASSERT_TRUE(out.SendShort(MidiPort::A, off, 500'000));
+    EXPECT_FALSE(out.SendShort(MidiPort::B, on, 0));  // port B was not opened
+
+    scratch::TestFolder folder("offline-render");
+    WavWriter wav;
+    ASSERT_TRUE(wav.Open(folder.File("song.wav"), kRate));
+    std::vector<std::int16_t> block(2 * 1024);
+    std::int64_t firstSound = -1;
+    while (out.Synth().FramesRendered() < kRate) {
+        const std::int64_t at = out.Synth().FramesRendered();
+        out.Synth().RenderInt16(block.data(), 1024);
+        for (std::size_t i = 0; i < block.size() && firstSound < 0; ++i) {
+            if (std::abs(block[i]) > 30) firstSound = at + static_cast<std::int64_t>(i / 2);
+        }
+        ASSERT_TRUE(wav.Append(block));
+    }
+    ASSERT_TRUE(wav.Commit()) << wav.Error();
+    // The note starts a quarter of a second in, to within the synthesizer's block.
+    EXPECT_GE(firstSound, kRate / 4);
+    EXPECT_LT(firstSound, kRate / 4 + 256);
+    EXPECT_EQ(scratch::ReadAll(folder.File("song.wav")).size(), kWavHeaderBytes + 4u * out.Synth().FramesRendered());
+}
+
+TEST(OfflineSynthOutput, WithoutASynthesizerOpenFails) {
+    OfflineSynthOutput out(nullptr);
+    EXPECT_FALSE(out.Open(MidiPort::A));
+    EXPECT_FALSE(out.LastError().empty());
 }
 
 }  // namespace
