@@ -111,3 +111,27 @@ inline std::vector<const ScoreItem*> Notes(const ScoreList& score, int i, int st
 }
 
 }  // namespace velmora::test
+
+namespace velmora::test {
+
+// The dump lines of one staff ('U' or 'L') of one measure, without the measure and staff
+// fields and with spaces for tabs: "0 N C4 - 8 0 - - 1".
+inline std::vector<std::string> StaffLines(const std::string& dump, int measure, char staff) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    const std::string prefix = std::to_string(measure) + '\t' + staff + '\t';
+    while (at < dump.size()) {
+        std::size_t end = dump.find('\n', at);
+        std::string line = dump.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind(prefix, 0) != 0) continue;
+        line = line.substr(prefix.size());
+        for (char& c : line) {
+            if (c == '\t') c = ' ';
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace velmora::test
