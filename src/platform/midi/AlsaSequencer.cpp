@@ -69,6 +69,11 @@ void OrderPorts(std::vector<AlsaPortInfo>& ports) {
 AlsaSequencer::AlsaSequencer() : h_(std::make_unique<Handles>()) {}
 
 std::shared_ptr<AlsaSequencer> AlsaSequencer::Connect() {
+    // One client per program, however many device lists are made.
+    static std::mutex lock;
+    static std::weak_ptr<AlsaSequencer> current;
+    std::lock_guard<std::mutex> hold(lock);
+    if (auto existing = current.lock()) return existing;
     static std::once_flag told;
     auto none = [&] {
         std::call_once(told, [] { std::fprintf(stderr, "%s\n", kNoSequencer); });
@@ -105,6 +110,7 @@ std::shared_ptr<AlsaSequencer> AlsaSequencer::Connect() {
     // The system announces clients and ports that come and go on its announce port.
     snd_seq_connect_from(h.seq, h.inPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     self->reader_ = std::thread([raw = self.get()] { raw->ReadLoop(); });
+    current = self;
     return self;
 }
 

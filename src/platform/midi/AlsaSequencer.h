@@ -40,7 +40,8 @@ class AlsaSequencer {
 public:
     inline static const char* const kClientName = "Velmora";
 
-    // Our client, shared by every ALSA device; null when there is no sequencer on this machine.
+    // Our client, shared by every ALSA device (and every device list alive at the time); null
+    // when there is no sequencer on this machine.
     static std::shared_ptr<AlsaSequencer> Connect();
     ~AlsaSequencer();
     AlsaSequencer(const AlsaSequencer&) = delete;
