@@ -1,0 +1,115 @@
+#include "shell/IdleWork.h"
+
+namespace velmora {
+
+namespace {
+
+template <typename F, typename... A>
+void Call(const F& f, A&&... args) {
+    if (f) f(std::forward<A>(args)...);
+}
+
+template <typename R, typename F>
+R Ask(const F& f, R otherwise) {
+    return f ? f() : otherwise;
+}
+
+bool EditorFollowsPlayback(int kind) {
+    return kind == kTrackEditor || kind == kPianoRoll || kind == kGraphWindow ||
+           kind == kNotationEditor;
+}
+
+bool BecomesSelectionOwner(int kind) {
+    return kind == kTrackEditor || kind == kEventEditor || kind == kPianoRoll ||
+           kind == kGraphWindow || kind == kNotationEditor;
+}
+
+}  // namespace
+
+IdleWork::IdleWork(TransportState& transport, const SetupBlock& setup, WindowRegistry& windows,
+                   IdleCalls calls)
+    : transport_(transport), setup_(setup), windows_(windows), calls_(std::move(calls)) {}
+
+void IdleWork::Run(std::int64_t nowMs) {
+    PlayListStep(nowMs);
+    const int active = Ask(calls_.ActiveKind, kNoKind);
+    EngineSignals(nowMs);
+
+    const bool stopped = transport_.Mode.load() == kModeStopped;
+    if (stopped) {
+        Call(calls_.ScanStoppedInput, active);
+    } else if (setup_.SyncSource == 0) {
+        Call(calls_.ScanRunningInput);
+    }
+    Call(calls_.RefreshCounters);
+    if (active != kNoKind) FollowStep(active);
+    Call(calls_.PunchLights, nowMs);
+
+    if (idleCountdown_ <= 0) {
+        Call(calls_.ConductorRefresh);
+        idleCountdown_ = kIdlePassesPerConductorRefresh;
+        return;
+    }
+    Housekeeping(nowMs);
+    --idleCountdown_;
+}
+
+void IdleWork::PlayListStep(std::int64_t nowMs) {
+    if (!playListPending_ || nowMs < playListDue_) return;
+    playListPending_ = false;
+    Call(calls_.AdvancePlayList);
+}
+
+void IdleWork::EngineSignals(std::int64_t nowMs) {
+    if (transport_.TakeSignal(kSignalSongEnd)) {
+        if (Ask(calls_.EngineRunning, false)) Call(calls_.StopAll);
+        if (Ask(calls_.PlayListPlaying, false)) {
+            playListPending_ = true;
+            playListDue_ = nowMs + Ask(calls_.PlayListPauseMs, 0);
+        }
+    }
+    // Signals of a sync source that is not in use are dropped: kept, they would start the
+    // transport long afterwards, when the source is switched.
+    const std::uint8_t source = setup_.SyncSource;
+    if (source >= 2) {
+        transport_.TakeSignal(kSignalSongPosition | kSignalExternalStart);
+        if (transport_.TakeSignal(kSignalTimeCodeStart) && calls_.StartFromTimeCode &&
+            !calls_.StartFromTimeCode()) {
+            Call(calls_.ShowMessage, kMsgTimeBeyondSong);
+            Call(calls_.StopTransport);
+        }
+    } else if (source == 1) {
+        transport_.TakeSignal(kSignalTimeCodeStart);
+        if (transport_.TakeSignal(kSignalSongPosition)) Call(calls_.TakeSongPosition);
+        if (transport_.TakeSignal(kSignalExternalStart)) Call(calls_.ExternalStart);
+    } else {
+        transport_.TakeSignal(kSignalTimeCodeStart | kSignalSongPosition | kSignalExternalStart);
+    }
+}
+
+void IdleWork::FollowStep(int activeKind) {
+    if (Ask(calls_.EngineRunning, false)) Call(calls_.RefreshTimeCounter);
+    if (Ask(calls_.FollowPlayback, false)) {
+        Call(calls_.RefreshLiveValues);
+        const int measure = transport_.Measure.load();
+        if (measure != lastFollowMeasure_) {
+            lastFollowMeasure_ = measure;
+            for (int kind = 0; kind < kKindCount; ++kind) {
+                if (EditorFollowsPlayback(kind) && windows_.Record(kind).Open)
+                    windows_.Send(kind, kMsgPlayPosition, 0, measure);
+            }
+        }
+    } else {
+        lastFollowMeasure_ = -1;
+    }
+    if (BecomesSelectionOwner(activeKind)) windows_.Send(activeKind, kMsgBecomeSelectionOwner);
+}
+
+bool IdleWork::Housekeeping(std::int64_t nowMs) {
+    if (nowMs < nextHousekeeping_) return false;
+    Call(calls_.MemoryHousekeeping);
+    nextHousekeeping_ = nowMs + kHousekeepingMs;
+    return true;
+}
+
+}  // namespace velmora

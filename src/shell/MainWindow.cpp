@@ -1,0 +1,72 @@
+#include "shell/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+
+#include "resources/StringTable.h"
+#include "shell/ShellCalls.h"
+#include "shell/ShutDown.h"
+#include "shell/Windows.h"
+#include "shell/MinimalMenu.h"
+
+namespace velmora {
+
+MainWindow::MainWindow() : workspace_(new QMdiArea(this)) {
+    setObjectName("Velmora");
+    setWindowTitle(QString::fromUtf8(LoadText(CaptionText(kMainWindow)).data(),
+                                     static_cast<int>(LoadText(CaptionText(kMainWindow)).size())));
+    workspace_->setObjectName("workspace");
+    workspace_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(workspace_);
+    workspace_->viewport()->installEventFilter(this);
+    BuildMinimalMenu(this);
+    setAcceptDrops(true);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_ || ShutDown()) {
+        event->accept();
+    } else {
+        event->ignore();  // the user kept a song open
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimised = change->oldState() & Qt::WindowMinimized;
+        if (wasMinimised && !(windowState() & Qt::WindowMinimized)) {
+            // Back from the icon: show the windows again in their last activation order.
+            ProgramWindows().Post(kMainWindow, Notification{kMsgRestoreOrder, 0, 0, {}});
+        }
+        WindowRecord& r = ProgramWindows().Record(kMainWindow);
+        if (!(windowState() & Qt::WindowMinimized))
+            r.Maximized = (windowState() & Qt::WindowMaximized) ? 1 : 0;
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) OpenDroppedFile(url.toLocalFile().toStdString());
+    }
+    event->acceptProposedAction();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == workspace_->viewport() && event->type() == QEvent::Resize &&
+        InitialLayoutPending()) {
+        ApplyInitialPlacements();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace velmora

@@ -1,0 +1,29 @@
+#pragma once
+// The main window (kind 0): the menu bar over the workspace that holds the other kinds.
+#include <QMainWindow>
+
+class QMdiArea;
+
+namespace velmora {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow();
+    QMdiArea* Workspace() const { return workspace_; }
+    // Lets the window close without the shut-down questions (shut-down has run).
+    void AllowClose() { closing_ = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMdiArea* workspace_;
+    bool closing_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+// What the windows and the start-up ask of the parts of the program built on them: open a song,
+// start a new one, close all songs with the save check, stop the transport, run the command of
+// an MCI marker, show the about box. Those parts install their routines at start-up; an empty
+// routine means the part is not there, and the defaults below apply.
+#include <functional>
+#include <string>
+
+namespace velmora {
+
+struct ShellCalls {
+    // Opens the song file (a native song, or a MIDI file to import); false when it could not be
+    // opened (the routine has shown why).
+    std::function<bool(const std::string& path)> OpenSong;
+    std::function<void()> NewSong;
+    // Closes every song, asking to save changed ones; false when the user cancelled.
+    std::function<bool()> CloseAllSongs;
+    std::function<bool()> TransportRuns;
+    std::function<void()> StopTransport;
+    std::function<void()> StartPlayback;  // after a command-line song loaded with play
+    std::function<void(const std::string& command)> SendMciCommand;
+    std::function<bool()> PlayMciOn;  // "P&lay MCI" is on
+    std::function<void()> CloseMciDevices;
+    std::function<void()> ShowAboutBox;
+};
+
+ShellCalls& Calls();
+
+// A file dropped on any window opens as a song.
+void OpenDroppedFile(const std::string& path);
+// Playback reached an MCI marker: its command (a copy) runs while "P&lay MCI" is on.
+void ReachedMciMarker(const std::string& command);
+
+}  // namespace velmora

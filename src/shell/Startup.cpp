@@ -1,0 +1,157 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLockFile>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "song/MemoryEnvironment.h"
+#include "song/MemoryFigures.h"
+#include "shell/CommandLine.h"
+#include "shell/DefaultPrinter.h"
+#include "shell/ErrorBox.h"
+#include "shell/MainLoop.h"
+#include "shell/MainWindow.h"
+#include "shell/MinimalMenu.h"
+#include "shell/NotationFont.h"
+#include "shell/ShellCalls.h"
+#include "shell/SingleInstance.h"
+#include "shell/Windows.h"
+
+namespace velmora {
+
+namespace {
+
+std::string& ProgramDirText() {
+    static std::string dir;
+    return dir;
+}
+
+bool& NoMidiInputFlag() {
+    static bool flag = false;
+    return flag;
+}
+
+// The idle work of the running program: the shell's own steps, and the calls of the parts that
+// are present.
+IdleCalls ProgramIdleCalls() {
+    IdleCalls calls;
+    calls.ActiveKind = [] { return ActiveKind(); };
+    calls.ShowMessage = [](int id) { ShowMessage(id); };
+    calls.MemoryHousekeeping = [] { MemoryHousekeeping(); };
+    calls.EngineRunning = [] { return Calls().TransportRuns && Calls().TransportRuns(); };
+    calls.StopAll = [] {
+        if (Calls().StopTransport) Calls().StopTransport();
+    };
+    return calls;
+}
+
+void ConnectSongMemory() {
+    SetMemoryWindowRedraw([] { InvalidateKind(kMemoryWindow, 0); });
+    SetMemoryMessageHook([](int id, std::string_view) { ShowMessage(id); });
+}
+
+}  // namespace
+
+const std::string& ProgramDir() { return ProgramDirText(); }
+
+bool NoMidiInput() { return NoMidiInputFlag(); }
+
+bool OpenCommandLineFile(const std::string& path) {
+    // Linux allows "*" and "?" in names; a name with them that is not there is a pattern the
+    // shell could not expand.
+    if (HasWildcard(path) && !QFileInfo::exists(QString::fromStdString(path))) {
+        ShowMessage(kTextWildcardInName);
+        return false;
+    }
+    if (!Calls().OpenSong) {
+        std::fprintf(stderr, "velmora: songs cannot be opened in this build: %s\n", path.c_str());
+        return false;
+    }
+    return Calls().OpenSong(path);
+}
+
+int Main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("velmora");
+    QApplication::setFont(QFont("DejaVu Sans", 9));
+
+    std::vector<std::string> words;
+    const QStringList arguments = QApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
+    const CommandLine line = ParseCommandLine(words);
+    if (line.Error != CommandLineError::None) {
+        std::fprintf(stderr, "%s\n%s\n", CommandLineErrorText(line).c_str(), kCommandLineUsage);
+        return 2;
+    }
+
+    // One program per user: a second start hands its file over and ends.
+    const QString socketName = InstanceSocketName();
+    QLockFile startLock(socketName + ".lock");
+    startLock.tryLock(5000);
+    const QString file =
+        line.File.empty() ? QString()
+                          : QFileInfo(QString::fromStdString(line.File)).absoluteFilePath();
+    switch (HandOverToRunning(socketName, file)) {
+        case HandOver::Delivered: return 0;
+        case HandOver::NoAnswer:
+            std::fprintf(stderr, "velmora: the running program did not answer\n");
+            return 1;
+        case HandOver::NoneRunning: break;
+    }
+    InstanceServer instance;
+    if (!instance.Listen(socketName))
+        std::fprintf(stderr, "velmora: cannot listen for later starts; each opens a program\n");
+    startLock.unlock();
+
+    ProgramDirText() = QApplication::applicationDirPath().toStdString() + "/";
+
+    // The engine's shared blocks, the window registry.
+    GetTrackTable();
+    TransportState& transport = GetTransportState();
+    SetupBlock& setup = GetSetupBlock();
+    GetRecordDescriptor();
+    GetLiveValues();
+    ConnectSongMemory();
+    StartState().NotationFontPresent = LoadNotationFont(QApplication::applicationDirPath());
+
+    if (!DefaultPrinterAvailable()) {
+        ShowWarningBox(ErrorBoxText(kTextNoDefaultPrinter));
+        return -1;
+    }
+
+    StartState().Minimised = line.StartMinimised;
+    NoMidiInputFlag() = line.NoMidiInput;
+
+    SetEngineMode(3, 120);
+    CreateAllKinds();
+    EnableNotationCommands(TheMainWindow(), StartState().NotationFontPresent);
+
+    QObject::connect(&instance, &InstanceServer::OpenRequested, &app,
+                     [](const QString& path) {
+                         BringKindToFront(ProgramWindows().Record(kMainWindow));
+                         OpenCommandLineFile(path.toStdString());
+                     }, Qt::QueuedConnection);
+    QObject::connect(&instance, &InstanceServer::ShowRequested, &app,
+                     [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); },
+                     Qt::QueuedConnection);
+
+    bool loaded = !line.File.empty() && OpenCommandLineFile(line.File);
+    if (!loaded && Calls().NewSong) Calls().NewSong();
+    if (loaded && line.PlayOnLoad && Calls().StartPlayback) Calls().StartPlayback();
+    if (!line.PlayOnLoad && !line.StartMinimised && Calls().ShowAboutBox) Calls().ShowAboutBox();
+
+    MainLoop loop(std::make_unique<IdleWork>(transport, setup, ProgramWindows(),
+                                             ProgramIdleCalls()));
+    StartState().InMainLoop = true;
+    loop.Start();
+    const int code = QApplication::exec();
+    loop.Stop();
+    StartState().InMainLoop = false;
+    SetEngineMode(7, 120);
+    DestroyAllKinds();
+    return code;
+}
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+// Start-up of the desktop program, the main loop and what follows it.
+#include <string>
+
+namespace velmora {
+
+// The program: returns its exit code. 0 also when the program was running already and took the
+// file of this start; -1 without a default printer; 2 for a command line it cannot read.
+int Main(int argc, char** argv);
+
+// Opens the song named on the command line (or handed over by a second start). False leaves
+// the new song.
+bool OpenCommandLineFile(const std::string& path);
+
+inline constexpr int kTextWildcardInName = 109;  // "* or ? not allowed in file name."
+
+// The program's folder, with a trailing "/".
+const std::string& ProgramDir();
+
+// What the -o switch asked: the record and sync input ports stay closed.
+bool NoMidiInput();
+
+}  // namespace velmora

@@ -1,0 +1,75 @@
+#include "shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+struct LineCase {
+    std::vector<std::string> words;
+    bool minimised;
+    bool noInput;
+    std::string file;
+    bool play;
+    CommandLineError error;
+};
+
+TEST(CommandLine, SwitchesFilesAndPlay) {
+    const LineCase cases[] = {
+        {{}, false, false, "", false, CommandLineError::None},
+        {{"-n"}, true, false, "", false, CommandLineError::None},
+        {{"/N"}, true, false, "", false, CommandLineError::None},
+        {{"-e", "/E"}, false, false, "", false, CommandLineError::None},
+        {{"/o", "-n"}, true, true, "", false, CommandLineError::None},
+        {{"song.vsg"}, false, false, "song.vsg", false, CommandLineError::None},
+        {{"song.vsg", "/p"}, false, false, "song.vsg", true, CommandLineError::None},
+        {{"-o", "song.vsg", "-P"}, false, true, "song.vsg", true, CommandLineError::None},
+        // A word starting with "/" and longer than two characters is a path.
+        {{"/n", "/home/me/new.vsg"}, true, false, "/home/me/new.vsg", false,
+         CommandLineError::None},
+        {{"/p/song.mid"}, false, false, "/p/song.mid", false, CommandLineError::None},
+        {{"/o"}, false, true, "", false, CommandLineError::None},
+        // Linux names: spaces, several dots, relative paths.
+        {{"my song.take.2.vsg"}, false, false, "my song.take.2.vsg", false,
+         CommandLineError::None},
+        {{"../x.mid", "/p"}, false, false, "../x.mid", true, CommandLineError::None},
+        {{"-"}, false, false, "-", false, CommandLineError::None},
+        {{"--", "-n"}, false, false, "-n", false, CommandLineError::None},
+        // Faults.
+        {{"-x"}, false, false, "", false, CommandLineError::UnknownSwitch},
+        {{"/q"}, false, false, "", false, CommandLineError::UnknownSwitch},
+        {{"--help"}, false, false, "", false, CommandLineError::UnknownSwitch},
+        {{"a.vsg", "b.vsg"}, false, false, "a.vsg", false, CommandLineError::ExtraFile},
+        {{"-p"}, false, false, "", false, CommandLineError::PlayWithoutFile},
+    };
+    for (const LineCase& c : cases) {
+        std::string shown;
+        for (const auto& w : c.words) shown += "[" + w + "]";
+        SCOPED_TRACE(shown);
+        const CommandLine line = ParseCommandLine(c.words);
+        EXPECT_EQ(line.Error, c.error);
+        if (c.error != CommandLineError::None) {
+            EXPECT_FALSE(CommandLineErrorText(line).empty());
+            continue;
+        }
+        EXPECT_EQ(line.StartMinimised, c.minimised);
+        EXPECT_EQ(line.NoMidiInput, c.noInput);
+        EXPECT_EQ(line.File, c.file);
+        EXPECT_EQ(line.PlayOnLoad, c.play);
+    }
+}
+
+TEST(CommandLine, ErrorTextNamesTheWord) {
+    const CommandLine line = ParseCommandLine({"song.vsg", "-z"});
+    ASSERT_EQ(line.Error, CommandLineError::UnknownSwitch);
+    EXPECT_NE(CommandLineErrorText(line).find("-z"), std::string::npos);
+}
+
+TEST(CommandLine, Wildcards) {
+    EXPECT_TRUE(HasWildcard("*.vsg"));
+    EXPECT_TRUE(HasWildcard("take?.mid"));
+    EXPECT_FALSE(HasWildcard("take 1.mid"));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,177 @@
+#include "shell/IdleWork.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Records what the idle work asked of the rest of the program.
+struct IdleFixture : ::testing::Test {
+    TransportState transport;
+    SetupBlock setup;
+    WindowRegistry windows;
+    std::vector<std::string> log;
+    bool running = false;
+    bool playList = false;
+    bool timeInsideSong = true;
+    bool follow = false;
+    int active = kNoKind;
+
+    IdleCalls Calls() {
+        IdleCalls c;
+        c.EngineRunning = [this] { return running; };
+        c.StopAll = [this] { log.push_back("StopAll"); running = false; };
+        c.PlayListPlaying = [this] { return playList; };
+        c.PlayListPauseMs = [] { return 2000; };
+        c.AdvancePlayList = [this] { log.push_back("Advance"); };
+        c.StartFromTimeCode = [this] { log.push_back("StartFromTimeCode"); return timeInsideSong; };
+        c.StopTransport = [this] { log.push_back("StopTransport"); };
+        c.TakeSongPosition = [this] { log.push_back("TakeSongPosition"); };
+        c.ExternalStart = [this] { log.push_back("ExternalStart"); };
+        c.ShowMessage = [this](int id) { log.push_back("Message " + std::to_string(id)); };
+        c.ConductorRefresh = [this] { log.push_back("Conductor"); };
+        c.MemoryHousekeeping = [this] { log.push_back("Housekeeping"); };
+        c.FollowPlayback = [this] { return follow; };
+        c.ActiveKind = [this] { return active; };
+        return c;
+    }
+
+    int Count(const std::string& what) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), what));
+    }
+};
+
+struct SignalCase {
+    std::uint8_t source;
+    std::uint8_t raised;
+    std::vector<std::string> expected;
+};
+
+TEST_F(IdleFixture, SignalsAreHandledByTheirSyncSourceAndAlwaysCleared) {
+    const SignalCase cases[] = {
+        {0, kSignalExternalStart | kSignalSongPosition | kSignalTimeCodeStart, {}},
+        {1, kSignalSongPosition, {"TakeSongPosition"}},
+        {1, kSignalExternalStart, {"ExternalStart"}},
+        {1, kSignalSongPosition | kSignalExternalStart, {"TakeSongPosition", "ExternalStart"}},
+        {1, kSignalTimeCodeStart, {}},
+        {2, kSignalTimeCodeStart, {"StartFromTimeCode"}},
+        {3, kSignalTimeCodeStart, {"StartFromTimeCode"}},
+        {2, kSignalExternalStart | kSignalSongPosition, {}},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "source " << int(c.source) << " bits " << int(c.raised));
+        log.clear();
+        setup.SyncSource = c.source;
+        IdleWork idle(transport, setup, windows, Calls());
+        transport.RaiseSignal(c.raised);
+        idle.Run(0);
+        std::vector<std::string> got;
+        for (const auto& entry : log)
+            if (entry != "Housekeeping") got.push_back(entry);
+        EXPECT_EQ(got, c.expected);
+        // Nothing is left behind to fire later.
+        EXPECT_EQ(transport.SignalBits.load(), 0);
+        log.clear();
+        idle.Run(1);
+        EXPECT_EQ(Count("TakeSongPosition") + Count("ExternalStart") + Count("StartFromTimeCode"),
+                  0);
+    }
+}
+
+TEST_F(IdleFixture, TimeCodeBeyondTheSongStopsWithMessage183) {
+    setup.SyncSource = 2;
+    timeInsideSong = false;
+    IdleWork idle(transport, setup, windows, Calls());
+    transport.RaiseSignal(kSignalTimeCodeStart);
+    idle.Run(0);
+    EXPECT_EQ(Count("Message 183"), 1);
+    EXPECT_EQ(Count("StopTransport"), 1);
+}
+
+TEST_F(IdleFixture, SongEndStopsAndAdvancesThePlayListAfterItsPause) {
+    running = true;
+    playList = true;
+    IdleWork idle(transport, setup, windows, Calls());
+    transport.RaiseSignal(kSignalSongEnd);
+    idle.Run(1000);
+    EXPECT_EQ(Count("StopAll"), 1);
+    EXPECT_TRUE(idle.PlayListPending());
+    EXPECT_EQ(idle.PlayListDue(), 3000);
+    idle.Run(2999);
+    EXPECT_EQ(Count("Advance"), 0);
+    idle.Run(3000);
+    EXPECT_EQ(Count("Advance"), 1);
+    EXPECT_FALSE(idle.PlayListPending());
+    idle.Run(4000);
+    EXPECT_EQ(Count("Advance"), 1);
+}
+
+TEST_F(IdleFixture, SongEndWithoutPlayListOnlyStops) {
+    running = true;
+    IdleWork idle(transport, setup, windows, Calls());
+    transport.RaiseSignal(kSignalSongEnd);
+    idle.Run(0);
+    EXPECT_EQ(Count("StopAll"), 1);
+    EXPECT_FALSE(idle.PlayListPending());
+    // A song end while stopped (a late signal) stops nothing.
+    transport.RaiseSignal(kSignalSongEnd);
+    idle.Run(10);
+    EXPECT_EQ(Count("StopAll"), 1);
+}
+
+TEST_F(IdleFixture, ConductorEveryTwentyPassesHousekeepingEvery500Ms) {
+    IdleWork idle(transport, setup, windows, Calls());
+    // 10-ms passes over two seconds.
+    for (int pass = 0; pass < 200; ++pass) idle.Run(pass * 10);
+    EXPECT_EQ(Count("Conductor"), 200 / (kIdlePassesPerConductorRefresh + 1));
+    // The conductor pass skips the housekeeping look, so a look can slip by one pass.
+    EXPECT_GE(Count("Housekeeping"), 4);
+    EXPECT_LE(Count("Housekeeping"), 5);
+}
+
+TEST_F(IdleFixture, FollowSendsPlayPositionOnMeasureChangeAndSelectionOwnerToActive) {
+    struct Seen {
+        int positions = 0;
+        int owner = 0;
+        int lastMeasure = -1;
+    };
+    std::array<Seen, kKindCount> seen{};
+    for (int k = 0; k < kKindCount; ++k) {
+        windows.Record(k).Open = 1;
+        windows.Record(k).Handler = [&seen, k](const Notification& n) -> long {
+            if (n.Message == kMsgPlayPosition) {
+                ++seen[k].positions;
+                seen[k].lastMeasure = n.LParam;
+            }
+            if (n.Message == kMsgBecomeSelectionOwner) ++seen[k].owner;
+            return 0;
+        };
+    }
+    windows.Record(kGraphWindow).Open = 0;
+    follow = true;
+    active = kEventEditor;
+    IdleWork idle(transport, setup, windows, Calls());
+    transport.Measure = 3;
+    idle.Run(0);
+    idle.Run(10);  // same measure: no second position
+    transport.Measure = 4;
+    idle.Run(20);
+    for (int k : {kTrackEditor, kPianoRoll, kNotationEditor}) {
+        EXPECT_EQ(seen[k].positions, 2) << k;
+        EXPECT_EQ(seen[k].lastMeasure, 4) << k;
+    }
+    EXPECT_EQ(seen[kGraphWindow].positions, 0);  // closed
+    EXPECT_EQ(seen[kEventEditor].positions, 0);
+    EXPECT_EQ(seen[kEventEditor].owner, 3);
+    EXPECT_EQ(seen[kTrackEditor].owner, 0);
+
+    active = kConductorWindow;  // not an editor: never the selection owner
+    idle.Run(30);
+    EXPECT_EQ(seen[kConductorWindow].owner, 0);
+}
+
+}  // namespace
+}  // namespace velmora
