@@ -1,0 +1,418 @@
+#include "song/MeasureBuilder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "song/Heap.h"
+#include "song/SongRef.h"
+#include "song/StagingBuffer.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t kMinStaging = 2048;
+constexpr std::size_t kMaxStaging = 16384;
+constexpr std::size_t kStagingStep = 1024;
+constexpr std::size_t kStagingReserve = 12;  // room a staged event always needs
+constexpr std::uint8_t kDefaultOffVelocity = 64;
+
+constexpr int kTextOutOfMemory = 354;
+constexpr int kTextMeasureTooLarge = 106;
+constexpr int kTextTooManyMeasures = 185;
+
+// Links are unaligned 32-bit references inside packed records.
+SongRef LoadRef(const std::uint8_t* link) {
+    SongRef ref;
+    std::memcpy(&ref, link, sizeof ref);
+    return ref;
+}
+void StoreRef(std::uint8_t* link, SongRef ref) { std::memcpy(link, &ref, sizeof ref); }
+
+NoteEvent* NoteAt(std::uint8_t* p) { return reinterpret_cast<NoteEvent*>(p); }
+
+// Bytes of the events a merge keeps (Flag below 2), walking no further than the data.
+std::size_t KeptBytes(const std::uint8_t* data, std::size_t length) {
+    std::size_t kept = 0;
+    std::size_t at = 0;
+    while (at + 2 <= length && !IsEventEnd(data + at)) {
+        std::size_t size = static_cast<std::size_t>(EventSize(data + at));
+        if (at + size > length) break;
+        if (EventFlag(data + at) < 2) kept += size;
+        at += size;
+    }
+    return kept;
+}
+
+}  // namespace
+
+int MeasureBuildStatusText(MeasureBuildStatus status) {
+    switch (status) {
+        case MeasureBuildStatus::OutOfMemory: return kTextOutOfMemory;
+        case MeasureBuildStatus::MeasureTooLarge: return kTextMeasureTooLarge;
+        case MeasureBuildStatus::TooManyMeasures: return kTextTooManyMeasures;
+        case MeasureBuildStatus::Ok:
+        case MeasureBuildStatus::OutOfOrder: break;
+    }
+    return 0;
+}
+
+MeasureBuilder::MeasureBuilder(MeasureTarget target, MeasureBuilderOptions options)
+    : target_(std::move(target)), cursor_(*target_.Conductor) {
+    slot_ = reinterpret_cast<std::uint8_t*>(target_.Track) + offsetof(TrackRecord, FirstMeasure);
+    std::size_t size = options.StagingBytes;
+    if (size == 0) {
+        std::int64_t half = AvailableMemory() / 2;
+        size = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(half, kMinStaging, kMaxStaging));
+    }
+    size = std::max(size, kMinStaging);
+    for (;;) {
+        staging_ = static_cast<std::uint8_t*>(StagingAlloc(size));
+        if (staging_ != nullptr || size < kMinStaging + kStagingStep) break;
+        size -= kStagingStep;
+    }
+    if (staging_ == nullptr) {
+        status_ = MeasureBuildStatus::OutOfMemory;
+        return;
+    }
+    stagingSize_ = size;
+    OpenMeasure();
+}
+
+MeasureBuilder::~MeasureBuilder() {
+    if (staging_ != nullptr && StagingBuffer() == staging_) StagingFree();
+}
+
+void MeasureBuilder::Hold(bool on) {
+    const std::function<void()>& f = on ? target_.Suspend : target_.Resume;
+    if (f) f();
+}
+
+// ---- Input --------------------------------------------------------------------------------
+
+MeasureBuildStatus MeasureBuilder::Feed(std::int64_t clock, std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) {
+        if (b >= 0xF8) continue;  // real-time bytes may stand anywhere
+        if (b >= 0xF0) {          // system messages end the running status; their data is skipped
+            runningStatus_ = 0;
+            dataCount_ = 0;
+            continue;
+        }
+        if (b >= 0x80) {
+            runningStatus_ = b;
+            dataCount_ = 0;
+            continue;
+        }
+        if (runningStatus_ == 0) continue;
+        data_[dataCount_++] = b;
+        std::uint8_t kind = runningStatus_ & 0xF0;
+        int need = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        if (dataCount_ < need) continue;
+        dataCount_ = 0;
+        MeasureBuildStatus s = Message(clock, runningStatus_, data_[0], need == 2 ? data_[1] : 0);
+        if (s != MeasureBuildStatus::Ok) return s;
+    }
+    return status_;
+}
+
+MeasureBuildStatus MeasureBuilder::FeedMessage(std::int64_t clock, std::uint8_t status,
+                                               std::uint8_t data1, std::uint8_t data2) {
+    if (status < 0x80 || status >= 0xF0) return status_;
+    runningStatus_ = status;
+    dataCount_ = 0;
+    std::uint8_t kind = status & 0xF0;
+    if (kind == 0xC0 || kind == 0xD0) data2 = 0;
+    return Message(clock, status, data1 & 0x7F, data2 & 0x7F);
+}
+
+MeasureBuildStatus MeasureBuilder::Message(std::int64_t clock, std::uint8_t status,
+                                           std::uint8_t data1, std::uint8_t data2) {
+    if (status_ != MeasureBuildStatus::Ok || finished_) return status_;
+    if (clock < lastClock_) return MeasureBuildStatus::OutOfOrder;
+    lastClock_ = clock;
+    if (!MoveTo(clock)) return status_;
+    std::uint8_t kind = status & 0xF0;
+    if (kind == 0x90 && data2 > 0) {
+        NoteOn(clock, status, data1, data2);
+    } else if (kind == 0x80 || kind == 0x90) {
+        NoteOff(clock, status, data1, kind == 0x80 ? data2 : 0);
+    } else {
+        ShortEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()), status, data1,
+                     kind == 0xC0 || kind == 0xD0 ? std::uint8_t{0} : data2, kFlagPlain};
+        if (!Stage(&e, sizeof e)) Fail(MeasureBuildStatus::MeasureTooLarge);
+    }
+    return status_;
+}
+
+MeasureBuildStatus MeasureBuilder::Finish(std::int64_t endClock) {
+    if (status_ != MeasureBuildStatus::Ok || finished_) return status_;
+    endClock = std::max(endClock, lastClock_);
+    // Notes never run past the last measure a song can hold.
+    ConductorCursor probe = cursor_;
+    probe.AdvanceTo(endClock);
+    const bool pastLimit = probe.Measure() >= kMaxMeasures;
+    if (pastLimit) endClock = AbsoluteClock(*target_.Conductor, {kMaxMeasures, 0});
+    std::int64_t moveClock = endClock;
+    if (pastLimit) --moveClock;  // stay in the last measure
+    if (soundingCount_ > 0 && !MoveTo(moveClock)) return status_;
+    for (Sounding& note : sounding_) {
+        if (note.used) EndNote(note, endClock, 0);
+    }
+    if (status_ == MeasureBuildStatus::Ok) CloseMeasure();
+    finished_ = true;
+    return status_;
+}
+
+// ---- Measures -----------------------------------------------------------------------------
+
+bool MeasureBuilder::MoveTo(std::int64_t clock) {
+    while (clock >= cursor_.StartClock() + cursor_.Length()) {
+        if (soundingCount_ == 0 && staged_ == 0) {
+            cursor_.AdvanceTo(clock);  // nothing to carry: skip the empty measures at once
+        } else {
+            if (!CloseMeasure()) return false;
+            cursor_.Advance();
+        }
+        if (cursor_.Measure() >= kMaxMeasures) {
+            Fail(MeasureBuildStatus::TooManyMeasures);
+            return false;
+        }
+        OpenMeasure();
+    }
+    return true;
+}
+
+void MeasureBuilder::OpenMeasure() {
+    staged_ = 0;
+    if (soundingCount_ == 0) return;
+    // Notes sounding over the bar line go on in a piece at clock 0, in the order of their
+    // note-ons: the order of their pieces in the previous measure, by which readers pair the
+    // pieces of a tied note.
+    Sounding* order[kMaxSoundingNotes];
+    int n = 0;
+    for (Sounding& note : sounding_) {
+        if (note.used) order[n++] = &note;
+    }
+    std::sort(order, order + n, [](const Sounding* x, const Sounding* y) { return x->age < y->age; });
+    for (int i = 0; i < n; ++i) {
+        Sounding& note = *order[i];
+        NoteEvent e{0, note.status, note.pitch, note.onVelocity, note.offVelocity,
+                    kContinuedFromPrevious, kFlagPlain, 0};
+        note.staged = static_cast<std::uint32_t>(staged_);
+        note.pieceStart = cursor_.StartClock();
+        Stage(&e, sizeof e);  // at most 64 pieces: always fits the smallest buffer
+    }
+}
+
+bool MeasureBuilder::CloseMeasure() {
+    const std::int64_t end = cursor_.StartClock() + cursor_.Length();
+    for (Sounding& note : sounding_) {
+        if (!note.used) continue;
+        NoteEvent* e = NoteAt(staging_ + note.staged);
+        e->Duration = static_cast<std::uint16_t>(end - note.pieceStart);
+        e->Attribute |= kContinuesToNext;
+    }
+    return staged_ == 0 || WriteMeasure();
+}
+
+std::uint8_t* MeasureBuilder::AdvanceSlot(int measure) {
+    while (slotMeasure_ < measure) {
+        auto* block = RefTo<MeasureBlock>(LoadRef(slot_));
+        if (block == nullptr) return nullptr;
+        slot_ = reinterpret_cast<std::uint8_t*>(block);  // Next is the block's first field
+        ++slotMeasure_;
+    }
+    return slot_;
+}
+
+bool MeasureBuilder::WriteMeasure() {
+    const int m = cursor_.Measure();
+    const std::size_t stagedKept = KeptBytes(staging_, staged_);
+    if (stagedKept == 0) return true;  // only pieces of notes that ended on the bar line
+    if (m >= target_.Track->MeasureCount &&
+        (!target_.EnsureMeasure || !target_.EnsureMeasure(m) || m >= target_.Track->MeasureCount)) {
+        Fail(MeasureBuildStatus::OutOfMemory);
+        return false;
+    }
+    std::uint8_t* slot = AdvanceSlot(m);
+    MeasureBlock* old = slot == nullptr ? nullptr : RefTo<MeasureBlock>(LoadRef(slot));
+    if (old == nullptr) {
+        Fail(MeasureBuildStatus::OutOfMemory);
+        return false;
+    }
+    const std::uint8_t* a = old->Data();
+    const std::uint8_t* aEnd = a + old->DataLength;
+    const std::size_t total = KeptBytes(a, old->DataLength) + stagedKept + 2;
+    if (total > static_cast<std::size_t>(kMaxDataLength)) {
+        Fail(MeasureBuildStatus::MeasureTooLarge);
+        return false;
+    }
+    auto* block = static_cast<MeasureBlock*>(HeapAlloc(static_cast<std::uint16_t>(6 + total)));
+    if (block == nullptr) {
+        Fail(MeasureBuildStatus::OutOfMemory);
+        return false;
+    }
+    block->Next = old->Next;
+    block->DataLength = static_cast<std::uint16_t>(total);
+
+    // Merge by time, the measure's own events first at equal times.
+    std::uint8_t* out = block->Data();
+    const std::uint8_t* b = staging_;
+    const std::uint8_t* bEnd = staging_ + staged_;
+    auto aLive = [&] {
+        while (a + 2 <= aEnd && !IsEventEnd(a)) {
+            if (a + EventSize(a) > aEnd) {
+                a = aEnd;
+                break;
+            }
+            if (EventFlag(a) < 2) return true;
+            a += EventSize(a);
+        }
+        return false;
+    };
+    auto bLive = [&] {
+        while (b < bEnd && EventFlag(b) >= 2) b += EventSize(b);
+        return b < bEnd;
+    };
+    for (;;) {
+        bool haveA = aLive();
+        bool haveB = bLive();
+        if (!haveA && !haveB) break;
+        if (haveA && (!haveB || EventTime(a) <= EventTime(b))) {
+            int size = EventSize(a);
+            std::memcpy(out, a, static_cast<std::size_t>(size));
+            EventFlag(out) = kFlagPlain;
+            out += size;
+            a += size;
+        } else {
+            int size = EventSize(b);
+            if (IsNoteStatus(b[2]) && (NoteAt(const_cast<std::uint8_t*>(b))->Attribute &
+                                       kContinuesToNext)) {
+                // A piece of a note still sounding: remember where it went.
+                auto offset = static_cast<std::uint32_t>(b - staging_);
+                for (Sounding& note : sounding_) {
+                    if (note.used && note.staged == offset) {
+                        note.written.push_back(
+                            {block, static_cast<std::uint32_t>(out - block->Data())});
+                        break;
+                    }
+                }
+            }
+            std::memcpy(out, b, static_cast<std::size_t>(size));
+            out += size;
+            b += size;
+        }
+    }
+    out[0] = out[1] = 0xFF;  // the terminator
+
+    // The new block is complete before it is linked in place of the old one.
+    Hold(true);
+    StoreRef(slot, PointerToRef(block));
+    HeapFree(old);
+    Hold(false);
+    return true;
+}
+
+bool MeasureBuilder::Stage(const void* event, std::size_t size) {
+    if (stagingSize_ - staged_ < kStagingReserve) return false;
+    std::memcpy(staging_ + staged_, event, size);
+    staged_ += size;
+    return true;
+}
+
+// ---- Notes --------------------------------------------------------------------------------
+
+void MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
+                            std::uint8_t velocity) {
+    Sounding* slot = nullptr;
+    for (Sounding& note : sounding_) {
+        if (!note.used) {
+            slot = &note;
+            break;
+        }
+    }
+    if (slot == nullptr) {
+        ++droppedNotes_;
+        return;
+    }
+    NoteEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()), status, pitch, velocity,
+                kDefaultOffVelocity, 0, kFlagPlain, 0};
+    std::size_t at = staged_;
+    if (!Stage(&e, sizeof e)) {
+        Fail(MeasureBuildStatus::MeasureTooLarge);
+        return;
+    }
+    slot->used = true;
+    slot->age = nextAge_++;
+    slot->pieceStart = clock;
+    slot->staged = static_cast<std::uint32_t>(at);
+    slot->status = status;
+    slot->pitch = pitch;
+    slot->onVelocity = velocity;
+    slot->offVelocity = kDefaultOffVelocity;
+    slot->written.clear();
+    ++soundingCount_;
+}
+
+void MeasureBuilder::NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
+                             std::uint8_t velocity) {
+    Sounding* oldest = nullptr;
+    for (Sounding& note : sounding_) {
+        if (note.used && note.pitch == pitch && (note.status & 0x0F) == (status & 0x0F) &&
+            (oldest == nullptr || note.age < oldest->age)) {
+            oldest = &note;
+        }
+    }
+    if (oldest != nullptr) EndNote(*oldest, clock, velocity);
+}
+
+void MeasureBuilder::EndNote(Sounding& note, std::int64_t clock, std::uint8_t velocity) {
+    NoteEvent* piece = NoteAt(staging_ + note.staged);
+    bool onBarLine = clock == note.pieceStart && !note.written.empty();
+    if (onBarLine) {
+        // The note ended with the previous measure: its piece here goes, the last written
+        // piece becomes the note's end.
+        piece->Flag = kFlagRemovedLater;
+    } else {
+        piece->Duration = static_cast<std::uint16_t>(std::max<std::int64_t>(1, clock - note.pieceStart));
+        if (velocity != 0) piece->OffVelocity = velocity;
+    }
+    if (onBarLine || (velocity != 0 && !note.written.empty())) {
+        PatchWritten(note, onBarLine, velocity);
+    }
+    note.used = false;
+    note.written.clear();
+    --soundingCount_;
+}
+
+void MeasureBuilder::PatchWritten(Sounding& note, bool endsHere, std::uint8_t offVelocity) {
+    Hold(true);
+    for (const Sounding::Piece& p : note.written) {
+        NoteEvent* e = NoteAt(p.block->Data() + p.offset);
+        if (offVelocity != 0) e->OffVelocity = offVelocity;
+    }
+    if (endsHere) {
+        const Sounding::Piece& last = note.written.back();
+        NoteAt(last.block->Data() + last.offset)->Attribute &= ~kContinuesToNext;
+    }
+    Hold(false);
+}
+
+MeasureBuildStatus MeasureBuilder::Fail(MeasureBuildStatus status) {
+    status_ = status;
+    // Notes already written as running on end with the last measure written.
+    for (Sounding& note : sounding_) {
+        if (!note.used) continue;
+        if (!note.written.empty()) PatchWritten(note, true, 0);
+        note.used = false;
+        note.written.clear();
+    }
+    soundingCount_ = 0;
+    staged_ = 0;
+    return status;
+}
+
+}  // namespace velmora
