@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "song/FreeBlockIndex.h"
 #include "song/MemoryEnvironment.h"
 #include "song/RecordBuffer.h"
 #include "song/SongRegion.h"
@@ -37,6 +38,7 @@ struct HeapState {
     std::uint16_t nextHandle = 1;
     bool lowMemoryArmed = true;
     int faults = 0;
+    FreeBlockIndex index;  // the starts of the blocks on the free list
 };
 
 HeapState MakeHeapState() {
@@ -90,23 +92,19 @@ void ReportFault(HeapState& h, const char* what) {
 }
 
 // Puts a block on the free list in address order, merging it with the free blocks right before
-// and behind it. The chunk header between chunks keeps blocks of different chunks from ever
-// touching, so adjacency alone means the same chunk.
-bool InsertFree(HeapState& h, SongRef block) {
-    const std::uint32_t units = UnitsOf(h, block);
-    SongRef q = h.rover;
-    SongRef next = NextOf(h, q);
-    for (;;) {
-        if (block == q || block == next) {
-            ReportFault(h, "a block was freed twice");
-            return false;
-        }
-        if (q < block && block < next) break;
-        // q is the highest free block and the list wraps to the base node.
-        if (q >= next && (block > q || block < next)) break;
-        q = next;
-        next = NextOf(h, q);
+// and behind it. Its place is behind the free block with the highest address below it (the base
+// node, lowest of all, when there is none), exactly where a walk of the list would stop. The
+// chunk header between chunks keeps blocks of different chunks from ever touching, so adjacency
+// alone means the same chunk.
+bool InsertFree(HeapState& h, int chunk, SongRef block) {
+    if (h.index.IsMarked(chunk, block)) {
+        ReportFault(h, "a block was freed twice");
+        return false;
     }
+    const std::uint32_t units = UnitsOf(h, block);
+    SongRef q = h.index.FreeBlockBelow(chunk, block);
+    if (q == kNullRef) q = h.base;
+    const SongRef next = NextOf(h, q);
     if ((q != h.base && EndOf(h, q) > block) ||
         (next != h.base && next > block && block + units * kHeapUnitBytes > next)) {
         ReportFault(h, "a freed block overlaps a free one");
@@ -116,6 +114,7 @@ bool InsertFree(HeapState& h, SongRef block) {
     if (next != h.base && block + units * kHeapUnitBytes == next) {
         SetUnits(h, block, units + UnitsOf(h, next));
         SetNext(h, block, NextOf(h, next));
+        h.index.Unmark(chunk, next);
     } else {
         SetNext(h, block, next);
     }
@@ -124,6 +123,7 @@ bool InsertFree(HeapState& h, SongRef block) {
         SetNext(h, q, NextOf(h, block));
     } else {
         SetNext(h, q, block);
+        h.index.Mark(chunk, block);
     }
     h.rover = q;
     h.freedSinceRelease = true;
@@ -161,7 +161,8 @@ Growth MoreCore(HeapState& h, std::uint32_t units) {
     h.heapBytes += units * kHeapUnitBytes;
     const SongRef space = chunk + kChunkHeaderBytes;
     SetUnits(h, space, units);
-    InsertFree(h, space);
+    h.index.AddChunk(space, units);
+    InsertFree(h, h.index.ChunkOf(space), space);
     return Growth::Grown;
 }
 
@@ -189,6 +190,7 @@ void* HeapAlloc(std::uint16_t bytes) {
         if (have >= units) {
             if (have == units) {
                 SetNext(h, prev, NextOf(h, p));
+                h.index.Unmark(h.index.ChunkOf(p), p);
             } else {
                 SetUnits(h, p, have - units);
                 p += (have - units) * kHeapUnitBytes;
@@ -221,11 +223,17 @@ void HeapFree(void* block) {
         return;
     }
     const SongRef header = PointerToRef(block) - kHeapHeaderBytes;
-    if (UnitsOf(h, header) == 0) {
+    const int chunk = h.index.ChunkOf(header);
+    if (chunk < 0 || !h.index.IsUnitStart(chunk, header)) {
+        ReportFault(h, "a block outside the heap's chunks was freed");
+        return;
+    }
+    const std::uint32_t units = UnitsOf(h, header);
+    if (units == 0 || header + units * kHeapUnitBytes > h.index.ChunkEnd(chunk)) {
         ReportFault(h, "a block with a damaged header was freed");
         return;
     }
-    InsertFree(h, header);
+    InsertFree(h, chunk, header);
 }
 
 void ReleaseEmptyChunks() {
@@ -238,12 +246,12 @@ void ReleaseEmptyChunks() {
     while (chunk != kNullRef) {
         const ChunkHeader header = ChunkAt(h, chunk);
         const SongRef first = chunk + kChunkHeaderBytes;
+        // A block spanning the chunk may also be allocated: it must be on the free list.
         SongRef pred = kNullRef;
-        if (UnitsOf(h, first) == header.ChunkUnits) {
-            // A block spanning the chunk may also be allocated: it must be on the free list.
-            SongRef q = h.base;
-            while (NextOf(h, q) != h.base && NextOf(h, q) < first) q = NextOf(h, q);
-            if (NextOf(h, q) == first) pred = q;
+        const int indexed = h.index.ChunkOf(first);
+        if (UnitsOf(h, first) == header.ChunkUnits && h.index.IsMarked(indexed, first)) {
+            pred = h.index.FreeBlockBelow(indexed, first);
+            if (pred == kNullRef) pred = h.base;
         }
         if (pred == kNullRef) {
             before = chunk;
@@ -252,6 +260,7 @@ void ReleaseEmptyChunks() {
         }
         SetNext(h, pred, NextOf(h, first));
         if (h.rover == first) h.rover = pred;
+        h.index.RemoveChunk(first);
         const std::uint32_t bytes = header.ChunkUnits * kHeapUnitBytes;
         h.freeBytes -= bytes;
         h.heapBytes -= bytes;
@@ -365,6 +374,9 @@ std::string CheckHeapInvariants() {
         freeBytes += b.units * kHeapUnitBytes;
     }
     if (freeBytes != h.freeBytes) return "FreeBytes differs from the free list";
+    if (h.index.MarkedBlocks() != blocks.size()) return "the free block index differs from the list";
+    for (const HeapFreeBlockInfo& b : blocks)
+        if (!h.index.IsMarked(h.index.ChunkOf(b.block), b.block)) return "a free block missing from the index";
     if (!roverFound) return "the rover is not on the free list";
     return {};
 }

@@ -1,0 +1,123 @@
+#include "song/FreeBlockIndex.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "song/Heap.h"
+
+namespace velmora {
+
+void FreeBlockIndex::Clear() {
+    slots_.clear();
+    order_.clear();
+    pageChunk_.clear();
+}
+
+void FreeBlockIndex::Rerank() {
+    for (std::size_t r = 0; r < order_.size(); ++r) slots_[order_[r]].rank = static_cast<std::uint32_t>(r);
+}
+
+void FreeBlockIndex::AddChunk(SongRef space, std::uint32_t units) {
+    int slot = 0;
+    while (slot < static_cast<int>(slots_.size()) && slots_[slot].space != kNullRef) ++slot;
+    if (slot == static_cast<int>(slots_.size())) slots_.emplace_back();
+    Chunk& c = slots_[slot];
+    c.space = space;
+    c.units = units;
+    c.freeBlocks = 0;
+    c.starts.assign((units + 63) / 64, 0);
+    const auto at = std::lower_bound(order_.begin(), order_.end(), space,
+                                     [this](int s, SongRef r) { return slots_[s].space < r; });
+    order_.insert(at, slot);
+    Rerank();
+    const std::size_t first = space >> kPageShift;
+    const std::size_t last = (space + units * kHeapUnitBytes - 1) >> kPageShift;
+    if (pageChunk_.size() <= last) pageChunk_.resize(last + 1, 0);
+    for (std::size_t p = first; p <= last; ++p) pageChunk_[p] = slot + 1;
+}
+
+void FreeBlockIndex::RemoveChunk(SongRef space) {
+    const int slot = ChunkOf(space);
+    if (slot < 0) return;
+    Chunk& c = slots_[slot];
+    const std::size_t first = c.space >> kPageShift;
+    const std::size_t last = (c.space + c.units * kHeapUnitBytes - 1) >> kPageShift;
+    for (std::size_t p = first; p <= last; ++p) pageChunk_[p] = 0;
+    order_.erase(order_.begin() + c.rank);
+    c = Chunk{};
+    Rerank();
+}
+
+int FreeBlockIndex::ChunkOf(SongRef ref) const {
+    const std::size_t page = ref >> kPageShift;
+    if (page >= pageChunk_.size()) return -1;
+    const int slot = pageChunk_[page] - 1;
+    if (slot < 0) return -1;
+    const Chunk& c = slots_[slot];
+    // A chunk's first page also holds its 8-byte header, outside the unit space.
+    if (ref < c.space || ref >= c.space + c.units * kHeapUnitBytes) return -1;
+    return slot;
+}
+
+SongRef FreeBlockIndex::ChunkEnd(int chunk) const {
+    const Chunk& c = slots_[chunk];
+    return c.space + c.units * kHeapUnitBytes;
+}
+
+bool FreeBlockIndex::IsUnitStart(int chunk, SongRef ref) const {
+    return (ref - slots_[chunk].space) % kHeapUnitBytes == 0;
+}
+
+void FreeBlockIndex::Mark(int chunk, SongRef block) {
+    Chunk& c = slots_[chunk];
+    const std::uint32_t unit = UnitOf(c, block);
+    std::uint64_t& word = c.starts[unit / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
+    if ((word & bit) == 0) ++c.freeBlocks;
+    word |= bit;
+}
+
+void FreeBlockIndex::Unmark(int chunk, SongRef block) {
+    Chunk& c = slots_[chunk];
+    const std::uint32_t unit = UnitOf(c, block);
+    std::uint64_t& word = c.starts[unit / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
+    if ((word & bit) != 0) --c.freeBlocks;
+    word &= ~bit;
+}
+
+bool FreeBlockIndex::IsMarked(int chunk, SongRef block) const {
+    const Chunk& c = slots_[chunk];
+    const std::uint32_t unit = UnitOf(c, block);
+    return (c.starts[unit / 64] >> (unit % 64) & 1) != 0;
+}
+
+int FreeBlockIndex::HighestBelow(const Chunk& c, std::uint32_t unit) {
+    int w = static_cast<int>(unit / 64);
+    std::uint64_t word = unit % 64 == 0 ? 0 : c.starts[w] & ((std::uint64_t{1} << (unit % 64)) - 1);
+    for (;;) {
+        if (word != 0) return w * 64 + 63 - std::countl_zero(word);
+        if (--w < 0) return -1;
+        word = c.starts[w];
+    }
+}
+
+SongRef FreeBlockIndex::FreeBlockBelow(int chunk, SongRef block) const {
+    const Chunk& c = slots_[chunk];
+    const int bit = HighestBelow(c, UnitOf(c, block));
+    if (bit >= 0) return c.space + static_cast<std::uint32_t>(bit) * kHeapUnitBytes;
+    for (int r = static_cast<int>(c.rank) - 1; r >= 0; --r) {
+        const Chunk& below = slots_[order_[r]];
+        if (below.freeBlocks == 0) continue;
+        return below.space + static_cast<std::uint32_t>(HighestBelow(below, below.units)) * kHeapUnitBytes;
+    }
+    return kNullRef;
+}
+
+std::size_t FreeBlockIndex::MarkedBlocks() const {
+    std::size_t n = 0;
+    for (const Chunk& c : slots_) n += c.freeBlocks;
+    return n;
+}
+
+}  // namespace velmora
