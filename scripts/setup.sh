@@ -17,6 +17,8 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # Node.js packages from other sources bring npm with them, and Debian's npm then conflicts.
+  if [ "$p" = npm ] && command -v npm >/dev/null 2>&1; then continue; fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
