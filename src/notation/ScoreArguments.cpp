@@ -1,0 +1,101 @@
+#include "notation/ScoreArguments.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "notation/Score.h"
+#include "song/Pitch.h"
+#include "song/TrackRecord.h"
+
+namespace velmora {
+
+namespace {
+
+bool ReadNumber(std::string_view text, int low, int high, int& value) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string& error) {
+    out = ScoreArguments{};
+    bool haveTrack = false;
+    for (int k = 0; k < argc; ++k) {
+        std::string_view a = argv[k];
+        auto value = [&](std::string_view& v) {
+            if (k + 1 >= argc) {
+                error = "option " + std::string(a) + " needs a value";
+                return false;
+            }
+            v = argv[++k];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--dump") {
+            out.Dump = true;
+        } else if (a == "--track") {
+            if (!value(v)) return false;
+            if (!ReadNumber(v, 1, kTrackCount, out.Track)) {
+                error = "--track must be a track number from 1 to 64, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            --out.Track;
+            haveTrack = true;
+        } else if (a == "--first") {
+            if (!value(v)) return false;
+            if (!ReadNumber(v, 1, kMaxMeasures, out.FirstMeasure)) {
+                error = "--first must be a measure number from 1 to 9999, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            --out.FirstMeasure;
+        } else if (a == "--count") {
+            if (!value(v)) return false;
+            if (!ReadNumber(v, 1, kMaxMeasures, out.Count)) {
+                error = "--count must be a number of measures from 1 to 9999, not \"" + std::string(v) + "\"";
+                return false;
+            }
+        } else if (a == "--transcribe") {
+            if (!value(v)) return false;
+            if (!ReadNumber(v, 1, 960, out.TranscribeValue) || !ValidTranscribeValue(out.TranscribeValue)) {
+                error = "--transcribe must be 480, 240, 120, 60, 30 or 15, not \"" + std::string(v) + "\"";
+                return false;
+            }
+        } else if (a == "--split") {
+            if (!value(v)) return false;
+            std::optional<int> pitch = ParsePitch(v);
+            if (!pitch || *pitch < 1 || *pitch > 127) {
+                error = "--split must be a key number from 1 to 127 or a note name such as C3, not \"" +
+                        std::string(v) + "\"";
+                return false;
+            }
+            out.SplitPoint = *pitch;
+        } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
+            error = "unknown option " + std::string(a);
+            return false;
+        } else if (out.File.empty()) {
+            out.File = std::string(a);
+        } else {
+            error = "only one song file can be given";
+            return false;
+        }
+    }
+    if (out.File.empty()) {
+        error = "no song file given";
+        return false;
+    }
+    if (!haveTrack) {
+        error = "--track is missing";
+        return false;
+    }
+    if (!out.Dump) {
+        error = "--dump is missing (the only output the score command has)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,24 @@
+#pragma once
+// The options of the score command-line tool, checked where they enter:
+//   FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] --dump
+#include <string>
+
+namespace velmora {
+
+struct ScoreArguments {
+    std::string File;
+    int Track = 0;         // 0-63 (given as 1-64)
+    int FirstMeasure = 0;  // 0-based (given from 1)
+    int Count = -1;        // -1: to the end of the track
+    int TranscribeValue = 60;
+    int SplitPoint = 0;    // 0: the track's own, middle C when it has none
+    bool Dump = false;
+};
+
+inline constexpr const char* kScoreUsage =
+    "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] --dump";
+
+// False with a message naming the faulty option.
+bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string& error);
+
+}  // namespace velmora
