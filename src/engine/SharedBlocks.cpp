@@ -1,0 +1,36 @@
+// The engine's shared blocks. The track table sits in the fixed area at the start of song memory,
+// so song references can point at its records like at any other song block.
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "song/SongRef.h"
+
+namespace velmora {
+
+static_assert(sizeof(TrackRecord) * kTrackTableRecords <= kSongRegionFixedAreaSize);
+
+TrackRecord* GetTrackTable() {
+    return reinterpret_cast<TrackRecord*>(SongRegionFixedArea());
+}
+
+TransportState& GetTransportState() {
+    static TransportState state;
+    return state;
+}
+
+SetupBlock& GetSetupBlock() {
+    static SetupBlock setup;
+    return setup;
+}
+
+RecordDescriptor& GetRecordDescriptor() {
+    static RecordDescriptor descriptor;
+    return descriptor;
+}
+
+LiveValues& GetLiveValues() {
+    static LiveValues live;
+    return live;
+}
+
+}  // namespace velmora

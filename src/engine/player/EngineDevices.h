@@ -1,0 +1,53 @@
+#pragma once
+// The engine's ports and notifications, beside the operations in engine/Engine.h.
+//
+// Output ports: 0 = port A, 1 = port B. Input ports: 0 = the record input, 1 = the sync input.
+// Device numbers are indices into the device list given with SetEngineDeviceList (by default a
+// list of this machine's devices made on first use).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/midi/MidiDeviceList.h"
+#include "song/MarkerRecord.h"
+
+namespace velmora {
+
+inline constexpr int kPortA = 0;
+inline constexpr int kPortB = 1;
+inline constexpr int kRecordInput = 0;
+inline constexpr int kSyncInput = 1;
+
+// The device list the device numbers refer to; the caller keeps it alive while the engine uses
+// it (null: back to the engine's own list).
+void SetEngineDeviceList(midi::MidiDeviceList* devices);
+midi::MidiDeviceList& EngineDeviceList();
+
+// Opens output device `device` for port A or B: a handle (non-zero), 0 on failure with the
+// device's message in EngineError(). An open port is closed first.
+int OpenOutputPort(int port, int device);
+void CloseOutputPort(int port);
+int OpenInputPort(int port, int device);
+void CloseInputPort(int port);
+// Port B plays on port A's device (its second set of channels where the device has one).
+void SharePortB(int port, int share);
+void UnsharePortB(int port);
+std::string EngineError();
+
+// The engine's clock: microseconds on the monotonic clock since the engine was first used. Due
+// and sent times of the capture device are on this clock.
+std::int64_t EngineNowMicros();
+
+// Notifications. The wake hook runs on the engine's thread whenever it raises a signal or has a
+// marker notice waiting; it should only wake the program's idle work.
+void SetNotifyWindow(std::function<void()> wake);
+void EnableNotify(bool on);
+// The next MCI marker the player reached (copies, oldest first).
+std::optional<MarkerRecord> TakeMarkerNotice();
+// The message of a failure that stopped playing (a device gone), once; "" when none.
+std::string TakeEngineFailure();
+// Whether the real-time thread got real-time priority (after a start).
+bool EngineRealTime();
+
+}  // namespace velmora
