@@ -13,10 +13,12 @@
 #include "shell/ErrorBox.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/MemoryWindow.h"
 #include "shell/MinimalMenu.h"
 #include "shell/NotationFont.h"
 #include "shell/ShellCalls.h"
 #include "shell/SingleInstance.h"
+#include "shell/TransportWindow.h"
 #include "shell/Windows.h"
 
 namespace velmora {
@@ -44,7 +46,19 @@ IdleCalls ProgramIdleCalls() {
     calls.StopAll = [] {
         if (Calls().StopTransport) Calls().StopTransport();
     };
+    calls.RefreshCounters = [] {
+        if (auto* transport = qobject_cast<TransportView*>(KindViewOf(kTransportWindow)))
+            transport->Refresh();
+    };
     return calls;
+}
+
+// The windows whose views are built here; the other kinds' views come from their own parts.
+void SetShellViews(TransportState& transport, const SetupBlock& setup) {
+    SetKindViewFactory(kTransportWindow, [&transport, &setup](int kind) {
+        return new TransportView(kind, transport, setup);
+    });
+    SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
 }
 
 void ConnectSongMemory() {
@@ -125,6 +139,7 @@ int Main(int argc, char** argv) {
     NoMidiInputFlag() = line.NoMidiInput;
 
     SetEngineMode(3, 120);
+    SetShellViews(transport, setup);
     CreateAllKinds();
     EnableNotationCommands(TheMainWindow(), StartState().NotationFontPresent);
 

@@ -14,6 +14,7 @@
 #include "resources/StringTable.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramIcon.h"
 #include "shell/ShellCalls.h"
 
 namespace velmora {
@@ -108,16 +109,22 @@ Qt::WindowFlags FlagsForStyle(std::uint32_t style) {
 
 // The Transport and Conductor windows have no sizing frame: their client areas have fixed sizes
 // (the width and 66 pixels of height inside a one-pixel border), kept exactly whatever frame the
-// workspace draws. They stay at the same distance from the workspace's right and bottom edges.
-WindowPlacement FitFixedClient(int kind, WindowPlacement p, const QMargins& frame, const WorkspaceMetrics& m) {
+// workspace draws. The Transport stays 3 pixels from the workspace's right edge, the Conductor 3
+// pixels left of the Transport, both 2 pixels above the bottom edge.
+WindowPlacement FitFixedClient(int kind, WindowPlacement p, const QMargins& frame,
+                               const WorkspaceMetrics& m) {
     if (kind != kTransportWindow && kind != kConductorWindow) return p;
     const int clientW = p.Width - 2;
     const int clientH = 66;
-    const int right = p.X + p.Width;
     const int w = clientW + frame.left() + frame.right();
     const int h = clientH + frame.top() + frame.bottom();
-    const int bottom = m.H - 2;
-    return ToPlacement(QRect(right - w, bottom - h, w, h));
+    int right = p.X + p.Width;
+    if (kind == kConductorWindow) {
+        const WindowPlacement transport = WindowRegistry::InitialPlacement(kTransportWindow, m);
+        const int transportW = transport.Width - 2 + frame.left() + frame.right();
+        right = transport.X + transport.Width - transportW - 3;
+    }
+    return ToPlacement(QRect(right - w, m.H - 2 - h, w, h));
 }
 
 void PlaceFrame(int kind) {
@@ -258,6 +265,7 @@ void CreateKind(int kind) {
     if (r.Title.empty()) r.Title = std::string(LoadText(r.TitleText));
     if (kind == kMainWindow) {
         s.main = new MainWindow();
+        s.main->setWindowIcon(ProgramIcon());
         s.main->setAttribute(Qt::WA_DeleteOnClose, false);
         r.Handler = MainRoutine;
         r.Created = true;
@@ -282,6 +290,7 @@ void CreateKind(int kind) {
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->setWindowFlags(FlagsForStyle(r.Style));
     frame->setWindowTitle(QString::fromStdString(r.Title));
+    frame->setWindowIcon(ProgramIcon());
     s.main->Workspace()->addSubWindow(frame);
     frame->hide();
     s.frames[kind] = frame;
