@@ -607,6 +607,9 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2130, " Left"},
     {2131, " Right"},
     {2132, " Both"},
+    // Song files.
+    {2200, "This song file is damaged and can't be loaded: "},
+    {2201, "The song file ends early. The part that could be read was loaded; save it under a new name to keep the old file."},
 });
 
 constexpr bool IsStrictlyIncreasing() {

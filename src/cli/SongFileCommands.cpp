@@ -1,0 +1,89 @@
+// velmora-cli info, notes, dump and convert: read a song file and show or rewrite it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/Commands.h"
+#include "files/SongFiles.h"
+#include "files/SongListing.h"
+
+namespace velmora::cli {
+
+namespace {
+
+// Loads the file named by the one argument; messages go to stderr.
+bool Load(const char* path, SongFileKind& kind) {
+    SongFileOutcome outcome = LoadSongFile(path);
+    for (const std::string& m : outcome.Messages) std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    kind = outcome.Kind;
+    return outcome.Ok;
+}
+
+int WithSong(int argc, char** argv, const char* usage, void (*show)(SongFileKind)) {
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: velmora-cli %s\n", usage);
+        return 2;
+    }
+    SongFileKind kind;
+    if (!Load(argv[0], kind)) return 1;
+    show(kind);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunInfo(int argc, char** argv) {
+    return WithSong(argc, argv, "info FILE", [](SongFileKind k) { PrintSongInfo(stdout, k); });
+}
+int RunNotes(int argc, char** argv) {
+    return WithSong(argc, argv, "notes FILE", [](SongFileKind) { PrintSongNotes(stdout); });
+}
+int RunDump(int argc, char** argv) {
+    return WithSong(argc, argv, "dump FILE", [](SongFileKind) { PrintSongDump(stdout); });
+}
+
+int RunConvert(int argc, char** argv) {
+    const char* in = nullptr;
+    const char* out = nullptr;
+    int format = -1;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
+            std::string f = argv[++i];
+            if (f != "0" && f != "1") {
+                std::fprintf(stderr, "velmora-cli: --format takes 0 or 1\n");
+                return 2;
+            }
+            format = f == "1" ? 1 : 0;
+        } else if (!in) {
+            in = argv[i];
+        } else if (!out) {
+            out = argv[i];
+        } else {
+            in = nullptr;
+            break;
+        }
+    }
+    if (!in || !out) {
+        std::fprintf(stderr, "usage: velmora-cli convert IN OUT [--format 0|1]\n");
+        return 2;
+    }
+    SongFileKind loaded;
+    if (!Load(in, loaded)) return 1;
+    // Without --format a MIDI file keeps the format it was read in; other songs become format 1.
+    if (format < 0) format = (loaded == SongFileKind::Midi0 || loaded == SongFileKind::Riff0) ? 0 : 1;
+    SongFileKind kind;
+    if (!KindFromExtension(out, format, kind)) {
+        std::fprintf(stderr, "velmora-cli: %s: the output's extension must be .vsg, .mid or .rmi\n", out);
+        return 2;
+    }
+    SongFileOutcome saved = SaveSongFile(out, kind);
+    for (const std::string& m : saved.Messages) std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    return saved.Ok ? 0 : 1;
+}
+
+const CommandRegistration kInfo({"info", "FILE", "kind, tracks, measures, meter, key, tempo and length of a song", &RunInfo});
+const CommandRegistration kNotes({"notes", "FILE", "every note with track, channel, pitch, velocity, start and end in seconds", &RunNotes});
+const CommandRegistration kDump({"dump", "FILE", "track table, measures and events as a person reads them", &RunDump});
+const CommandRegistration kConvert({"convert", "IN OUT [--format 0|1]", "rewrite a song as .vsg, .mid or .rmi (by OUT's extension)", &RunConvert});
+
+}  // namespace
+
+}  // namespace velmora::cli

@@ -1,0 +1,98 @@
+#include "files/NativeSongReader.h"
+
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "files/CurrentSong.h"
+#include "files/NativeChunks.h"
+#include "files/SongMarkers.h"
+#include "song/ClearSong.h"
+#include "song/Measures.h"
+#include "song/SongState.h"
+#include "song/TimeBase.h"
+
+namespace velmora {
+
+namespace {
+
+// Appends the file's measures to a list just emptied; false when the heap ran out.
+bool AppendMeasures(int list, const std::vector<std::span<const std::uint8_t>>& measures, std::uint16_t& count) {
+    count = 0;
+    for (const auto& data : measures) {
+        MeasureBlock* b = NewMeasureBlock(list, count, static_cast<std::uint32_t>(data.size()));
+        if (!b) return false;
+        std::memcpy(b->Data(), data.data(), data.size());
+        ++count;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::int64_t NativeSongMemoryNeeded(std::size_t fileSize, const SongHeader& header) {
+    std::int64_t markers = std::max<int>(header.MarkerCount, 0);
+    std::int64_t needed = static_cast<std::int64_t>(fileSize) + 4473 + 112 * markers;
+    if (header.Version < kSongFormatVersion) needed += 48 * markers;
+    return needed;
+}
+
+NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes, NativeSongImage& image) {
+    NativeReadResult checked = ReadNativeSongImage(bytes, image);
+    if (checked != NativeReadResult::Loaded) return checked;
+
+    ClearSong(false);
+    SongHeader& header = CurrentSongHeader();
+    header = image.Header;
+    header.Version = kSongFormatVersion;
+    header.Modified = 0;
+    CurrentNotepadText() = image.Notepad;
+
+    TrackRecord* table = GetTrackTable();
+    ConductorRecord& conductor = Conductor();
+    if (image.Present[kConductorList]) {
+        ConductorRecord from;
+        std::memcpy(&from, &image.Records[kConductorList], sizeof from);
+        std::memcpy(conductor.Name, from.Name, sizeof conductor.Name);
+        conductor.TemplateData = from.TemplateData;
+    }
+    conductor.Template.DataLength = kConductorDataLength;
+    conductor.TemplateData.HasTempoChanges = 0;
+
+    NativeReadResult result = NativeReadResult::Loaded;
+    std::uint16_t count = 0;
+    if (!AppendMeasures(kConductorList, image.Measures[kConductorList], count)) result = NativeReadResult::NoMemory;
+    conductor.MeasureCount = count;
+    GetTransportState().SongMeasureCount = count;
+    int solo = 0, armed = 0;
+    for (int t = 0; t < kTrackCount; ++t) {
+        if (!image.Present[t]) continue;
+        TrackRecord r = image.Records[t];
+        r.FirstMeasure = kNullRef;
+        r.MeasureCount = 0;
+        table[t] = r;
+        if (result == NativeReadResult::Loaded) {
+            std::uint16_t n = 0;
+            auto measures = image.Measures[t];
+            if (measures.size() > conductor.MeasureCount) measures.resize(conductor.MeasureCount);
+            if (!AppendMeasures(t, measures, n)) result = NativeReadResult::NoMemory;
+            table[t].MeasureCount = n;
+        }
+        if (table[t].Solo) ++solo;
+        if (table[t].Flags & kTrackRecord) ++armed;
+    }
+    GetTransportState().SoloCount = static_cast<std::uint16_t>(solo);
+    header.SoloCount = static_cast<std::uint8_t>(solo);
+    CurrentSongState().RecordEnabledTracks = armed;
+    if (!InstallSongMarkers(image.Markers)) result = NativeReadResult::NoMemory;
+    header.MarkerCount = static_cast<std::int16_t>(CurrentSongState().MarkerCount);
+
+    SongConductor song(conductor);
+    RecomputeSeconds(song);
+    CurrentSongState().Loaded = true;
+    // A song cut short by the end of its file must not pass for the file itself: closing it
+    // asks before it can replace the whole song on disk.
+    CurrentSongState().Modified = image.Truncated || result != NativeReadResult::Loaded;
+    return result;
+}
+
+}  // namespace velmora

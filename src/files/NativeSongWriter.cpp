@@ -1,0 +1,92 @@
+#include "files/NativeSongWriter.h"
+
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "files/CurrentSong.h"
+#include "files/NativeChunks.h"
+#include "song/MeasureBlock.h"
+
+namespace velmora {
+
+namespace {
+
+void Append(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    out.insert(out.end(), b, b + n);
+}
+
+void AppendU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// One track chunk: the record with its tag and length, the list head cleared (an address in
+// memory means nothing in a file), then each measure as its length and data.
+void AppendTrack(std::vector<std::uint8_t>& out, int record) {
+    TrackRecord r = GetTrackTable()[record];
+    int number = record == kConductorList ? 0 : record + 1;
+    r.Tag[0] = 'T';
+    r.Tag[1] = 'K';
+    r.Tag[2] = static_cast<char>('0' + number / 10);
+    r.Tag[3] = static_cast<char>('0' + number % 10);
+    r.ChunkLength = sizeof(TrackRecord);
+    r.FirstMeasure = kNullRef;
+    const MeasureBlock* b = RefTo<const MeasureBlock>(GetTrackTable()[record].FirstMeasure);
+    // Only the measures that are really linked are written, so the count always matches.
+    std::uint16_t count = 0;
+    for (const MeasureBlock* p = b; p && count < r.MeasureCount; p = RefTo<const MeasureBlock>(p->Next)) ++count;
+    r.MeasureCount = count;
+    Append(out, &r, sizeof r);
+    for (std::uint16_t i = 0; i < count; ++i, b = RefTo<const MeasureBlock>(b->Next)) {
+        AppendU16(out, b->DataLength);
+        Append(out, b->Data(), b->DataLength);
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path, std::span<const MarkerRecord> markers) {
+    std::vector<std::uint8_t> out;
+    SongHeader h = CurrentSongHeader();
+    std::memcpy(h.Tag, kSongHeaderTag, 4);
+    h.ChunkLength = sizeof(SongHeader);
+    SetSongNameFromPath(h, path);
+    h.Version = kSongFormatVersion;
+    h.Resolution = kSongResolution;
+    const TransportState& ts = GetTransportState();
+    h.MeasureCount = static_cast<std::int16_t>(ts.SongMeasureCount.load());
+    h.SoloCount = static_cast<std::uint8_t>(ts.SoloCount.load());
+    h.MarkerCount = static_cast<std::int16_t>(markers.size());
+    h.Modified = 0;
+    Append(out, &h, sizeof h);
+
+    AppendTrack(out, kConductorList);
+    for (int t = 0; t < kTrackCount; ++t) AppendTrack(out, t);
+
+    if (!markers.empty()) {
+        Append(out, kMarkerTag, 4);
+        AppendU32(out, static_cast<std::uint32_t>(8 + markers.size() * sizeof(MarkerRecord)));
+        Append(out, markers.data(), markers.size() * sizeof(MarkerRecord));
+    }
+    const std::string& notepad = CurrentNotepadText();
+    if (!notepad.empty()) {
+        std::size_t n = std::min(notepad.size(), kNotepadBufferSize - 1);
+        Append(out, kNotepadTag, 4);
+        AppendU32(out, static_cast<std::uint32_t>(8 + n + 1));
+        Append(out, notepad.data(), n);
+        out.push_back(0);
+    }
+    return out;
+}
+
+FileError WriteNativeSong(const std::string& path, std::span<const MarkerRecord> markers) {
+    std::vector<std::uint8_t> bytes = BuildNativeSongFile(path, markers);
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
+}
+
+}  // namespace velmora

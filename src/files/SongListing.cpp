@@ -1,0 +1,225 @@
+#include "files/SongListing.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <string>
+
+#include "engine/Engine.h"
+#include "files/CurrentSong.h"
+#include "files/SongMarkers.h"
+#include "song/MeasureTimeline.h"
+#include "song/Pitch.h"
+#include "song/TimeBase.h"
+
+namespace velmora {
+
+namespace {
+
+struct OpenNote {
+    std::uint8_t status, pitch, velocity;
+    std::int64_t start;
+    std::int64_t length;
+};
+
+const char* KeyName(int key) {
+    static const char* const kNames[15] = {"C",  "F",  "Bb", "Eb", "Ab", "Db", "Gb", "Cb",
+                                           "G",  "D",  "A",  "E",  "B",  "F#", "C#"};
+    return key >= 0 && key < 15 ? kNames[key] : "?";
+}
+
+// Walks the live events of one track's measures with their absolute clocks.
+template <typename Visit>
+void WalkTrack(int track, const MeasureTimeline& timeline, Visit visit) {
+    const TrackRecord& r = GetTrackTable()[track];
+    const MeasureBlock* b = RefTo<const MeasureBlock>(r.FirstMeasure);
+    for (int m = 0; b != nullptr && m < r.MeasureCount; ++m, b = RefTo<const MeasureBlock>(b->Next)) {
+        std::int64_t base = timeline.StartClock(m);
+        const std::uint8_t* e = b->Data();
+        const std::uint8_t* end = e + b->DataLength;
+        while (e + 2 <= end && !IsEventEnd(e) && e + EventSize(e) <= end) {
+            if (IsLive(e)) visit(m, base, e);
+            e += EventSize(e);
+        }
+    }
+}
+
+int ForcedChannel(const TrackRecord& r, std::uint8_t status) {
+    return r.Channel >= 1 && r.Channel <= 16 ? r.Channel - 1 : (status & 0x0F);
+}
+
+}  // namespace
+
+std::vector<ListedNote> ListSongNotes() {
+    SongConductor conductor(Conductor());
+    MeasureTimeline timeline(conductor);
+    std::vector<ListedNote> notes;
+    for (int t = 0; t < kTrackCount; ++t) {
+        const TrackRecord& r = GetTrackTable()[t];
+        std::vector<OpenNote> open;  // notes going on into the next measure, oldest first
+        auto emit = [&](const OpenNote& n) {
+            ListedNote l;
+            l.Track = t;
+            l.Channel = ForcedChannel(r, n.status);
+            l.Pitch = n.pitch;
+            l.Velocity = n.velocity;
+            l.StartClock = n.start;
+            l.EndClock = n.start + n.length;
+            notes.push_back(l);
+        };
+        WalkTrack(t, timeline, [&](int, std::int64_t base, const std::uint8_t* e) {
+            if (!IsNoteStatus(e[2])) return;
+            const auto* n = reinterpret_cast<const NoteEvent*>(e);
+            OpenNote* chain = nullptr;
+            if (n->Attribute & kContinuedFromPrevious) {
+                for (OpenNote& o : open) {
+                    if (o.pitch == n->Pitch && o.status == n->Status) {
+                        chain = &o;
+                        break;
+                    }
+                }
+            }
+            if (chain) {
+                chain->length += n->Duration;
+                if (!(n->Attribute & kContinuesToNext)) {
+                    emit(*chain);
+                    open.erase(open.begin() + (chain - open.data()));
+                }
+                return;
+            }
+            OpenNote fresh{n->Status, n->Pitch, n->OnVelocity, base + n->Time, n->Duration};
+            if (n->Attribute & kContinuesToNext) {
+                open.push_back(fresh);
+            } else {
+                emit(fresh);
+            }
+        });
+        for (const OpenNote& o : open) emit(o);
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const ListedNote& a, const ListedNote& b) {
+        if (a.StartClock != b.StartClock) return a.StartClock < b.StartClock;
+        if (a.Track != b.Track) return a.Track < b.Track;
+        return a.Pitch < b.Pitch;
+    });
+    for (ListedNote& n : notes) {
+        n.Start = timeline.SecondsAtClock(n.StartClock);
+        n.End = timeline.SecondsAtClock(n.EndClock);
+    }
+    return notes;
+}
+
+void PrintSongNotes(std::FILE* out) {
+    std::fputs("track\tchannel\tpitch\tvelocity\tstart\tend\n", out);
+    for (const ListedNote& n : ListSongNotes()) {
+        std::fprintf(out, "%d\t%d\t%d\t%d\t%.6f\t%.6f\n", n.Track + 1, n.Channel + 1, n.Pitch, n.Velocity, n.Start,
+                     n.End);
+    }
+}
+
+void PrintSongInfo(std::FILE* out, SongFileKind kind) {
+    SongConductor conductor(Conductor());
+    MeasureTimeline timeline(conductor);
+    int measures = conductor.Count();
+    std::fprintf(out, "kind\t%s\n", SongFileKindName(kind));
+    std::fprintf(out, "name\t%s\n", CurrentSongHeader().Name);
+    std::fprintf(out, "measures\t%d\n", measures);
+    const MeasureBlock* first = conductor.At(0);
+    const ConductorMeasure* c0 = ConductorData(first);
+    std::fprintf(out, "meter\t%d/%d\n", c0->MeterTop, c0->MeterBottom);
+    std::fprintf(out, "key\t%s\n", KeyName(c0->KeySignature));
+    int low = 1000, high = 0;
+    std::vector<std::string> meters;
+    for (const MeasureBlock* b = conductor.Next(conductor.Template()); b; b = conductor.Next(b)) {
+        const ConductorMeasure* c = ConductorData(b);
+        low = std::min<int>(low, c->Tempo);
+        high = std::max<int>(high, c->Tempo);
+        if (c->HasTempoChanges) {
+            for (const TempoChange* p = TempoChanges(b); p->Clock != kEventEnd; ++p) {
+                low = std::min<int>(low, p->Tempo);
+                high = std::max<int>(high, p->Tempo);
+            }
+        }
+    }
+    if (measures == 0) low = high = c0->Tempo;
+    std::fprintf(out, "tempo\t%d-%d\n", low, high);
+    MbcTime end = MbcOf(conductor, {measures, 0});
+    std::fprintf(out, "length\t%s\t%.6f s\n", FormatMbc(end).c_str(), timeline.SecondsAt({measures, 0}));
+    std::fprintf(out, "markers\t%zu\n", SongMarkers().size());
+    std::fputs("track\tname\tchannel\tmeasures\tevents\tnotes\n", out);
+    for (int t = 0; t < kTrackCount; ++t) {
+        const TrackRecord& r = GetTrackTable()[t];
+        if (r.MeasureCount == 0 && r.Name[0] == '\0') continue;
+        int events = 0, notes = 0;
+        WalkTrack(t, timeline, [&](int, std::int64_t, const std::uint8_t* e) {
+            ++events;
+            if (IsNoteStatus(e[2]) && !(e[6] & kContinuedFromPrevious)) ++notes;
+        });
+        std::string channel = r.Channel ? std::to_string(r.Channel) : "-";
+        std::fprintf(out, "%d\t%s\t%s\t%d\t%d\t%d\n", t + 1, r.Name, channel.c_str(), r.MeasureCount, events, notes);
+    }
+}
+
+void PrintSongDump(std::FILE* out) {
+    SongConductor conductor(Conductor());
+    MeasureTimeline timeline(conductor);
+    std::fprintf(out, "song\t%s\tmeasures %d\n", CurrentSongHeader().Name, conductor.Count());
+    int m = 0;
+    for (const MeasureBlock* b = conductor.Next(conductor.Template()); b; b = conductor.Next(b), ++m) {
+        const ConductorMeasure* c = ConductorData(b);
+        std::fprintf(out, "conductor\t%04d\ttempo %d\tmeter %d/%d\tbeat %d\tlength %d\tkey %s\t%.6f s\n", m + 1, c->Tempo,
+                     c->MeterTop, c->MeterBottom, c->ClocksPerBeat, c->ClocksPerMeasure, KeyName(c->KeySignature),
+                     c->Seconds);
+        if (c->HasTempoChanges) {
+            for (const TempoChange* p = TempoChanges(b); p->Clock != kEventEnd; ++p) {
+                std::fprintf(out, "  tempo\t%s\t%d\n", FormatMbc(MbcOf(conductor, {m, p->Clock})).c_str(), p->Tempo);
+            }
+        }
+    }
+    for (const MarkerRecord& mk : SongMarkers()) {
+        std::fprintf(out, "marker\t%s\t%s\t%s\n", FormatMbc(MbcOf(conductor, {mk.Measure, mk.Clock})).c_str(),
+                     mk.Kind == kMciMarker ? "mci" : "text", mk.Text);
+    }
+    for (int t = 0; t < kTrackCount; ++t) {
+        const TrackRecord& r = GetTrackTable()[t];
+        if (r.MeasureCount == 0 && r.Name[0] == '\0') continue;
+        std::fprintf(out, "track\t%d\t\"%s\"\tflags %d\tchannel %d\tprogram %d\tvolume %d\tport %d\tmeasures %d\n", t + 1,
+                     r.Name, r.Flags, r.Channel, r.Program, r.Volume, r.Port, r.MeasureCount);
+        int lastMeasure = -1;
+        WalkTrack(t, timeline, [&](int measure, std::int64_t, const std::uint8_t* e) {
+            if (measure != lastMeasure) {
+                std::fprintf(out, "  measure\t%04d\n", measure + 1);
+                lastMeasure = measure;
+            }
+            std::string at = FormatMbc(MbcOf(conductor, {measure, EventTime(e)}));
+            int channel = (e[2] & 0x0F) + 1;
+            if (IsNoteStatus(e[2])) {
+                const auto* n = reinterpret_cast<const NoteEvent*>(e);
+                std::fprintf(out, "    %s\tnote\tch %d\t%s\ton %d\toff %d\tlength %d%s%s\n", at.c_str(), channel,
+                             FormatPitch(n->Pitch).c_str(), n->OnVelocity, n->OffVelocity, n->Duration,
+                             (n->Attribute & kContinuedFromPrevious) ? "\tcontinued" : "",
+                             (n->Attribute & kContinuesToNext) ? "\tgoes on" : "");
+                return;
+            }
+            const auto* s = reinterpret_cast<const ShortEvent*>(e);
+            switch (s->Status & 0xF0) {
+                case 0xA0:
+                    std::fprintf(out, "    %s\tkey pressure\tch %d\t%s\t%d\n", at.c_str(), channel,
+                                 FormatPitch(s->Data1).c_str(), s->Data2);
+                    break;
+                case 0xB0:
+                    std::fprintf(out, "    %s\tcontroller\tch %d\t%d\t%d\n", at.c_str(), channel, s->Data1, s->Data2);
+                    break;
+                case 0xC0:
+                    std::fprintf(out, "    %s\tprogram\tch %d\t%d\n", at.c_str(), channel, s->Data1);
+                    break;
+                case 0xD0:
+                    std::fprintf(out, "    %s\tpressure\tch %d\t%d\n", at.c_str(), channel, s->Data1);
+                    break;
+                default:
+                    std::fprintf(out, "    %s\tpitch bend\tch %d\t%d\n", at.c_str(), channel, s->Data1 | (s->Data2 << 7));
+                    break;
+            }
+        });
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,193 @@
+// Reading Standard MIDI Files into the song: timing, conductor values, track settings, texts and
+// the inputs that used to break the reader.
+#include <gtest/gtest.h>
+
+#include "SongFixture.h"
+#include "files/MidiFileReader.h"
+#include "files/SongListing.h"
+#include "files/SongMarkers.h"
+#include "song/Conductor.h"
+#include "song/Measures.h"
+
+namespace velmora::test {
+namespace {
+
+class MidiReaderTest : public SongTest {};
+
+ConductorMeasure Measure(int n) { return *ConductorData(ConductorMeasureAt(n)); }
+
+TEST_F(MidiReaderTest, CarriesTickRemaindersBetweenEvents) {
+    // At 96 ticks per quarter one tick is 2.5 clocks: the second note starts at clock 5, not 4.
+    MidiTrackBytes t;
+    t.Event(1, {0x90, 60, 100}).Event(1, {0x90, 62, 100}).Event(96, {0x80, 60, 0}).Event(0, {0x80, 62, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 96, {t})).Result, MidiReadResult::Loaded);
+    auto notes = ListSongNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].StartClock, 2);
+    EXPECT_EQ(notes[1].StartClock, 5);
+    EXPECT_EQ(notes[0].EndClock, 245);
+}
+
+TEST_F(MidiReaderTest, TempoEventsAreLimitedAndZeroIsIgnored) {
+    struct Case {
+        std::uint32_t micros;
+        int tempo;
+    } cases[] = {{500000, 120}, {0, 120}, {150000, 300}, {10000000, 10}, {400000, 150}};
+    for (const Case& c : cases) {
+        SetUp();
+        MidiTrackBytes t;
+        t.Event(0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(c.micros >> 16), static_cast<std::uint8_t>(c.micros >> 8),
+                    static_cast<std::uint8_t>(c.micros)})
+            .Event(0, {0x90, 60, 1})
+            .Event(10, {0x80, 60, 0})
+            .End();
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {t})).Result, MidiReadResult::Loaded);
+        EXPECT_EQ(Measure(0).Tempo, c.tempo) << c.micros;
+    }
+}
+
+TEST_F(MidiReaderTest, FormatOneTakesLeadingProgramAndVolumeAsTrackSettings) {
+    MidiTrackBytes conductor;
+    conductor.End();
+    MidiTrackBytes data;
+    data.Meta(0, 0x03, "Piano").Event(0, {0xC2, 5}).Event(0, {0xB2, 7, 100}).Event(0, {0x92, 60, 90}).Event(240, {0x82, 60, 0})
+        .Event(0, {0xC2, 9})
+        .End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    const TrackRecord& r = GetTrackTable()[0];
+    EXPECT_STREQ(r.Name, "Piano");
+    EXPECT_EQ(r.Program, 6);
+    EXPECT_EQ(r.Volume, 101);
+    EXPECT_EQ(r.Channel, 3);
+    EXPECT_EQ(r.Flags, kTrackPlay);
+    // The later program change is an ordinary event; the leading ones are not stored.
+    int programs = 0, controllers = 0;
+    const MeasureBlock* b = MeasureAt(0, 0);
+    for (const std::uint8_t* e = b->Data(); !IsEventEnd(e); e = NextEvent(e)) {
+        programs += (e[2] & 0xF0) == 0xC0;
+        controllers += (e[2] & 0xF0) == 0xB0;
+    }
+    EXPECT_EQ(programs, 1);
+    EXPECT_EQ(controllers, 0);
+}
+
+TEST_F(MidiReaderTest, MixedChannelsLeaveTheTrackWithoutChannel) {
+    MidiTrackBytes t;
+    t.Event(0, {0x90, 60, 90}).Event(0, {0x91, 64, 90}).Event(240, {0x80, 60, 0}).Event(0, {0x81, 64, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {t})).Result, MidiReadResult::Loaded);
+    EXPECT_EQ(GetTrackTable()[0].Channel, 0);
+    auto notes = ListSongNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].Channel, 0);
+    EXPECT_EQ(notes[1].Channel, 1);
+}
+
+TEST_F(MidiReaderTest, TimeSignatureSetsTheMeasureAndTextsBecomeMarkers) {
+    MidiTrackBytes conductor;
+    conductor.Event(0, {0xFF, 0x58, 0x04, 3, 2, 24, 8}).Meta(960, 0x06, "Verse").Meta(0, 0x06, ">play cd").End();
+    MidiTrackBytes data;
+    data.Event(0, {0x90, 60, 90}).Event(720 * 2, {0x80, 60, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    ConductorMeasure c = Measure(0);
+    EXPECT_EQ(c.MeterTop, 3);
+    EXPECT_EQ(c.MeterBottom, 4);
+    EXPECT_EQ(c.ClocksPerMeasure, 720);
+    EXPECT_EQ(c.ClocksPerBeat, 240);
+    auto markers = SongMarkers();
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].Measure, 1);
+    EXPECT_EQ(markers[0].Clock, 240);
+    EXPECT_STREQ(markers[0].Text, "Verse");
+    EXPECT_EQ(markers[0].Kind, kTextMarker);
+    EXPECT_STREQ(markers[1].Text, "play cd");
+    EXPECT_EQ(markers[1].Kind, kMciMarker);
+}
+
+// Time signatures whose bytes would divide by zero, shift too far or loop for ever.
+TEST_F(MidiReaderTest, BrokenTimeSignaturesCannotHangOrDivideByZero) {
+    const std::uint8_t signatures[][4] = {
+        {0, 2, 24, 8},    // numerator 0
+        {4, 2, 0, 8},     // click 0
+        {4, 2, 24, 0},    // no 32nd notes per quarter
+        {4, 200, 24, 8},  // 2 to the 200th
+        {255, 0, 255, 255},
+        {7, 4, 5, 3},     // a click that does not divide the measure
+    };
+    for (const auto& s : signatures) {
+        SetUp();
+        MidiTrackBytes t;
+        t.Event(0, {0xFF, 0x58, 0x04, s[0], s[1], s[2], s[3]}).Event(0, {0x90, 60, 90}).Event(480, {0x80, 60, 0}).End();
+        ReadMidiSong(MidiFileBytes(0, 240, {t}));
+        ConductorMeasure c = Measure(0);
+        EXPECT_GT(c.ClocksPerMeasure, 0);
+        EXPECT_GT(c.ClocksPerBeat, 0);
+        EXPECT_EQ(c.ClocksPerMeasure % c.ClocksPerBeat, 0);
+        EXPECT_GE(c.MeterTop, 1);
+        EXPECT_LE(c.MeterTop, 16);
+        EXPECT_LE(c.MeterBottom, 64);
+    }
+}
+
+TEST_F(MidiReaderTest, HugeDeltasStopAtTheLastMeasure) {
+    MidiTrackBytes t;
+    t.Event(0, {0x90, 60, 90}).Event(0x0FFFFFFF, {0x80, 60, 0}).Event(0x0FFFFFFF, {0x90, 61, 1}).End();
+    MidiReadReport r = ReadMidiSong(MidiFileBytes(0, 1, {t}));
+    EXPECT_EQ(r.Result, MidiReadResult::TooLong);
+    EXPECT_LE(GetTransportState().SongMeasureCount, kMaxMeasures);
+}
+
+TEST_F(MidiReaderTest, LongTextsStayTerminatedInTheirFields) {
+    std::string longName(200, 'n');
+    MidiTrackBytes conductor;
+    conductor.Meta(0, 0x06, std::string(300, 'm')).End();
+    MidiTrackBytes data;
+    data.Meta(0, 0x03, longName).Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    EXPECT_EQ(std::string(GetTrackTable()[0].Name), std::string(31, 'n'));
+    ASSERT_EQ(SongMarkers().size(), 1u);
+    EXPECT_EQ(std::string(SongMarkers()[0].Text), std::string(95, 'm'));
+}
+
+TEST_F(MidiReaderTest, RefusesWhatTheSongCannotHold) {
+    MidiTrackBytes t;
+    t.Event(0, {0x90, 60, 90}).End();
+    auto format2 = MidiFileBytes(2, 240, {t});
+    auto timecode = MidiFileBytes(0, 0xE728, {t});
+    std::vector<std::uint8_t> junk = {'M', 'T', 'h', 'd', 0, 0};
+    for (const auto& bytes : {format2, timecode, junk}) {
+        EXPECT_EQ(ReadMidiSong(bytes).Result, MidiReadResult::NotMidi);
+    }
+}
+
+TEST_F(MidiReaderTest, MalformedEventsEndTheTrackQuietly) {
+    // Running status before any status, a meta length past the chunk's end, a cut-off event.
+    std::vector<std::vector<std::uint8_t>> bodies = {
+        {0x00, 0x3C, 0x40},
+        {0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x7F, 'a'},
+        {0x00, 0x90, 0x3C},
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x90, 0x3C, 0x40},
+    };
+    for (const auto& body : bodies) {
+        SetUp();
+        std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 240,
+                                          'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(body.size())};
+        file.insert(file.end(), body.begin(), body.end());
+        EXPECT_EQ(ReadMidiSong(file).Result, MidiReadResult::Loaded);
+    }
+}
+
+TEST_F(MidiReaderTest, RiffFormIsUnwrapped) {
+    MidiTrackBytes t;
+    t.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+    auto midi = MidiFileBytes(0, 240, {t});
+    std::vector<std::uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    riff.insert(riff.end(), midi.begin(), midi.end());
+    MidiReadReport r = ReadMidiSong(riff);
+    EXPECT_EQ(r.Result, MidiReadResult::Loaded);
+    EXPECT_TRUE(r.Riff);
+    EXPECT_FALSE(r.RiffFormBad);
+    EXPECT_EQ(ListSongNotes().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::test
