@@ -25,6 +25,7 @@ void FreeBlockIndex::AddChunk(SongRef space, std::uint32_t units) {
     c.space = space;
     c.units = units;
     c.freeBlocks = 0;
+    c.maxFreeUnits = 0;
     c.starts.assign((units + 63) / 64, 0);
     const auto at = std::lower_bound(order_.begin(), order_.end(), space,
                                      [this](int s, SongRef r) { return slots_[s].space < r; });
@@ -48,49 +49,11 @@ void FreeBlockIndex::RemoveChunk(SongRef space) {
     Rerank();
 }
 
-int FreeBlockIndex::ChunkOf(SongRef ref) const {
-    const std::size_t page = ref >> kPageShift;
-    if (page >= pageChunk_.size()) return -1;
-    const int slot = pageChunk_[page] - 1;
-    if (slot < 0) return -1;
-    const Chunk& c = slots_[slot];
-    // A chunk's first page also holds its 8-byte header, outside the unit space.
-    if (ref < c.space || ref >= c.space + c.units * kHeapUnitBytes) return -1;
-    return slot;
-}
 
-SongRef FreeBlockIndex::ChunkEnd(int chunk) const {
-    const Chunk& c = slots_[chunk];
-    return c.space + c.units * kHeapUnitBytes;
-}
 
-bool FreeBlockIndex::IsUnitStart(int chunk, SongRef ref) const {
-    return (ref - slots_[chunk].space) % kHeapUnitBytes == 0;
-}
 
-void FreeBlockIndex::Mark(int chunk, SongRef block) {
-    Chunk& c = slots_[chunk];
-    const std::uint32_t unit = UnitOf(c, block);
-    std::uint64_t& word = c.starts[unit / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
-    if ((word & bit) == 0) ++c.freeBlocks;
-    word |= bit;
-}
 
-void FreeBlockIndex::Unmark(int chunk, SongRef block) {
-    Chunk& c = slots_[chunk];
-    const std::uint32_t unit = UnitOf(c, block);
-    std::uint64_t& word = c.starts[unit / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
-    if ((word & bit) != 0) --c.freeBlocks;
-    word &= ~bit;
-}
 
-bool FreeBlockIndex::IsMarked(int chunk, SongRef block) const {
-    const Chunk& c = slots_[chunk];
-    const std::uint32_t unit = UnitOf(c, block);
-    return (c.starts[unit / 64] >> (unit % 64) & 1) != 0;
-}
 
 int FreeBlockIndex::HighestBelow(const Chunk& c, std::uint32_t unit) {
     int w = static_cast<int>(unit / 64);
@@ -109,9 +72,15 @@ SongRef FreeBlockIndex::FreeBlockBelow(int chunk, SongRef block) const {
     for (int r = static_cast<int>(c.rank) - 1; r >= 0; --r) {
         const Chunk& below = slots_[order_[r]];
         if (below.freeBlocks == 0) continue;
-        return below.space + static_cast<std::uint32_t>(HighestBelow(below, below.units)) * kHeapUnitBytes;
+        return LastFreeBlock(order_[r]);
     }
     return kNullRef;
+}
+
+SongRef FreeBlockIndex::LastFreeBlock(int chunk) const {
+    const Chunk& c = slots_[chunk];
+    const int bit = HighestBelow(c, c.units);
+    return bit < 0 ? kNullRef : c.space + static_cast<std::uint32_t>(bit) * kHeapUnitBytes;
 }
 
 std::size_t FreeBlockIndex::MarkedBlocks() const {

@@ -9,6 +9,8 @@
 
 #include "song/SongRef.h"
 
+// Inline: these run for every block freed.
+
 namespace velmora {
 
 class FreeBlockIndex {
@@ -31,7 +33,18 @@ public:
     bool IsMarked(int chunk, SongRef block) const;
     // The free block with the highest address below `block`, or kNullRef when there is none.
     SongRef FreeBlockBelow(int chunk, SongRef block) const;
+    // The chunk's free block with the highest address (the chunk has one).
+    SongRef LastFreeBlock(int chunk) const;
     std::size_t MarkedBlocks() const;
+
+    // No free block of the chunk is larger than this, so a search for more can pass the chunk.
+    // Raised whenever a free block grows; lowered only from a count of all its free blocks.
+    std::uint32_t MaxFreeUnits(int chunk) const { return slots_[chunk].maxFreeUnits; }
+    void RaiseMaxFreeUnits(int chunk, std::uint32_t units) {
+        if (units > slots_[chunk].maxFreeUnits) slots_[chunk].maxFreeUnits = units;
+    }
+    void SetMaxFreeUnits(int chunk, std::uint32_t units) { slots_[chunk].maxFreeUnits = units; }
+    SongRef ChunkStart(int chunk) const { return slots_[chunk].space; }
 
 private:
     struct Chunk {
@@ -39,16 +52,62 @@ private:
         std::uint32_t units = 0;
         std::uint32_t freeBlocks = 0;
         std::uint32_t rank = 0;  // place in order_
+        std::uint32_t maxFreeUnits = 0;
         std::vector<std::uint64_t> starts;
     };
     static constexpr unsigned kPageShift = 12;
     static int HighestBelow(const Chunk& c, std::uint32_t unit);  // bit, or -1
-    std::uint32_t UnitOf(const Chunk& c, SongRef ref) const { return (ref - c.space) / 6; }
+    std::uint32_t UnitOf(const Chunk& c, SongRef ref) const { return (ref - c.space) / kUnitBytes; }
+    static constexpr std::uint32_t kUnitBytes = 6;
     void Rerank();
 
     std::vector<Chunk> slots_;
     std::vector<int> order_;       // slots in address order
     std::vector<int> pageChunk_;   // by page of the region: slot + 1, 0 = none
 };
+
+inline int FreeBlockIndex::ChunkOf(SongRef ref) const {
+    const std::size_t page = ref >> kPageShift;
+    if (page >= pageChunk_.size()) return -1;
+    const int slot = pageChunk_[page] - 1;
+    if (slot < 0) return -1;
+    const Chunk& c = slots_[slot];
+    // A chunk's first page also holds its 8-byte header, outside the unit space.
+    if (ref < c.space || ref >= c.space + c.units * kUnitBytes) return -1;
+    return slot;
+}
+
+inline SongRef FreeBlockIndex::ChunkEnd(int chunk) const {
+    const Chunk& c = slots_[chunk];
+    return c.space + c.units * kUnitBytes;
+}
+
+inline bool FreeBlockIndex::IsUnitStart(int chunk, SongRef ref) const {
+    return (ref - slots_[chunk].space) % kUnitBytes == 0;
+}
+
+inline void FreeBlockIndex::Mark(int chunk, SongRef block) {
+    Chunk& c = slots_[chunk];
+    const std::uint32_t unit = UnitOf(c, block);
+    std::uint64_t& word = c.starts[unit / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
+    if ((word & bit) == 0) ++c.freeBlocks;
+    word |= bit;
+}
+
+inline void FreeBlockIndex::Unmark(int chunk, SongRef block) {
+    Chunk& c = slots_[chunk];
+    const std::uint32_t unit = UnitOf(c, block);
+    std::uint64_t& word = c.starts[unit / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
+    if ((word & bit) != 0) --c.freeBlocks;
+    word &= ~bit;
+}
+
+inline bool FreeBlockIndex::IsMarked(int chunk, SongRef block) const {
+    const Chunk& c = slots_[chunk];
+    const std::uint32_t unit = UnitOf(c, block);
+    return (c.starts[unit / 64] >> (unit % 64) & 1) != 0;
+}
 
 }  // namespace velmora

@@ -27,7 +27,8 @@ static_assert(sizeof(ChunkHeader) == kChunkHeaderBytes);
 static_assert(kHeapHeaderBytes == kHeapUnitBytes);
 
 struct HeapState {
-    std::uint8_t* region = nullptr;
+    std::uint8_t* region = nullptr;  // null until first use
+    std::size_t regionSize = 0;
     SongRef base = kNullRef;
     SongRef rover = kNullRef;
     SongRef firstChunk = kNullRef;
@@ -41,19 +42,23 @@ struct HeapState {
     FreeBlockIndex index;  // the starts of the blocks on the free list
 };
 
-HeapState MakeHeapState() {
-    HeapState h;
+// Starts an empty heap: the base node alone, pointing at itself.
+void StartHeap(HeapState& h) {
+    h = HeapState{};
     h.region = SongRegionBase();
+    h.regionSize = SongRegionSize();
     h.base = PointerToRef(SongRegionControlArea());
     const BlockHeader base{h.base, 0};
     std::memcpy(h.region + h.base, &base, sizeof base);
     h.rover = h.base;
-    return h;
 }
 
+constinit HeapState theHeap;
+
 HeapState& Heap() {
-    static HeapState heap = MakeHeapState();
-    return heap;
+    if (theHeap.region == nullptr) [[unlikely]]
+        StartHeap(theHeap);
+    return theHeap;
 }
 
 SongRef NextOf(const HeapState& h, SongRef block) {
@@ -121,9 +126,11 @@ bool InsertFree(HeapState& h, int chunk, SongRef block) {
     if (q != h.base && EndOf(h, q) == block) {
         SetUnits(h, q, UnitsOf(h, q) + UnitsOf(h, block));
         SetNext(h, q, NextOf(h, block));
+        h.index.RaiseMaxFreeUnits(chunk, UnitsOf(h, q));
     } else {
         SetNext(h, q, block);
         h.index.Mark(chunk, block);
+        h.index.RaiseMaxFreeUnits(chunk, UnitsOf(h, block));
     }
     h.rover = q;
     h.freedSinceRelease = true;
@@ -174,23 +181,54 @@ void GiveBackChunk(HeapState& h, SongRef chunk, std::uint32_t units) {
 
 bool InsideHeap(const HeapState& h, const void* block) {
     const auto* p = static_cast<const std::uint8_t*>(block);
-    return p >= h.region + h.base + kSongRegionControlSize + kHeapHeaderBytes &&
-           p < h.region + SongRegionSize();
+    return p >= h.region + h.base + kSongRegionControlSize + kHeapHeaderBytes && p < h.region + h.regionSize;
 }
 
 }  // namespace
 
+// The walk of the free list from the rover, block by block in address order. Chunks the index
+// shows to hold no block large enough are passed in one step; the block found is the one the
+// plain walk would find.
 void* HeapAlloc(std::uint16_t bytes) {
     HeapState& h = Heap();
     const std::uint32_t units = HeapUnitsFor(bytes);
     bool recordBufferGivenUp = false;
     SongRef prev = h.rover;
-    for (SongRef p = NextOf(h, prev);; prev = p, p = NextOf(h, p)) {
+    SongRef p = NextOf(h, prev);
+    // The chunk the walk is in, and whether it came in at the chunk's first free block (so that
+    // a walk through all of it knows the chunk's largest free block).
+    int chunk = h.rover == h.base ? -1 : h.index.ChunkOf(h.rover);
+    SongRef chunkStart = chunk < 0 ? 0 : h.index.ChunkStart(chunk);
+    SongRef chunkEnd = chunk < 0 ? 0 : h.index.ChunkEnd(chunk);
+    bool wholeChunk = false;
+    std::uint32_t largestSeen = 0;
+    for (;;) {
+        if (p == h.base || p < chunkStart || p >= chunkEnd) {
+            if (wholeChunk) h.index.SetMaxFreeUnits(chunk, largestSeen);
+            wholeChunk = false;
+            largestSeen = 0;
+            chunk = p == h.base ? -1 : h.index.ChunkOf(p);
+            chunkStart = chunk < 0 ? 0 : h.index.ChunkStart(chunk);
+            chunkEnd = chunk < 0 ? 0 : h.index.ChunkEnd(chunk);
+            if (chunk >= 0) {
+                if (h.index.MaxFreeUnits(chunk) < units) {
+                    const int roverChunk = h.rover == h.base ? -1 : h.index.ChunkOf(h.rover);
+                    if (chunk != roverChunk) {
+                        prev = h.index.LastFreeBlock(chunk);
+                        p = NextOf(h, prev);
+                        continue;
+                    }
+                    p = h.rover;  // nothing here fits: straight on to where the walk ends
+                } else {
+                    wholeChunk = true;
+                }
+            }
+        }
         const std::uint32_t have = UnitsOf(h, p);
         if (have >= units) {
             if (have == units) {
                 SetNext(h, prev, NextOf(h, p));
-                h.index.Unmark(h.index.ChunkOf(p), p);
+                h.index.Unmark(chunk, p);
             } else {
                 SetUnits(h, p, have - units);
                 p += (have - units) * kHeapUnitBytes;
@@ -200,7 +238,9 @@ void* HeapAlloc(std::uint16_t bytes) {
             h.freeBytes -= units * kHeapUnitBytes;
             return h.region + p + kHeapHeaderBytes;
         }
+        if (have > largestSeen) largestSeen = have;
         if (p == h.rover) {
+            wholeChunk = false;  // the rest of this chunk was seen before the walk came round
             Growth growth = MoreCore(h, units);
             // When the figures refuse a chunk, giving up the large record buffer may make room;
             // a chunk the system refused to lock is simply given back and the buffer kept.
@@ -211,7 +251,10 @@ void* HeapAlloc(std::uint16_t bytes) {
             }
             if (growth != Growth::Grown) return nullptr;
             p = h.rover;
+            chunkStart = chunkEnd = 0;  // find the chunk again
         }
+        prev = p;
+        p = NextOf(h, p);
     }
 }
 
@@ -222,7 +265,7 @@ void HeapFree(void* block) {
         ReportFault(h, "a block outside song memory was freed");
         return;
     }
-    const SongRef header = PointerToRef(block) - kHeapHeaderBytes;
+    const SongRef header = static_cast<SongRef>(static_cast<std::uint8_t*>(block) - h.region) - kHeapHeaderBytes;
     const int chunk = h.index.ChunkOf(header);
     if (chunk < 0 || !h.index.IsUnitStart(chunk, header)) {
         ReportFault(h, "a block outside the heap's chunks was freed");
@@ -388,7 +431,7 @@ void ResetHeapForTests() {
         GiveBackChunk(h, c, header.ChunkUnits);
         c = header.NextChunk;
     }
-    h = MakeHeapState();
+    StartHeap(h);
 }
 
 }  // namespace velmora

@@ -380,8 +380,28 @@ TEST_F(HeapTest, LowMemoryWarningHasHysteresis) {
     }
 }
 
-// Random allocations and frees of measure-sized blocks, checking the free list, the counters and
-// the contents of every live block after each step.
+// Where the plain walk of the free list puts a request: the first block after the rover (in
+// list order, round the circle) with enough units, its tail; kNullRef when none fits.
+struct WalkResult {
+    SongRef block = kNullRef;
+    SongRef rover = kNullRef;
+};
+WalkResult WalkFreeList(std::uint32_t units) {
+    std::vector<HeapFreeBlockInfo> circle{{HeapBaseNode(), 0}};
+    for (const HeapFreeBlockInfo& b : HeapFreeList()) circle.push_back(b);
+    std::size_t at = 0;
+    while (circle[at].block != HeapRover()) ++at;
+    for (std::size_t step = 1; step <= circle.size(); ++step) {
+        const HeapFreeBlockInfo& b = circle[(at + step) % circle.size()];
+        if (b.units >= units)
+            return {b.block + (b.units - units) * kHeapUnitBytes, circle[(at + step - 1) % circle.size()].block};
+    }
+    return {};
+}
+
+// Random allocations and frees of measure-sized blocks, checking the choice of every block
+// against the plain walk of the list, the free list, the counters and the contents of every live
+// block after each step.
 TEST_F(HeapTest, RandomUseKeepsTheFreeListSound) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
@@ -399,8 +419,13 @@ TEST_F(HeapTest, RandomUseKeepsTheFreeListSound) {
             if (allocate) {
                 std::uint16_t bytes = static_cast<std::uint16_t>(2 + random() % 600);
                 if (random() % 50 == 0) bytes = static_cast<std::uint16_t>(4000 + random() % 9000);
+                const WalkResult expected = WalkFreeList(HeapUnitsFor(bytes));
                 auto* data = static_cast<std::uint8_t*>(HeapAlloc(bytes));
                 ASSERT_NE(data, nullptr);
+                if (expected.block != kNullRef) {
+                    ASSERT_EQ(RefOf(data), expected.block) << "step " << step;
+                    ASSERT_EQ(HeapRover(), expected.rover) << "step " << step;
+                }
                 const auto fill = static_cast<std::uint8_t>(random());
                 std::memset(data, fill, bytes);
                 live.push_back({data, bytes, fill});
