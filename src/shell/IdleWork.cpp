@@ -34,6 +34,7 @@ void IdleWork::Run(std::int64_t nowMs) {
     PlayListStep(nowMs);
     const int active = Ask(calls_.ActiveKind, kNoKind);
     EngineSignals(nowMs);
+    Call(calls_.EngineNotices);
 
     const bool stopped = transport_.Mode.load() == kModeStopped;
     if (stopped) {

@@ -25,6 +25,8 @@ struct IdleCalls {
     std::function<void()> TakeSongPosition;  // MIDI clock: song position pointer received
     std::function<void()> ExternalStart;     // MIDI clock: start or continue received
     std::function<void(int message)> ShowMessage;
+    // What else the engine reports: MCI markers it reached, a failure that stopped playing.
+    std::function<void()> EngineNotices;
     // MIDI input while stopped (chords, program changes, controllers), and while running.
     std::function<void(int activeKind)> ScanStoppedInput;
     std::function<void()> ScanRunningInput;

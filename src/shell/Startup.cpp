@@ -4,8 +4,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "engine/Engine.h"
+#include "engine/player/EngineDevices.h"
+#include "resources/StringTable.h"
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
 #include "shell/CommandLine.h"
@@ -45,6 +49,17 @@ IdleCalls ProgramIdleCalls() {
     calls.EngineRunning = [] { return Calls().TransportRuns && Calls().TransportRuns(); };
     calls.StopAll = [] {
         if (Calls().StopTransport) Calls().StopTransport();
+    };
+    calls.EngineNotices = [] {
+        // Marker texts travel as copies: the marker list may change before they are handled.
+        while (std::optional<MarkerRecord> marker = TakeMarkerNotice()) {
+            const std::size_t length = strnlen(marker->Text, sizeof marker->Text);
+            ProgramWindows().Post(kMainWindow, Notification{kMsgMciMarker, 0, 0,
+                                                            std::string(marker->Text, length)});
+        }
+        const std::string failure = TakeEngineFailure();
+        if (!failure.empty())
+            ShowWarningBox({std::string(LoadText(kTextErrorCaption)), failure});
     };
     calls.RefreshCounters = [] {
         if (auto* transport = qobject_cast<TransportView*>(KindViewOf(kTransportWindow)))
@@ -161,7 +176,12 @@ int Main(int argc, char** argv) {
                                              ProgramIdleCalls()));
     StartState().InMainLoop = true;
     loop.Start();
+    // The engine wakes the idle work when it raises a signal or reaches a marker. This holds for
+    // a minimised start too, so that MCI markers work once the window is restored.
+    SetNotifyWindow([] { WakeIdleWork(); });
+    EnableNotify(true);
     const int code = QApplication::exec();
+    SetNotifyWindow(nullptr);
     loop.Stop();
     StartState().InMainLoop = false;
     SetEngineMode(7, 120);
