@@ -242,9 +242,9 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
         }
     }
     if (first.Duration * 4 < L && first.Duration >= 7) L = L / 2;  // staccato
-    bool hidden = false;
+    // A chord shorter than the grid is written at the floor length, never hidden: a played note
+    // always shows (a start on the last grid point or a beat finer than the grid gets here).
     if (L < g.Off) {
-        hidden = L <= g.Off / 2;
         L = g.Off;
     } else if (L < g.Res) {
         L = g.Res;
@@ -261,14 +261,14 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
         it.Status = static_cast<std::uint8_t>(kItemNote | (it.Status & 0x0F));
         int v = ChooseValue(it, L);
         if (k == 0) {
-            if ((it.Dots() == 2 && L >= 240) || (qt + L > g.Length && !hidden)) mark = kMarkLayout;
+            if ((it.Dots() == 2 && L >= 240) || qt + L > g.Length) mark = kMarkLayout;
             if (it.Dots() > 0 && qt + v > T && T < g.Length) {
                 mark = 0;
                 it.SetDots(it.Dots() - 1);
                 L = ValueClocks(it);
             }
         }
-        it.ItemMarks = hidden ? kMarkDeleted : mark;
+        it.ItemMarks = mark;
         it.SetStemDown(it.YPos >= kMiddleLine);
     }
     for (int k = 0; k < count; ++k) {

@@ -1,0 +1,125 @@
+#include "notation/draw/NotationPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include "notation/draw/GlyphMap.h"
+#include "notation/draw/NotationFont.h"
+#include "notation/draw/NotationGlyphs.h"
+
+namespace velmora {
+namespace {
+
+// Line thickness in staff spaces, from the music font's engraving defaults.
+double Thickness(LineKind kind) {
+    switch (kind) {
+        case LineKind::Staff: return 0.13;
+        case LineKind::Ledger: return 0.16;
+        case LineKind::Stem: return 0.12;
+        case LineKind::Bar: return 0.16;
+    }
+    return 0.13;
+}
+
+}  // namespace
+
+NotationPainter::NotationPainter(QPainter* painter, const NotationSize& size, bool printing, std::vector<DrawCall>* log)
+    : painter_(painter), size_(size), printing_(printing), log_(log) {}
+
+void NotationPainter::DrawCodepoint(char16_t codepoint, double x, double y, int height) {
+    if (painter_ == nullptr) return;
+    QString text(QChar(static_cast<ushort>(codepoint)));
+    QFont font = NotationFont(height);
+    if (outlines_) {
+        QPainterPath path;
+        path.addText(QPointF(x, y), font, text);
+        painter_->fillPath(path, painter_->pen().color());
+    } else {
+        painter_->setFont(font);
+        painter_->drawText(QPointF(x, y), text);
+    }
+}
+
+void NotationPainter::Glyph(int code, int x, int y, int height) {
+    if (height <= 0) height = size_.FontHeight;
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Glyph, code, x, y, 0, 0, height, {}});
+    const GlyphMapping* m = MapGlyph(code);
+    if (m == nullptr) return;
+    DrawCodepoint(m->Codepoint, x + m->DxEm * height, y + m->DyEm * height, height);
+}
+
+void NotationPainter::Flags(int flagCount, bool stemDown, int x, int y) {
+    if (flagCount < 1) return;
+    if (log_ != nullptr) {
+        if (flagCount == 1) {
+            log_->push_back({DrawCall::Kind::Glyph, stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp, x, y, 0, 0,
+                             size_.FontHeight, {}});
+        } else {
+            for (int i = 0; i < flagCount - 1; ++i) {
+                int dy = stemDown ? -i * size_.FlagOffset : i * size_.FlagOffset;
+                log_->push_back({DrawCall::Kind::Glyph, stemDown ? glyph::kFlagDown : glyph::kFlagUp, x, y + dy, 0, 0,
+                                 size_.FontHeight, {}});
+            }
+        }
+    }
+    // The music font has one glyph for each stack of flags.
+    const GlyphMapping* m = MapGlyph(stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp);
+    int h = size_.FontHeight;
+    DrawCodepoint(FlagCodepoint(flagCount, stemDown), x + m->DxEm * h, y + m->DyEm * h, h);
+}
+
+int NotationPainter::GlyphWidth(int code, int height) const {
+    if (height <= 0) height = size_.FontHeight;
+    const GlyphMapping* m = MapGlyph(code);
+    if (m == nullptr || !NotationFontAvailable()) return 0;
+    QFontMetricsF metrics(NotationFont(height));
+    return static_cast<int>(metrics.horizontalAdvance(QChar(static_cast<ushort>(m->Codepoint))));
+}
+
+void NotationPainter::Line(int x1, int y1, int x2, int y2, LineKind kind) {
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Line, 0, x1, y1, x2, y2, 0, {}});
+    if (painter_ == nullptr) return;
+    QPen pen(painter_->pen().color());
+    pen.setWidthF(Thickness(kind) * size_.StaffSpace);
+    pen.setCapStyle(Qt::FlatCap);
+    painter_->setPen(pen);
+    painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void NotationPainter::Beam(int x1, int y1, int x2, int y2, int thickness) {
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Beam, 0, x1, y1, x2, y2, thickness, {}});
+    if (painter_ == nullptr) return;
+    QPolygonF shape;
+    shape << QPointF(x1, y1) << QPointF(x2, y2) << QPointF(x2, y2 + thickness) << QPointF(x1, y1 + thickness);
+    QPainterPath path;
+    path.addPolygon(shape);
+    path.closeSubpath();
+    painter_->fillPath(path, painter_->pen().color());
+}
+
+void NotationPainter::Tie(int x1, int y1, int x2, int y2, int bulge) {
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Tie, 0, x1, y1, x2, y2, bulge, {}});
+    if (painter_ == nullptr) return;
+    // Two arcs meeting at the middle: a crescent thin at the ends and thickest in the middle.
+    double mx = (x1 + x2) / 2.0;
+    double my = (y1 + y2) / 2.0;
+    double inner = bulge * 0.75;
+    double dx = (x2 - x1) / 4.0;
+    QPainterPath path(QPointF(x1, y1));
+    path.cubicTo(QPointF(x1 + dx / 2, y1 + bulge * 0.75), QPointF(mx - dx, my + bulge), QPointF(mx, my + bulge));
+    path.cubicTo(QPointF(mx + dx, my + bulge), QPointF(x2 - dx / 2, y2 + bulge * 0.75), QPointF(x2, y2));
+    path.cubicTo(QPointF(x2 - dx / 2, y2 + inner * 0.75), QPointF(mx + dx, my + inner), QPointF(mx, my + inner));
+    path.cubicTo(QPointF(mx - dx, my + inner), QPointF(x1 + dx / 2, y1 + inner * 0.75), QPointF(x1, y1));
+    painter_->fillPath(path, painter_->pen().color());
+}
+
+void NotationPainter::Text(const QString& text, const QFont& font, int x, int y) {
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Text, 0, x, y, 0, 0, 0, text.toStdString()});
+    if (painter_ == nullptr) return;
+    painter_->setFont(font);
+    painter_->drawText(QPointF(x, y), text);
+}
+
+}  // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+// The drawing surface of the notation: glyphs of the notation font by their character codes,
+// lines, beams and ties, in the units of the notation geometry (pixels on the screen, points on
+// a page). It draws through a QPainter (window, PDF, SVG or image alike) and can also keep a log
+// of every call in the notation font's own codes, which the tests read.
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QString>
+
+#include "notation/draw/NotationSize.h"
+
+class QPainter;
+
+namespace velmora {
+
+struct DrawCall {
+    enum class Kind { Glyph, Line, Beam, Tie, Text };
+    Kind What = Kind::Glyph;
+    int Code = 0;  // Glyph: character code of the notation font
+    int X = 0, Y = 0;
+    int X2 = 0, Y2 = 0;  // Line, Beam, Tie: the other end
+    int Height = 0;      // Glyph: font height; Beam: thickness toward the notes (signed); Tie: bulge
+    std::string Text;    // Text: the string
+};
+
+// What a line is; the print rules give each kind the thickness of the engraving defaults.
+enum class LineKind { Staff, Ledger, Stem, Bar };
+
+class NotationPainter {
+public:
+    // painter may be null (only the log is written); log may be null.
+    NotationPainter(QPainter* painter, const NotationSize& size, bool printing, std::vector<DrawCall>* log = nullptr);
+
+    const NotationSize& Size() const { return size_; }
+    bool Printing() const { return printing_; }
+    // SVG output draws glyphs as outlines so that the file needs no font.
+    void SetGlyphsAsOutlines(bool on) { outlines_ = on; }
+
+    // One glyph with its left end of the baseline at (x, y); height 0 is the size's font height.
+    void Glyph(int code, int x, int y, int height = 0);
+    // The flags of a stem of flagCount flags (1 an eighth ... 5 a 128th) ending at (x, y): one
+    // eighth flag, or flagCount - 1 stacked flags flagOffset apart toward the head.
+    void Flags(int flagCount, bool stemDown, int x, int y);
+    // Advance width of a glyph, truncated to whole units (0 for a code without glyph).
+    int GlyphWidth(int code, int height = 0) const;
+
+    void Line(int x1, int y1, int x2, int y2, LineKind kind = LineKind::Staff);
+    // A beam line from (x1, y1) to (x2, y2), thickness units deep toward the notes (negative: up).
+    void Beam(int x1, int y1, int x2, int y2, int thickness);
+    // A tie from (x1, y1) to (x2, y2) whose middle bulges by bulge units (negative: up).
+    void Tie(int x1, int y1, int x2, int y2, int bulge);
+    // Text in a text font, baseline-left.
+    void Text(const QString& text, const QFont& font, int x, int y);
+
+private:
+    void DrawCodepoint(char16_t codepoint, double x, double y, int height);
+
+    QPainter* painter_;
+    NotationSize size_;
+    bool printing_;
+    bool outlines_ = false;
+    std::vector<DrawCall>* log_;
+};
+
+}  // namespace velmora

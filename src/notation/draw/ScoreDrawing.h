@@ -1,0 +1,58 @@
+#pragma once
+// Drawing of a laid-out score: the two staves, bar lines, the initial clefs, key and time
+// signatures, and every item of every shown measure. Each measure's place comes from its display
+// fields (Left, Width), which the window or the page layout sets before drawing.
+#include "notation/Score.h"
+#include "notation/draw/NotationPainter.h"
+#include "notation/draw/NotationSize.h"
+
+namespace velmora {
+
+// Where the score lies, in the units of the notation geometry.
+struct ScoreView {
+    NotationSize Size = kNotationSizes[kScreenNotationSize];
+    int StaffTop = 114;          // y of the upper staff's top line
+    int StaffLeft = 25;          // where the staff lines begin without the initial signatures
+    int SignatureLeft = 13;      // with them: where the short staff lines begin
+    int Right = 640;             // where the staff lines end
+    bool ShowInitialSignatures = false;
+    bool Printing = false;       // print rules: closing bar line, no bar line before the first measure
+    int KeySignatureDisplay = 1; // key changes on a page: 0 not shown, 1 and 2 by the key's letter
+};
+
+// Vertical geometry of the grand staff.
+int StaffTopLine(const ScoreView& view, int staff);
+int StaffBottomLine(const ScoreView& view, int staff);
+// The staff's reference y: step 0, one staff space below its bottom line.
+int StaffReferenceY(const ScoreView& view, int staff);
+
+// y of a staff step: reference y - (step x staff space) / 2, halves going away from zero.
+int StepY(const ScoreView& view, int staff, int step);
+// x of a column of a measure: left + 8 + column x (width - 16) / 256, to the nearest unit.
+int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column);
+// Head width (width of the stem-down head glyph - 1) and ledger offset (ledger glyph width / 4).
+int HeadWidth(const NotationPainter& painter);
+int LedgerOffset(const NotationPainter& painter);
+
+// Half staff spaces below the upper staff's top line of the key signature's accidentals, in
+// the order they are written; the count of accidentals (0-7) and whether they are sharps.
+struct KeySignatureSigns {
+    int Count = 0;
+    bool Sharps = false;
+    int HalfSpaces[7] = {};
+};
+KeySignatureSigns KeySignatureLayout(int key);
+
+// Staves, bar lines, optional initial signatures and every item of every measure with a width.
+void DrawScore(NotationPainter& painter, const ScoreView& view, const ScoreList& score);
+// One item of a staff of measure i (items of the other staff and deleted items draw nothing).
+void DrawItem(NotationPainter& painter, const ScoreView& view, const ScoreList& score, int i, int staff,
+              const ScoreItem& item);
+// The clefs, key signature and time signature at the start of the staves, beginning at x.
+void DrawInitialSignatures(NotationPainter& painter, const ScoreView& view, int x, const ScoreMeasure& measure);
+// A meter change written between the staves, its numbers beginning 3 units right of x.
+void DrawMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
+// A key change marked by the key's letter (and flat or sharp) above the upper staff at x.
+void DrawKeyChange(NotationPainter& painter, const ScoreView& view, int x, int key);
+
+}  // namespace velmora
