@@ -5,45 +5,23 @@
 #include <atomic>
 #include <thread>
 
+#include "song/FakeRecordEngine.h"
 #include "song/RecordBuffer.h"
 
 namespace velmora {
 namespace {
 
-struct RingWriter {
-    static inline RecordDescriptor descriptor;
-    static inline std::uint8_t* start = nullptr;
-    static inline std::uint8_t* end = nullptr;
-    static void Pause() {}
-    static void Resume() {}
-    static void SetBounds(std::uint8_t* s, std::uint8_t* e) {
-        start = s;
-        end = e;
-    }
-    static bool Running() { return true; }
-    // As the engine stores a byte: never over unread ones.
-    static bool Store(std::uint8_t byte) {
-        if (descriptor.ByteCount.load() >= static_cast<std::uint32_t>(end - start)) return false;
-        std::uint8_t* w = descriptor.WritePointer.load();
-        *w++ = byte;
-        if (w >= end) w = start;
-        descriptor.WritePointer.store(w);
-        descriptor.ByteCount.fetch_add(1);
-        return true;
-    }
-};
-
 TEST(RecordRingConcurrencyTest, EveryByteArrivesOnceAndInOrder) {
+    using Engine = testing::FakeRecordEngine;
     ResetRecordBufferForTests();
-    ConnectRecordBuffer({&RingWriter::descriptor, &RingWriter::Pause, &RingWriter::Resume,
-                         &RingWriter::SetBounds, &RingWriter::Running});
+    Engine::Connect();
     ResetRecordBuffer();
     constexpr int kBytes = 300000;  // the 1,024-byte ring wraps hundreds of times
     std::atomic<bool> writerDone{false};
     std::thread engine([&] {
         int spins = 0;
         for (int i = 0; i < kBytes; ++i)
-            while (!RingWriter::Store(static_cast<std::uint8_t>(i * 7)))
+            while (!Engine::Store(static_cast<std::uint8_t>(i * 7)))
                 if (++spins % 65536 == 0) std::this_thread::yield();
         writerDone = true;
     });
@@ -55,7 +33,7 @@ TEST(RecordRingConcurrencyTest, EveryByteArrivesOnceAndInOrder) {
         const int byte = ReadRecordByte();
         if (byte < 0) {
             // Bytes lost to a miscount would otherwise be waited for forever.
-            if (writerDone && RingWriter::descriptor.ByteCount.load() == 0) break;
+            if (writerDone && Engine::descriptor.ByteCount.load() == 0) break;
             if (++spins % 65536 == 0) std::this_thread::yield();
             continue;
         }
@@ -67,7 +45,7 @@ TEST(RecordRingConcurrencyTest, EveryByteArrivesOnceAndInOrder) {
     EXPECT_TRUE(inOrder);
     EXPECT_TRUE(writerDone);
     EXPECT_EQ(ReadRecordByte(), -1);
-    EXPECT_EQ(RingWriter::descriptor.ByteCount.load(), 0u);
+    EXPECT_EQ(Engine::descriptor.ByteCount.load(), 0u);
     ResetRecordBufferForTests();
 }
 
