@@ -3,9 +3,12 @@
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "shell/Drawing.h"
+#include "shell/ScrollKeys.h"
+#include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 
 namespace velmora {
@@ -31,6 +34,19 @@ QRect KindView::DataArea() const {
 QRect KindView::MeasureArea() const { return DataArea(); }
 
 void KindView::Command(int) {}
+
+void KindView::Scroll(bool, int) {}
+
+void KindView::keyPressEvent(QKeyEvent* event) {
+    if (TakeTransportKey(kind_, event->key(), event->modifiers())) return;
+    if (std::optional<ScrollKey> key = ScrollKeyOf(event->key())) {
+        const ScrollMessage m =
+            ScrollForKey(kind_, *key, event->modifiers() & Qt::ControlModifier);
+        Scroll(m.Vertical, m.Code);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void KindView::DrawCaptionHeader(QPainter& painter) {
     const QRect header(0, 0, width(), HeaderHeight());

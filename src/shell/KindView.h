@@ -34,6 +34,8 @@ public:
     virtual QRect MeasureArea() const;
     // A header button or control command of the window.
     virtual void Command(int id);
+    // A scroll key turned into a scroll message (code as the scroll bars send it).
+    virtual void Scroll(bool vertical, int code);
 
     // The persistent picture of the client area.
     QImage& Picture() { return picture_; }
@@ -53,6 +55,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void DrawCaptionHeader(QPainter& painter);
 
 private:

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
@@ -48,6 +49,12 @@ void MainWindow::changeEvent(QEvent* event) {
             r.Maximized = (windowState() & Qt::WindowMaximized) ? 1 : 0;
     }
     QMainWindow::changeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The main window's keys are the transport's.
+    if (TakeTransportKey(kMainWindow, event->key(), event->modifiers())) return;
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

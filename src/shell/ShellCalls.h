@@ -22,9 +22,17 @@ struct ShellCalls {
     std::function<bool()> PlayMciOn;  // "P&lay MCI" is on
     std::function<void()> CloseMciDevices;
     std::function<void()> ShowAboutBox;
+    // A key for the transport (Enter, Space, the period keys from every window; every key of
+    // the Transport window and the main window); true when it was used.
+    std::function<bool(int qtKey, bool ctrl, bool shift)> TransportKey;
+    // A cell of the Markers window is being edited: its keys stay with it.
+    std::function<bool()> EditingMarkerCell;
 };
 
 ShellCalls& Calls();
+
+// Offers a key pressed in a window of the kind to the transport; true when it was taken.
+bool TakeTransportKey(int kind, int qtKey, int modifiers);
 
 // A file dropped on any window opens as a song.
 void OpenDroppedFile(const std::string& path);
