@@ -11,6 +11,7 @@
 
 #include "platform/midi/MidiDeviceList.h"
 #include "song/MarkerRecord.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
@@ -47,6 +48,9 @@ void EnableNotify(bool on);
 std::optional<MarkerRecord> TakeMarkerNotice();
 // The message of a failure that stopped playing (a device gone), once; "" when none.
 std::string TakeEngineFailure();
+// Playing stops on reaching this position as at the song's end (raising the song-end signal);
+// nothing = the song's end.
+void SetPlayerStopPosition(std::optional<SongPosition> position);
 // Whether the real-time thread got real-time priority (after a start).
 bool EngineRealTime();
 

@@ -3,6 +3,8 @@
 // runs. The program's thread and the real-time thread (and the input devices' threads) meet
 // under one lock around every use of the player.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -76,15 +78,16 @@ void Wake(EngineRuntime& e, std::function<void()>& wake) {
     if (news && wake) wake();
 }
 
-void RealTimeStep() {
+std::int64_t RealTimeStep() {
     EngineRuntime& e = Runtime();
     std::function<void()> wake;
-    {
-        std::lock_guard<std::mutex> hold(e.lock);
-        StepLocked(e, Now(e));
-        wake = e.wake;
-        Wake(e, wake);
-    }
+    std::lock_guard<std::mutex> hold(e.lock);
+    StepLocked(e, Now(e));
+    wake = e.wake;
+    Wake(e, wake);
+    const double due = e.player.NextDue();
+    if (!(due < 9.0e15)) return INT64_MAX;
+    return (static_cast<std::int64_t>(std::ceil(due)) + e.origin) * 1000;
 }
 
 // Writes a message recorded while recording into the ring: a time stamp (0xFF and 24-bit clocks
@@ -272,6 +275,12 @@ std::string TakeEngineFailure() {
     if (e.failureTaken) return {};
     e.failureTaken = true;
     return e.failure;
+}
+
+void SetPlayerStopPosition(std::optional<SongPosition> position) {
+    EngineRuntime& e = Runtime();
+    std::lock_guard<std::mutex> hold(e.lock);
+    e.player.SetStopPosition(position);
 }
 
 bool EngineRealTime() { return Runtime().driver.RealTimePriority(); }

@@ -655,6 +655,7 @@ int PlayerCore::NextClock() {
 }
 
 bool PlayerCore::StepOnce(double now) {
+    nextDue_ = INFINITY;
     if (!running_ || ended_ || paused_) return false;
     const double tcDue = NextTimeCodeDue();
     const double timedDue = timed_.empty() ? INFINITY : timed_.front().due;
@@ -665,6 +666,7 @@ bool PlayerCore::StepOnce(double now) {
     }
     const double due = next == kNone ? INFINITY : TimeOfClock(next);
     const double earliest = std::min({due, tcDue, timedDue});
+    nextDue_ = earliest;
     if (earliest > now || earliest == INFINITY) return false;
     if (timedDue <= due && timedDue <= tcDue) {
         const Timed t = timed_.front();

@@ -73,6 +73,8 @@ public:
 
     // Sends everything due at or before nowMicros and brings the position up to date.
     void Advance(std::int64_t nowMicros);
+    // Due time of the first message Advance left for later (INFINITY: none scheduled).
+    double NextDue() const { return nextDue_; }
     // Waiting for an external master (MIDI clock or time code) to start or go on.
     bool WaitingForMaster() const { return waitingForMaster_; }
 
@@ -234,6 +236,7 @@ private:
     std::string failure_;
     bool failing_ = false;
     double lastNow_ = 0;
+    double nextDue_ = 0;
 };
 
 }  // namespace velmora

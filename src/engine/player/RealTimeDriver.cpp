@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/MonotonicClock.h"
@@ -43,12 +44,11 @@ void RealTimeDriver::Run() {
     realTime_.store(AskForRealTime());
     std::int64_t deadline = MonotonicNanos();
     while (!stop_.load()) {
-        deadline += period_.load() * 1000;
         SleepUntilMonotonicNanos(deadline);
         if (stop_.load()) break;
-        step_();
+        const std::int64_t due = step_();
         const std::int64_t now = MonotonicNanos();
-        if (now > deadline + period_.load() * 1000) deadline = now;  // overslept: no catching up
+        deadline = std::min(now + period_.load() * 1000, std::max(due, now));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The engine's real-time thread: it wakes at absolute deadlines on the monotonic clock, one timer
-// period apart, and runs one step each time. It asks for SCHED_FIFO and says once on stderr
-// when the system does not permit it. A late wake-up does not make it hurry through missed
-// periods: the next deadline is one period after the wake-up.
+// The engine's real-time thread: it sleeps to absolute deadlines on the monotonic clock and runs
+// one step at each. The step says when its next message is due; the thread wakes then, or one
+// timer period after the step when that comes first (to keep the position and the counters
+// moving). It asks for SCHED_FIFO and says once on stderr when the system does not permit it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,8 @@ namespace velmora {
 
 class RealTimeDriver {
 public:
-    using Step = std::function<void()>;
+    // Returns the monotonic time in nanoseconds when the next message is due (INT64_MAX: none).
+    using Step = std::function<std::int64_t()>;
 
     RealTimeDriver() = default;
     ~RealTimeDriver() { Stop(); }
