@@ -15,7 +15,9 @@ inline constexpr SongRef kNullRef = 0;
 std::uint8_t* SongRegionBase();
 
 // A fixed area at the start of the region, outside the heap, for blocks the engine owns and the
-// song refers to (the track table). Zeroed when the region is reserved.
+// song refers to (the track table, 66 x 64 = 4,224 bytes, at its start). It begins one page into
+// the region, behind a page that is never mapped, so no reference into it is 0. Zeroed when the
+// region is reserved.
 inline constexpr std::size_t kSongRegionFixedAreaSize = 8192;
 std::uint8_t* SongRegionFixedArea();
 
