@@ -47,8 +47,13 @@ bool EngineStoreRecordByte(std::uint8_t byte);
 // Bytes the ring can hold (set by SetRecordBuffer); the engine never overwrites unread bytes.
 std::uint32_t RecordRingCapacity();
 
-// Markers, handed over after every change of the marker list.
+// Markers, handed over after every change of the marker list. Returns only when the engine is
+// not reading the list it replaces, so the old array may then be changed or freed.
 void SetMarkerList(const MarkerRecord* markers, int count);
+// Engine side: brackets the engine's reading of the marker list; false (nothing to read) while
+// the program is handing over a new list.
+bool EngineEnterMarkers(const MarkerRecord*& markers, int& count);
+void EngineLeaveMarkers();
 
 // Transport and playback (the player).
 void SetEngineMode(int mode, int rate);

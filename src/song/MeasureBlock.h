@@ -72,6 +72,9 @@ struct TempoChange {  // follows a ConductorMeasure when HasTempoChanges; ended 
 };
 #pragma pack(pop)
 
+// The conductor values of a song with no measures: tempo 120, 4/4 of quarter-note beats.
+inline constexpr ConductorMeasure kDefaultConductorMeasure{120, 0, 240, 960, 4, 4, 2.0f, 0, 0};
+
 static_assert(sizeof(MeasureBlock) == 6);
 static_assert(sizeof(NoteEvent) == kNoteEventSize);
 static_assert(offsetof(NoteEvent, Attribute) == 6);

@@ -1,0 +1,78 @@
+#include "song/ClearSong.h"
+
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "song/Conductor.h"
+#include "song/Heap.h"
+#include "song/Markers.h"
+#include "song/Measures.h"
+#include "song/RecordBuffer.h"
+#include "song/SongHooks.h"
+#include "song/SongState.h"
+#include "song/TrackHold.h"
+
+namespace velmora {
+namespace {
+
+// Unlinks the whole list behind a head slot, freeing its blocks when asked.
+void DropList(int list, bool freeData) {
+    MeasureBlock* head = ListHead(list);
+    SongRef first;
+    {
+        TrackHold hold(list);
+        first = head->Next;
+        head->Next = kNullRef;
+    }
+    if (!freeData) return;
+    for (SongRef ref = first; ref != kNullRef;) {
+        auto* b = RefTo<MeasureBlock>(ref);
+        ref = b->Next;
+        HeapFree(b);
+    }
+}
+
+}  // namespace
+
+void ClearSong(bool freeData) {
+    SongHooks& hooks = CurrentSongHooks();
+    const std::uint8_t device = hooks.LastChosenDevice ? hooks.LastChosenDevice() : 0;
+    for (int t = 0; t < kTrackCount; ++t) {
+        TrackRecord& r = Track(t);
+        DropList(t, freeData);
+        TrackHold hold(t);
+        std::memset(&r, 0, sizeof r);
+        r.Device = device;
+        r.VolumeController = kDefaultVolumeController;
+    }
+    // The conductor keeps its record, but never a head into measures it no longer owns: a
+    // parked song's list stays with its slot.
+    ConductorRecord& c = ConductorTrack();
+    DropList(kConductorList, freeData);
+    c.MeasureCount = 0;
+
+    SongState& s = CurrentSongState();
+    SetMarkerList(nullptr, 0);
+    if (freeData) HeapFree(RefTo<void>(s.MarkerArray));
+    s.MarkerArray = kNullRef;
+    s.MarkerCount = 0;
+    TransportState& transport = GetTransportState();
+    transport.SongMeasureCount.store(0);
+    transport.SoloCount.store(0);
+
+    if (hooks.ClearEditState) hooks.ClearEditState();
+    s.RecordEnabledTracks = 0;
+    transport.Measure.store(0);
+    transport.Beat.store(0);
+    transport.BeatClock.store(0);
+    s.Loaded = false;
+
+    if (hooks.PunchOff) hooks.PunchOff();
+    ResetRecordBuffer();
+    ReleaseEmptyChunks();
+    ResetConductorTemplate();
+    TemplateFromFirstMeasure();
+    s.Modified = false;
+}
+
+}  // namespace velmora

@@ -1,0 +1,241 @@
+#include "song/Events.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "song/Compaction.h"
+#include "song/Conductor.h"
+#include "song/Measures.h"
+#include "song/SongHooks.h"
+#include "song/SongState.h"
+#include "song/TimeBase.h"
+#include "song/TrackHold.h"
+
+namespace velmora {
+namespace {
+
+// Fills a gap with removed events at `time`, so that the engine or a reader finds whole events
+// there until the caller writes its own. False when no mix of 10- and 6-byte events fills it.
+bool FillWithRemovedEvents(std::uint8_t* at, int size, std::uint16_t time) {
+    int notes = size / kNoteEventSize;
+    while (notes >= 0 && (size - notes * kNoteEventSize) % kShortEventSize != 0) --notes;
+    if (notes < 0) return false;
+    const int shorts = (size - notes * kNoteEventSize) / kShortEventSize;
+    for (int i = 0; i < notes; ++i, at += kNoteEventSize) {
+        const NoteEvent e{time, 0x90, 0, 0, 0, 0, kFlagRemovedLater, 0};
+        std::memcpy(at, &e, sizeof e);
+    }
+    for (int i = 0; i < shorts; ++i, at += kShortEventSize) {
+        const ShortEvent e{time, 0xB0, 0, 0, kFlagRemovedLater};
+        std::memcpy(at, &e, sizeof e);
+    }
+    return true;
+}
+
+bool CanFill(int size) {
+    for (int notes = size / kNoteEventSize; notes >= 0; --notes)
+        if ((size - notes * kNoteEventSize) % kShortEventSize == 0) return true;
+    return false;
+}
+
+NoteEvent MakeNote(std::uint16_t time, const NoteSpec& spec, std::uint8_t attribute,
+                   std::uint8_t flag, std::uint16_t duration) {
+    return NoteEvent{time, spec.Status, spec.Pitch, spec.OnVelocity, spec.OffVelocity,
+                     attribute, flag, duration};
+}
+
+// A cursor over the song's conductor standing at measure n.
+ConductorCursor CursorAt(SongConductor& conductor, int n) {
+    ConductorCursor cursor(conductor);
+    while (cursor.Measure() < n) cursor.Advance();
+    return cursor;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const NoteSpec& note) {
+    return out << "NoteSpec{Time " << note.Time << ", Status 0x" << std::hex << int(note.Status)
+               << std::dec << ", Pitch " << int(note.Pitch) << ", On " << int(note.OnVelocity)
+               << ", Off " << int(note.OffVelocity) << "}";
+}
+
+std::uint8_t* OpenEventGap(int track, int n, int time, int size) {
+    if (!IsTrackList(track) || size <= 0 || !CanFill(size)) return nullptr;
+    if (!EnsureMeasure(track, n)) return nullptr;
+    MeasureBlock* previous = MeasureAt(track, n - 1);
+    MeasureBlock* b = NextMeasure(previous);
+    const std::uint8_t* data = b->Data();
+    const std::uint32_t bytes = EventBytes(b);
+    std::uint32_t front = 0;
+    while (front < bytes && EventTime(data + front) < time) front += EventSize(data + front);
+    // Computed in 32 bits: a measure past the 16-bit length is refused, not wrapped.
+    MeasureBlock* fresh = AllocateMeasureBlock(bytes + static_cast<std::uint32_t>(size) + 2);
+    if (fresh == nullptr) return nullptr;
+    std::uint8_t* out = fresh->Data();
+    std::memcpy(out, data, front);
+    FillWithRemovedEvents(out + front, size,
+                          static_cast<std::uint16_t>(std::clamp(time, 0, 0xFFFE)));
+    std::memcpy(out + front + size, data + front, bytes - front);
+    std::memcpy(out + bytes + size, &kEventEnd, 2);
+    ReplaceMeasureBlock(track, previous, fresh);
+    return out + front;
+}
+
+bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
+                std::uint8_t attribute) {
+    if (!IsTrackList(track) || !IsNoteStatus(note.Status)) return false;
+    WaitCursorScope wait;
+    if (length < 1) length = 1;
+
+    // Where the note starts, as an absolute clock: before the song's start it starts at 0:0.
+    SongConductor conductor(ConductorTrack());
+    std::int64_t start = n < 0 ? 0 : CursorAt(conductor, n).StartClock() + note.Time;
+    if (start < 0) start = 0;
+    ConductorCursor cursor(conductor);
+    cursor.AdvanceTo(start);
+    int time = static_cast<int>(std::min<std::int64_t>(start - cursor.StartClock(), 0xFFFE));
+
+    std::int64_t left = length;
+    while (left > 0) {
+        TrackHold hold(track);
+        std::uint8_t* gap = OpenEventGap(track, cursor.Measure(), time, kNoteEventSize);
+        if (gap == nullptr) return false;
+        const std::int64_t piece = std::min<std::int64_t>(left, cursor.Length() - time);
+        left -= piece;
+        if (left > 0) attribute |= kContinuesToNext;
+        const NoteEvent e = MakeNote(static_cast<std::uint16_t>(time), note, attribute, flag,
+                                     static_cast<std::uint16_t>(piece));
+        std::memcpy(gap, &e, sizeof e);
+        time = 0;
+        attribute = kContinuedFromPrevious;
+        cursor.Advance();
+    }
+    return true;
+}
+
+bool InsertChord(const StepChord& chord, std::uint8_t flag) {
+    if (chord.Duration == 0) return true;
+    if (chord.Count < 1 || chord.Count > 16 || chord.Channel > 15 || !IsTrackList(chord.Track) ||
+        chord.Measure >= kMaxMeasures)
+        return false;
+    SongConductor conductor(ConductorTrack());
+    ConductorCursor cursor = CursorAt(conductor, chord.Measure);
+    // The chord's clock is not carried into later measures: it must lie inside its measure.
+    if (chord.Clock >= cursor.Length()) return false;
+    WaitCursorScope wait;
+    const int size = chord.Count * kNoteEventSize;
+    int time = chord.Clock;
+    std::int64_t left = chord.Duration;
+    std::uint8_t attribute = 0;
+    while (left > 0) {
+        TrackHold hold(chord.Track);
+        std::uint8_t* gap = OpenEventGap(chord.Track, cursor.Measure(), time, size);
+        if (gap == nullptr) return false;
+        const std::int64_t piece = std::min<std::int64_t>(left, cursor.Length() - time);
+        left -= piece;
+        if (left > 0) attribute |= kContinuesToNext;
+        for (int i = 0; i < chord.Count; ++i) {
+            const NoteEvent e{static_cast<std::uint16_t>(time),
+                              static_cast<std::uint8_t>(0x90 + chord.Channel),
+                              chord.Pitches[i],
+                              chord.OnVelocities[i],
+                              chord.OffVelocities[i],
+                              attribute,
+                              flag,
+                              static_cast<std::uint16_t>(piece)};
+            std::memcpy(gap + i * kNoteEventSize, &e, sizeof e);
+        }
+        time = 0;
+        attribute = kContinuedFromPrevious;
+        cursor.Advance();
+    }
+    return true;
+}
+
+void DropContinuations(int track, int n, MeasureBlock* block, std::uint8_t* note, bool keepNote) {
+    if (!IsTrackList(track) || block == nullptr || note == nullptr) return;
+    // Everything needed from the note is taken now: compaction below moves and frees it.
+    const std::uint8_t pitch = note[3];
+    const std::uint8_t attribute = note[6];
+    if (keepNote && (attribute & kContinuesToNext) == 0) return;
+    TrackHold hold(track);
+    bool continues = (attribute & kContinuesToNext) != 0;
+    for (MeasureBlock* next = NextMeasure(block); continues && next != nullptr;
+         next = NextMeasure(next)) {
+        std::uint8_t* data = next->Data();
+        const std::uint32_t bytes = EventBytes(next);
+        std::uint8_t* piece = nullptr;
+        for (std::uint32_t offset = 0; offset < bytes; offset += EventSize(data + offset)) {
+            std::uint8_t* e = data + offset;
+            if (IsNoteStatus(e[2]) && e[3] == pitch && IsLive(e) &&
+                (e[6] & kContinuedFromPrevious) != 0) {
+                piece = e;
+                break;
+            }
+        }
+        if (piece == nullptr) break;
+        piece[7] = kFlagRemovedLater;
+        continues = (piece[6] & kContinuesToNext) != 0;
+    }
+    if (!keepNote) {
+        note[7] = kFlagRemovedLater;
+        CompactMeasure(track, n);
+    }
+    MarkSongModified();
+}
+
+bool ChangeNote(int track, int n, MeasureBlock* block, std::uint8_t* note, const NoteSpec& newNote,
+                std::int32_t newLength) {
+    if (!IsTrackList(track) || n < 0 || !IsNoteStatus(newNote.Status)) return false;
+    if (newLength < 1) newLength = 1;
+    if (block == nullptr || note == nullptr) {
+        if (!EnsureMeasure(track, n)) return false;
+        return InsertNote(track, n, newNote, newLength, kFlagPlain, 0);
+    }
+    // A note that moves is taken out and inserted at its new place: written in place it would
+    // break the measure's time order, or land in a measure that cannot hold its time.
+    if (newNote.Time != EventTime(note)) {
+        DropContinuations(track, n, block, note, false);
+        return InsertNote(track, n, newNote, newLength, kFlagPlain, 0);
+    }
+    TrackHold hold(track);
+    DropContinuations(track, n, block, note, true);
+    const int time = EventTime(note);
+    const int room = std::max(0, ConductorData(ConductorMeasureAt(n))->ClocksPerMeasure - time - 1);
+    NoteEvent e;
+    std::memcpy(&e, note, sizeof e);
+    e.Status = newNote.Status;
+    e.Pitch = newNote.Pitch;
+    e.OnVelocity = newNote.OnVelocity;
+    e.OffVelocity = newNote.OffVelocity;
+    e.Flag = kFlagPlain;
+    const bool fits = newLength <= room;
+    e.Duration = static_cast<std::uint16_t>(fits ? newLength : room);
+    e.Attribute = fits ? 0 : kContinuesToNext;
+    std::memcpy(note, &e, sizeof e);
+    MarkSongModified();
+    if (fits) return true;
+    NoteSpec rest = newNote;
+    rest.Time = 0;
+    return InsertNote(track, n + 1, rest, newLength - room, kFlagPlain, kContinuedFromPrevious);
+}
+
+void CutTies(int track, int n, std::uint8_t bits, std::uint8_t flag) {
+    if (!IsTrackList(track) || n < 0) return;
+    MeasureBlock* b = MeasureAt(track, n);
+    if (b == nullptr) return;
+    TrackHold hold(track);
+    std::uint8_t* data = b->Data();
+    const std::uint32_t bytes = EventBytes(b);
+    bool changed = false;
+    for (std::uint32_t offset = 0; offset < bytes; offset += EventSize(data + offset)) {
+        std::uint8_t* e = data + offset;
+        if (!IsNoteStatus(e[2]) || !IsLive(e) || (e[6] & bits) == 0) continue;
+        e[6] = static_cast<std::uint8_t>(e[6] & ~bits);
+        e[7] = flag;
+        changed = true;
+    }
+    if (changed) MarkSongModified();
+}
+
+}  // namespace velmora
