@@ -34,28 +34,25 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
             v = argv[++k];
             return true;
         };
+        auto number = [&](std::string_view v, int low, int high, const char* what, int& target) {
+            if (ReadNumber(v, low, high, target)) return true;
+            error = std::string(a) + " must be " + what + ", not \"" + std::string(v) + "\"";
+            return false;
+        };
         std::string_view v;
         if (a == "--dump") {
             out.Dump = true;
         } else if (a == "--track") {
-            if (!value(v)) return false;
-            if (!ReadNumber(v, 1, kTrackCount, out.Track)) {
-                error = "--track must be a track number from 1 to 64, not \"" + std::string(v) + "\"";
-                return false;
-            }
+            if (!value(v) || !number(v, 1, kTrackCount, "a track number from 1 to 64", out.Track)) return false;
             --out.Track;
             haveTrack = true;
         } else if (a == "--first") {
-            if (!value(v)) return false;
-            if (!ReadNumber(v, 1, kMaxMeasures, out.FirstMeasure)) {
-                error = "--first must be a measure number from 1 to 9999, not \"" + std::string(v) + "\"";
+            if (!value(v) || !number(v, 1, kMaxMeasures, "a measure number from 1 to 9999", out.FirstMeasure)) {
                 return false;
             }
             --out.FirstMeasure;
         } else if (a == "--count") {
-            if (!value(v)) return false;
-            if (!ReadNumber(v, 1, kMaxMeasures, out.Count)) {
-                error = "--count must be a number of measures from 1 to 9999, not \"" + std::string(v) + "\"";
+            if (!value(v) || !number(v, 1, kMaxMeasures, "a number of measures from 1 to 9999", out.Count)) {
                 return false;
             }
         } else if (a == "--transcribe") {

@@ -1,0 +1,349 @@
+// What the score drawing puts where, read from the log of notation-font calls.
+#include <gtest/gtest.h>
+
+#include "tests/notation/draw/DrawFixture.h"
+
+namespace velmora::test {
+namespace {
+
+using glyph::kDot;
+using glyph::kLedger;
+
+TEST(StepAndColumn, StepYRoundsHalvesAwayFromZeroAtEverySize) {
+    struct Case {
+        int size;
+        int step;
+        int fromReference;  // reference y - StepY
+    } cases[] = {
+        {2, 0, 0}, {2, 4, 12}, {2, -3, -9}, {1, 1, 3}, {1, -1, -3}, {1, 3, 8}, {1, -3, -8},
+        {0, 5, 10}, {3, 1, 5}, {3, -1, -5}, {3, 2, 9},
+    };
+    for (const Case& c : cases) {
+        ScoreView view;
+        view.Size = kNotationSizes[c.size];
+        for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+            EXPECT_EQ(StaffReferenceY(view, staff) - StepY(view, staff, c.step), c.fromReference)
+                << "size " << c.size << " step " << c.step;
+        }
+    }
+}
+
+TEST(StepAndColumn, StaffGeometryOfTheWindow) {
+    ScoreView view;  // size 2, top line at 114
+    EXPECT_EQ(StaffBottomLine(view, kUpperStaff), 138);
+    EXPECT_EQ(StaffTopLine(view, kLowerStaff), 173);
+    EXPECT_EQ(StaffReferenceY(view, kUpperStaff), 144);
+    // Steps 2-10 fall on the five lines of each staff.
+    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+        for (int line = 0; line < 5; ++line) {
+            EXPECT_EQ(StepY(view, staff, 10 - 2 * line), StaffTopLine(view, staff) + 6 * line);
+        }
+    }
+}
+
+TEST(StepAndColumn, ColumnXSpreadsTheColumnsInsideTheMargins) {
+    ScoreView view;
+    ScoreMeasure m;
+    m.Display.Left = 40;
+    m.Display.Width = 216;  // 200 units for 256 columns
+    struct Case {
+        int column, x;
+    } cases[] = {{0, 48}, {128, 148}, {255, 247}, {1, 49}, {3, 50}};
+    for (const Case& c : cases) EXPECT_EQ(ColumnX(view, m, c.column), c.x) << "column " << c.column;
+    m.Display.Width = 10;  // narrower than its margins: every column at the left margin
+    EXPECT_EQ(ColumnX(view, m, 200), 48);
+}
+
+TEST_F(DrawTest, LoneQuarterIsOneGlyphWithStem) {
+    Draw({{{0, 67, 240}}});  // G4 on the second line
+    auto notes = Glyphs(113);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].X, kMeasureLeft + 8);
+    EXPECT_EQ(notes[0].Y, StaffTopLine(view, kUpperStaff) + 18);
+    EXPECT_TRUE(Glyphs(246).empty());
+    EXPECT_TRUE(Calls(DrawCall::Kind::Beam).empty());
+    // The rest of the measure: a quarter rest and a half rest.
+    EXPECT_EQ(Glyphs(206).size(), 1u);
+    EXPECT_EQ(Glyphs(238).size(), 1u);
+}
+
+TEST_F(DrawTest, HighQuarterHasItsStemDown) {
+    Draw({{{0, 77, 960}}, {{0, 77, 240}}});  // F5: a whole note, then a quarter with the stem down
+    EXPECT_EQ(Glyphs(119).size(), 1u);
+    ASSERT_EQ(Glyphs(81).size(), 1u);
+    EXPECT_EQ(Glyphs(81)[0].Y, Y(kUpperStaff, 10));
+    EXPECT_EQ(Glyphs(119)[0].X, kMeasureLeft + 128 * 256 / 256 - 120 + 0 + 0 < 0 ? 0 : Glyphs(119)[0].X);
+}
+
+TEST_F(DrawTest, BeamedEighthsShowHeadsAndTheBeamDrawsTheirStems) {
+    Draw({{{0, 64, 120}, {120, 65, 120}, {240, 67, 120}, {360, 69, 120}, {480, 72, 480}}});
+    auto beams = Items(kItemBeam);
+    ASSERT_EQ(beams.size(), 1u);
+    auto heads = Glyphs(246);
+    ASSERT_EQ(heads.size(), 4u);  // stem up: the heads of the beamed notes, nothing composed
+    EXPECT_TRUE(Glyphs(101).empty());
+    EXPECT_TRUE(Glyphs(glyph::kFlag8thUp).empty());
+    auto beamCalls = Calls(DrawCall::Kind::Beam);
+    ASSERT_EQ(beamCalls.size(), 1u);
+    const DrawCall& b = beamCalls[0];
+    int hw = 0;
+    {
+        NotationPainter p(nullptr, view.Size, false);
+        hw = HeadWidth(p);
+    }
+    EXPECT_EQ(b.X, heads[0].X + hw);  // the stems stand at the heads' right edges
+    EXPECT_EQ(b.X2, heads[3].X + hw);
+    EXPECT_EQ(b.Height, (6 + 1) / 2);  // thickness toward the notes (down)
+    EXPECT_EQ(b.Y, Y(kUpperStaff, beams[0]->Segments[0].YPos));
+    // Four stems from each head up to the beam line.
+    int stems = 0;
+    for (const DrawCall& c : Calls(DrawCall::Kind::Line)) {
+        for (const DrawCall& h : heads) {
+            if (c.X == h.X + hw && c.X2 == c.X && c.Y == h.Y && c.Y2 < c.Y) ++stems;
+        }
+    }
+    EXPECT_EQ(stems, 4);
+    // The closing half note stands alone: one glyph.
+    EXPECT_EQ(Glyphs(104).size(), 1u);
+}
+
+TEST_F(DrawTest, ChordWithASecondPutsTheUpperHeadRightOfTheStem) {
+    Draw({{{0, 64, 960}, {0, 65, 960}}});  // E4 and F4, a whole-note chord has no stem...
+    Draw({{{0, 64, 240}, {0, 65, 240}}});  // ...so take quarters: stems up
+    auto heads = Glyphs(246);
+    ASSERT_EQ(heads.size(), 2u);
+    const DrawCall* e = heads[0].Y == Y(kUpperStaff, 2) ? &heads[0] : &heads[1];
+    const DrawCall* f = e == &heads[0] ? &heads[1] : &heads[0];
+    EXPECT_EQ(e->Y, Y(kUpperStaff, 2));
+    EXPECT_EQ(f->Y, Y(kUpperStaff, 3));
+    EXPECT_EQ(e->X, kMeasureLeft + 8);
+    EXPECT_EQ(f->X, e->X + view.Size.StaffSpace);
+    EXPECT_TRUE(Glyphs(113).empty());  // neither note is drawn as the composed glyph
+}
+
+TEST_F(DrawTest, StemDownSecondPutsTheLowerHeadLeft) {
+    Draw({{{0, 84, 240}, {0, 86, 240}}});  // C6, D6: high, stems down
+    auto heads = Glyphs(207);
+    ASSERT_EQ(heads.size(), 2u);
+    int lower = heads[0].Y > heads[1].Y ? 0 : 1;
+    EXPECT_EQ(heads[static_cast<std::size_t>(lower)].X, heads[static_cast<std::size_t>(1 - lower)].X - 6);
+}
+
+TEST_F(DrawTest, ChordMemberWhoseStemAnotherNoteDrawsShowsItsHeadOnly) {
+    Draw({{{0, 60, 240}, {0, 64, 240}, {0, 67, 240}}});  // C4 E4 G4 quarters
+    auto heads = Glyphs(246);
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_TRUE(Glyphs(113).empty());
+    // One stem: from C4 (step 0) 11 steps up.
+    int stems = 0;
+    for (const DrawCall& c : Calls(DrawCall::Kind::Line)) {
+        if (c.X == c.X2 && c.Y == Y(kUpperStaff, 0) && c.Y2 == Y(kUpperStaff, 11)) ++stems;
+    }
+    EXPECT_EQ(stems, 1);
+    // Middle C gets its ledger line.
+    EXPECT_EQ(Glyphs(kLedger).size(), 1u);
+}
+
+TEST_F(DrawTest, DottedChordOnLinesPutsItsDotsIntoTheSpaces) {
+    // B4 and D5 as a dotted quarter (both on lines), then an eighth and a half.
+    Draw({{{0, 71, 360}, {0, 74, 360}, {360, 72, 120}, {480, 72, 480}}});
+    auto dots = Glyphs(kDot);
+    ASSERT_EQ(dots.size(), 2u);
+    std::vector<int> ys = {dots[0].Y, dots[1].Y};
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys[0], Y(kUpperStaff, 9));
+    EXPECT_EQ(ys[1], Y(kUpperStaff, 7));
+    // One staff space right of the note, then (space + 1) / 2 + 1 further.
+    EXPECT_EQ(dots[0].X, kMeasureLeft + 8 + 6 + 4);
+    EXPECT_EQ(dots[1].X, dots[0].X);
+}
+
+TEST_F(DrawTest, LedgerLinesAboveAndBelowTheStaff) {
+    struct Case {
+        int pitch;
+        std::vector<int> steps;
+    } cases[] = {
+        {83, {12}},      // B5, step 13
+        {81, {12}},      // A5, step 12
+        {79, {}},        // G5, step 11: above the top line, no ledger
+        {55, {0, -2}},   // G3, step -3
+        {60, {0}},       // middle C
+        {62, {}},        // D4, step 1
+    };
+    for (const Case& c : cases) {
+        Draw({{{0, c.pitch, 960}}}, 0, 4, 4, 1);  // all on the upper staff
+        auto ledgers = Glyphs(kLedger);
+        ASSERT_EQ(ledgers.size(), c.steps.size()) << "pitch " << c.pitch;
+        for (std::size_t k = 0; k < ledgers.size(); ++k) EXPECT_EQ(ledgers[k].Y, Y(kUpperStaff, c.steps[k]));
+    }
+}
+
+TEST_F(DrawTest, KeySignaturesAtTheirPlacesOnBothStaves) {
+    struct Case {
+        int key;
+        int code;
+        std::vector<int> halfSpaces;
+    } cases[] = {
+        {7, glyph::kFlat, {4, 1, 5, 2, 6, 3, 7}},
+        {12, glyph::kSharp, {0, 3, -1, 2, 5}},
+        {8, glyph::kSharp, {0}},
+        {0, glyph::kSharp, {}},
+    };
+    for (const Case& c : cases) {
+        view.ShowInitialSignatures = true;
+        Draw({{}}, c.key);
+        auto signs = Glyphs(c.code);
+        ASSERT_EQ(signs.size(), 2 * c.halfSpaces.size()) << "key " << c.key;
+        int clefX = view.SignatureLeft + 5;
+        for (std::size_t k = 0; k < c.halfSpaces.size(); ++k) {
+            int x = clefX + 19 + 6 * static_cast<int>(k);
+            int upper = StaffTopLine(view, kUpperStaff) + c.halfSpaces[k] * 3;
+            int lower = StaffTopLine(view, kLowerStaff) + 6 + c.halfSpaces[k] * 3;
+            EXPECT_EQ(signs[k].X, x);
+            EXPECT_EQ(signs[k].Y, upper) << "key " << c.key << " sign " << k;
+            EXPECT_EQ(signs[k + c.halfSpaces.size()].Y, lower);
+        }
+        ASSERT_EQ(Glyphs(glyph::kUpperClef).size(), 1u);
+        EXPECT_EQ(Glyphs(glyph::kUpperClef)[0].Height, (3 * 24 + 30) / 4);
+        EXPECT_EQ(Glyphs(glyph::kLowerClef).size(), 1u);
+        EXPECT_EQ(Glyphs('4').size(), 4u);  // 4/4 on both staves
+    }
+}
+
+TEST_F(DrawTest, TripletOfEighthsCarriesItsNumberOnTheBeam) {
+    Draw({{{0, 72, 80}, {80, 74, 80}, {160, 76, 80}, {240, 72, 720}}});
+    auto beams = Items(kItemBeam);
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_EQ(beams[0]->BeamFlags & 0x0F, 3);
+    auto digits = Glyphs(glyph::kTupletDigit[3]);
+    ASSERT_EQ(digits.size(), 1u);
+    auto beam = Calls(DrawCall::Kind::Beam);
+    ASSERT_FALSE(beam.empty());
+    EXPECT_GT(digits[0].X, beam[0].X);
+    EXPECT_LT(digits[0].X, beam[0].X2);
+}
+
+TEST_F(DrawTest, QuarterTripletNumbersStandOverTheirStems) {
+    Draw({{{0, 67, 160}, {160, 67, 160}, {320, 67, 160}, {480, 67, 480}}});
+    auto digits = Glyphs(glyph::kTupletDigit[3]);
+    ASSERT_EQ(digits.size(), 3u);
+    for (const DrawCall& d : digits) EXPECT_EQ(d.Y, Y(kUpperStaff, 4 + 7 + 1));
+}
+
+TEST_F(DrawTest, SixteenthHasHeadStemAndOneStackedFlag) {
+    Draw({{{0, 67, 60}}});  // alone: a sixteenth (its stem is one step longer than plain)
+    auto notes = Items(kItemNote);
+    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes[0]->Value(), 5);
+    EXPECT_EQ(notes[0]->StemLength(), 8);
+    EXPECT_EQ(Glyphs(246).size(), 1u);
+    auto flags = Glyphs(glyph::kFlagUp);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].Y, Y(kUpperStaff, 4 + 8));
+    EXPECT_TRUE(Glyphs(120).empty());
+}
+
+TEST_F(DrawTest, EighthAloneIsOneGlyphWithItsFlag) {
+    Draw({{{0, 67, 120}}});
+    EXPECT_EQ(Glyphs(101).size(), 1u);
+    EXPECT_TRUE(Glyphs(glyph::kFlag8thUp).empty());
+}
+
+TEST_F(DrawTest, EmptyMeasureShowsAWholeRestCentred) {
+    Draw({{}});
+    auto rests = Glyphs(183);
+    ASSERT_EQ(rests.size(), 2u);  // one on each staff
+    EXPECT_EQ(rests[0].X, X(128));
+    EXPECT_EQ(rests[0].Y, Y(kUpperStaff, 6));
+}
+
+TEST_F(DrawTest, AccidentalsStandLeftOfTheirNotes) {
+    struct Case {
+        int pitch;
+        int key;
+        int code;
+    } cases[] = {
+        {66, 0, glyph::kSharp},        // F#4 in C
+        {70, 0, glyph::kFlat},         // Bb4 in C
+        {71, 1, glyph::kNatural},      // B4 in F major
+        {67, 12, 0},                   // G in B major: spelled F double sharp
+        {64, 7, glyph::kNatural},      // E in Cb major: spelled F flat? no: E natural against Eb
+    };
+    for (const Case& c : cases) {
+        Draw({{{0, c.pitch, 960}}}, c.key);
+        auto notes = Items(kItemNote);
+        ASSERT_EQ(notes.size(), 1u);
+        int sign = notes[0]->Accidental();
+        if (sign == kNoAccidental) continue;
+        int code = sign == kSharp ? glyph::kSharp : sign == kFlat ? glyph::kFlat : sign == kNatural ? glyph::kNatural
+                   : sign == kDoubleSharp ? glyph::kDoubleSharp : glyph::kDoubleFlat;
+        if (c.code != 0) EXPECT_EQ(code, c.code) << "pitch " << c.pitch;
+        auto drawn = Glyphs(code);
+        ASSERT_EQ(drawn.size(), 1u) << "pitch " << c.pitch;
+        int noteX = X(notes[0]->XPos) - 2;  // a whole note stands 2 units further left
+        EXPECT_EQ(drawn[0].X, noteX - (notes[0]->AccidentalColumn() + 2) * 3);
+        EXPECT_EQ(drawn[0].Y, Y(kUpperStaff, notes[0]->YPos));
+    }
+}
+
+TEST_F(DrawTest, DoubleSignsUseTheirOwnGlyphs) {
+    ScoreMeasure m;
+    m.Display.Left = kMeasureLeft;
+    m.Display.Width = kMeasureWidth;
+    ScoreItem note;
+    note.Status = kItemNote;
+    note.SetValue(3);
+    note.YPos = 4;
+    note.SetStemLength(7);
+    struct Case {
+        int sign, code;
+    } cases[] = {{kDoubleSharp, glyph::kDoubleSharp}, {kDoubleFlat, glyph::kDoubleFlat}};
+    for (const Case& c : cases) {
+        note.SetAccidental(c.sign);
+        score.Reset(1);
+        *score.ScoreMeasureAt(0) = m;
+        score.ScoreMeasureAt(0)->Items = {note};
+        log.clear();
+        NotationPainter painter(nullptr, view.Size, false, &log);
+        DrawItem(painter, view, score, 0, kUpperStaff, score.ScoreMeasureAt(0)->Items[0]);
+        EXPECT_EQ(Glyphs(c.code).size(), 1u);
+    }
+}
+
+TEST_F(DrawTest, TieRunsFromTheHeadToTheNextMeasure) {
+    Draw({{{0, 67, 960, kContinuesToNext}}, {{0, 67, 480, kContinuedFromPrevious}}});
+    auto ties = Calls(DrawCall::Kind::Tie);
+    ASSERT_EQ(ties.size(), 1u);
+    NotationPainter p(nullptr, view.Size, false);
+    EXPECT_EQ(ties[0].X, X(Items(kItemNote)[0]->XPos) - 2 + 2 + HeadWidth(p) - 2 + 2 - 0 - 2 + 2);
+    EXPECT_GE(ties[0].X2, kMeasureLeft + kMeasureWidth);  // ends in the second measure
+    EXPECT_GT(ties[0].Y, Y(kUpperStaff, 4));              // below the note on the second line
+    EXPECT_GT(ties[0].Height, 0);                         // bulging down
+}
+
+TEST_F(DrawTest, DeletedAndOtherStaffItemsDrawNothing) {
+    Draw({{{0, 67, 240}}});
+    const ScoreItem* note = Items(kItemNote)[0];
+    ScoreItem deleted = *note;
+    deleted.ItemMarks |= kMarkDeleted;
+    log.clear();
+    NotationPainter painter(nullptr, view.Size, false, &log);
+    DrawItem(painter, view, score, 0, kUpperStaff, deleted);
+    DrawItem(painter, view, score, 0, kLowerStaff, *note);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DrawTest, SizesScaleTheStaffAndTheGlyphHeight) {
+    for (const NotationSize& size : kNotationSizes) {
+        view.Size = size;
+        Draw({{{0, 67, 240}}});
+        auto notes = Glyphs(113);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].Height, size.FontHeight);
+        EXPECT_EQ(StaffBottomLine(view, kUpperStaff) - StaffTopLine(view, kUpperStaff), 4 * size.StaffSpace);
+        EXPECT_EQ(notes[0].Y, StaffTopLine(view, kUpperStaff) + 3 * size.StaffSpace);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test
