@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -56,22 +58,32 @@ const std::vector<Message>& TheStream() {
 
 // A song of one track: the conductor grows with 4/4 measures, the track with empty measures
 // appended at its end, found from the list head as the song's own operations do.
+SongRef Load(const std::uint8_t* link) {
+    SongRef ref;
+    std::memcpy(&ref, link, sizeof ref);
+    return ref;
+}
+
 struct BenchSong {
     MemoryConductor conductor;
     TrackRecord track{};
 
     bool Ensure(int n) {
         if (conductor.Count() <= n) conductor.Add(n + 1 - conductor.Count(), 4, 4);
-        SongRef* tail = &track.FirstMeasure;
-        while (*tail != kNullRef) tail = &RefTo<MeasureBlock>(*tail)->Next;
+        // Links are unaligned fields of packed records: reached by address, read by memcpy.
+        auto* tail = reinterpret_cast<std::uint8_t*>(&track) + offsetof(TrackRecord, FirstMeasure);
+        for (SongRef r = Load(tail); r != kNullRef; r = Load(tail)) {
+            tail = reinterpret_cast<std::uint8_t*>(RefTo<MeasureBlock>(r));
+        }
         while (track.MeasureCount <= n) {
             auto* block = static_cast<MeasureBlock*>(HeapAlloc(8));
             if (block == nullptr) return false;
             block->Next = kNullRef;
             block->DataLength = 2;
             block->Data()[0] = block->Data()[1] = 0xFF;
-            *tail = PointerToRef(block);
-            tail = &block->Next;
+            SongRef ref = PointerToRef(block);
+            std::memcpy(tail, &ref, sizeof ref);
+            tail = reinterpret_cast<std::uint8_t*>(block);
             ++track.MeasureCount;
         }
         return true;

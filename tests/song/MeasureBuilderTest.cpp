@@ -69,27 +69,35 @@ protected:
             conductor.Add(n + 1 - conductor.Count(), last->MeterTop, last->MeterBottom,
                           last->Tempo, last->ClocksPerBeat);
         }
-        SongRef* link = &Link(track.MeasureCount);
+        std::uint8_t* link = Link(track.MeasureCount);
         while (track.MeasureCount <= n) {
             auto* block = static_cast<MeasureBlock*>(HeapAlloc(8));
             if (block == nullptr) return false;
             block->Next = 0;
             block->DataLength = 2;
             block->Data()[0] = block->Data()[1] = 0xFF;
-            *link = PointerToRef(block);
-            link = &block->Next;
+            Store(link, PointerToRef(block));
+            link = reinterpret_cast<std::uint8_t*>(block);  // Next is the block's first field
             ++track.MeasureCount;
         }
         return true;
     }
 
-    // The link that leads to measure n (n at most MeasureCount).
-    SongRef& Link(int n) {
-        SongRef* link = &track.FirstMeasure;
-        for (int i = 0; i < n; ++i) link = &RefTo<MeasureBlock>(*link)->Next;
-        return *link;
+    // Links are unaligned fields of packed records.
+    static SongRef Load(const std::uint8_t* link) {
+        SongRef ref;
+        std::memcpy(&ref, link, sizeof ref);
+        return ref;
     }
-    MeasureBlock* Block(int n) { return RefTo<MeasureBlock>(Link(n)); }
+    static void Store(std::uint8_t* link, SongRef ref) { std::memcpy(link, &ref, sizeof ref); }
+
+    // The link that leads to measure n (n at most MeasureCount).
+    std::uint8_t* Link(int n) {
+        auto* link = reinterpret_cast<std::uint8_t*>(&track) + offsetof(TrackRecord, FirstMeasure);
+        for (int i = 0; i < n; ++i) link = reinterpret_cast<std::uint8_t*>(RefTo<MeasureBlock>(Load(link)));
+        return link;
+    }
+    MeasureBlock* Block(int n) { return RefTo<MeasureBlock>(Load(Link(n))); }
 
     void FreeTrack() {
         SongRef ref = track.FirstMeasure;
@@ -127,7 +135,7 @@ protected:
         block->Next = old->Next;
         block->DataLength = static_cast<std::uint16_t>(data.size());
         std::memcpy(block->Data(), data.data(), data.size());
-        Link(n) = PointerToRef(block);
+        Store(Link(n), PointerToRef(block));
         HeapFree(old);
     }
 
