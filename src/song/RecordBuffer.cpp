@@ -206,10 +206,14 @@ std::uint8_t* RecordBufferEnd() { return Ring().end; }
 
 void ResetRecordBufferForTests() {
     RecordBufferState& r = Ring();
-    r.engine = {};
+    // The engine goes back to the fixed buffer before the large one is freed under it.
+    Pause(r);
     PointAtFixed(r);
     HandToEngine(r);
     FreeLarge(r);
+    r.engine = {};
+    PointAtFixed(r);
+    HandToEngine(r);
     r.released = false;
 }
 
