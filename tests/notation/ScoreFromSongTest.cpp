@@ -7,6 +7,9 @@
 #include "notation/BuildScore.h"
 #include "notation/LayoutScore.h"
 #include "notation/ScoreDump.h"
+#include "song/ClearSong.h"
+#include "song/Conductor.h"
+#include "song/Events.h"
 #include "song/Measures.h"
 
 namespace velmora {
@@ -82,6 +85,53 @@ TEST(ScoreFromSong, RangeSplitPointAndChordOrder) {
     EXPECT_EQ(e[3], 67);
     EXPECT_EQ(e[13], 64);
     EXPECT_EQ(e[23], 60);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A track written with the song's own operations: the key comes from the conductor, the split
+// point from the track, a note over the bar line from its chain of pieces.
+TEST(ScoreFromSong, TrackOfTheSongWithKeySplitAndTies) {
+    ClearSong(true);
+    ASSERT_TRUE(EnsureMeasure(0, 1));
+    ConductorData(ConductorMeasureAt(0))->KeySignature = 9;  // D major
+    ConductorData(ConductorMeasureAt(1))->KeySignature = 2;  // Bb major
+    Track(0).SplitPoint = 50;
+    auto note = [](int time, int pitch) {
+        NoteSpec n;
+        n.Time = time;
+        n.Pitch = static_cast<std::uint8_t>(pitch);
+        return n;
+    };
+    ASSERT_TRUE(InsertNote(0, 0, note(0, 66), 230, 0, 0));    // F# in D major: no sign
+    ASSERT_TRUE(InsertNote(0, 0, note(240, 65), 230, 0, 0));  // F natural
+    ASSERT_TRUE(InsertNote(0, 0, note(480, 49), 230, 0, 0));  // below the split: lower staff, C#
+    ASSERT_TRUE(InsertNote(0, 0, note(720, 70), 480, 0, 0));  // into the next measure
+    ASSERT_TRUE(InsertNote(0, 1, note(480, 70), 230, 0, 0));  // Bb in Bb major: no sign
+
+    NotationSettings settings;
+    ScoreList score;
+    ASSERT_TRUE(BuildScore(score, {0, 0, 2}, settings));
+    LayoutScore(score, settings);
+    const std::string dump = ScoreDumpText(score);
+    EXPECT_EQ(test::StaffLines(dump, 1, 'U'),
+              (std::vector<std::string>{"0 N F#3 - 4 0 - - -", "240 N F3 n 4 0 - - -", "480 R - - 4 0 - - -",
+                                        "720 N A#3 # 4 0 - tie -"}));
+    EXPECT_EQ(test::StaffLines(dump, 1, 'L'),
+              (std::vector<std::string>{"0 R - - 2 0 - - -", "480 N C#2 - 4 0 - - -", "720 R - - 4 0 - - -"}));
+    EXPECT_EQ(test::StaffLines(dump, 2, 'U'),
+              (std::vector<std::string>{"0 N Bb3 - 4 0 - - -", "240 R - - 4 0 - - -", "480 N Bb3 - 4 0 - - -",
+                                        "720 R - - 4 0 - - -"}));
+
+    // The split point given for the view wins over the track's.
+    ASSERT_TRUE(BuildScore(score, {0, 0, 1}, settings, 67));
+    LayoutScore(score, settings);
+    EXPECT_EQ(test::StaffLines(ScoreDumpText(score), 1, 'L').size(), 4u);
+    ClearSong(true);
 }
 
 }  // namespace

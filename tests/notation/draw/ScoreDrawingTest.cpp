@@ -1,7 +1,7 @@
 // What the score drawing puts where, read from the log of notation-font calls.
 #include <gtest/gtest.h>
 
-#include "tests/notation/draw/DrawFixture.h"
+#include "notation/draw/DrawFixture.h"
 
 namespace velmora::test {
 namespace {
@@ -72,7 +72,7 @@ TEST_F(DrawTest, HighQuarterHasItsStemDown) {
     EXPECT_EQ(Glyphs(119).size(), 1u);
     ASSERT_EQ(Glyphs(81).size(), 1u);
     EXPECT_EQ(Glyphs(81)[0].Y, Y(kUpperStaff, 10));
-    EXPECT_EQ(Glyphs(119)[0].X, kMeasureLeft + 128 * 256 / 256 - 120 + 0 + 0 < 0 ? 0 : Glyphs(119)[0].X);
+    EXPECT_EQ(Glyphs(119)[0].X, kMeasureLeft + 8 - 2);  // a whole note stands 2 units further left
 }
 
 TEST_F(DrawTest, BeamedEighthsShowHeadsAndTheBeamDrawsTheirStems) {
@@ -266,8 +266,8 @@ TEST_F(DrawTest, AccidentalsStandLeftOfTheirNotes) {
         {66, 0, glyph::kSharp},        // F#4 in C
         {70, 0, glyph::kFlat},         // Bb4 in C
         {71, 1, glyph::kNatural},      // B4 in F major
-        {67, 12, 0},                   // G in B major: spelled F double sharp
-        {64, 7, glyph::kNatural},      // E in Cb major: spelled F flat? no: E natural against Eb
+        {67, 12, glyph::kDoubleSharp}, // G in B major: spelled F double sharp
+        {62, 7, glyph::kDoubleFlat},   // D in Cb major: spelled E double flat
     };
     for (const Case& c : cases) {
         Draw({{{0, c.pitch, 960}}}, c.key);
@@ -315,7 +315,7 @@ TEST_F(DrawTest, TieRunsFromTheHeadToTheNextMeasure) {
     auto ties = Calls(DrawCall::Kind::Tie);
     ASSERT_EQ(ties.size(), 1u);
     NotationPainter p(nullptr, view.Size, false);
-    EXPECT_EQ(ties[0].X, X(Items(kItemNote)[0]->XPos) - 2 + 2 + HeadWidth(p) - 2 + 2 - 0 - 2 + 2);
+    EXPECT_EQ(ties[0].X, X(Items(kItemNote)[0]->XPos) + HeadWidth(p));
     EXPECT_GE(ties[0].X2, kMeasureLeft + kMeasureWidth);  // ends in the second measure
     EXPECT_GT(ties[0].Y, Y(kUpperStaff, 4));              // below the note on the second line
     EXPECT_GT(ties[0].Height, 0);                         // bulging down
