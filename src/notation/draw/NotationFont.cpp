@@ -30,7 +30,7 @@ FontState& State() {
 void SplitInto(const std::string& list, std::vector<std::string>& out) {
     std::size_t start = 0;
     while (start <= list.size()) {
-        std::size_t end = list.find(';', start);
+        std::size_t end = list.find(':', start);
         if (end == std::string::npos) end = list.size();
         if (end > start) out.push_back(list.substr(start, end - start));
         start = end + 1;

@@ -103,8 +103,8 @@ TEST_F(DrawTest, BeamedEighthsShowHeadsAndTheBeamDrawsTheirStems) {
         }
     }
     EXPECT_EQ(stems, 4);
-    // The closing half note stands alone: one glyph.
-    EXPECT_EQ(Glyphs(104).size(), 1u);
+    // The closing half note (C5, stem down) stands alone: one glyph.
+    EXPECT_EQ(Glyphs(72).size(), 1u);
 }
 
 TEST_F(DrawTest, ChordWithASecondPutsTheUpperHeadRightOfTheStem) {
@@ -231,9 +231,11 @@ TEST_F(DrawTest, QuarterTripletNumbersStandOverTheirStems) {
 }
 
 TEST_F(DrawTest, SixteenthHasHeadStemAndOneStackedFlag) {
-    Draw({{{0, 67, 60}}});  // alone: a sixteenth (its stem is one step longer than plain)
+    // After a dotted eighth rest and before a quarter: an unbeamed sixteenth, whose stem is one
+    // step longer than plain.
+    Draw({{{180, 67, 60}, {240, 67, 720}}});
     auto notes = Items(kItemNote);
-    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_EQ(notes.size(), 2u);
     ASSERT_EQ(notes[0]->Value(), 5);
     EXPECT_EQ(notes[0]->StemLength(), 8);
     EXPECT_EQ(Glyphs(246).size(), 1u);
@@ -244,8 +246,9 @@ TEST_F(DrawTest, SixteenthHasHeadStemAndOneStackedFlag) {
 }
 
 TEST_F(DrawTest, EighthAloneIsOneGlyphWithItsFlag) {
-    Draw({{{0, 67, 120}}});
+    Draw({{{120, 67, 120}, {240, 67, 720}}});  // after an eighth rest, before a dotted half
     EXPECT_EQ(Glyphs(101).size(), 1u);
+    EXPECT_EQ(Glyphs(228).size(), 1u);
     EXPECT_TRUE(Glyphs(glyph::kFlag8thUp).empty());
 }
 
@@ -274,10 +277,10 @@ TEST_F(DrawTest, AccidentalsStandLeftOfTheirNotes) {
         auto notes = Items(kItemNote);
         ASSERT_EQ(notes.size(), 1u);
         int sign = notes[0]->Accidental();
-        if (sign == kNoAccidental) continue;
+        ASSERT_NE(sign, kNoAccidental) << "pitch " << c.pitch;
         int code = sign == kSharp ? glyph::kSharp : sign == kFlat ? glyph::kFlat : sign == kNatural ? glyph::kNatural
                    : sign == kDoubleSharp ? glyph::kDoubleSharp : glyph::kDoubleFlat;
-        if (c.code != 0) EXPECT_EQ(code, c.code) << "pitch " << c.pitch;
+        EXPECT_EQ(code, c.code) << "pitch " << c.pitch;
         auto drawn = Glyphs(code);
         ASSERT_EQ(drawn.size(), 1u) << "pitch " << c.pitch;
         int noteX = X(notes[0]->XPos) - 2;  // a whole note stands 2 units further left

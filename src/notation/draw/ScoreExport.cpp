@@ -1,0 +1,344 @@
+#include "notation/draw/ScoreExport.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QByteArray>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+#include <QSvgGenerator>
+
+#include "notation/draw/NotationFont.h"
+#include "notation/draw/NotationPainter.h"
+#include "notation/draw/PageLayout.h"
+#include "notation/draw/ScoreDrawing.h"
+#include "resources/StringTable.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kTrackNameNotSpecifiedText = 561;
+constexpr int kHeaderTextLength = 31;
+constexpr int kHeaderFontSize = 12;  // points
+constexpr const char* kApplicationTitle = "Velmora";
+constexpr const char* kTextFontFamily = "DejaVu Sans";
+
+// The systems of one page: the first measure of each.
+struct PagePlan {
+    int Page = 1;
+    std::vector<int> SystemFirsts;
+};
+
+std::vector<PagePlan> PlanPages(const PrintRange& range, int n, const NotationSize& size, const PageGeometry& g) {
+    std::vector<PagePlan> pages;
+    int first = range.First;
+    while (first <= range.Last) {
+        PagePlan plan;
+        plan.Page = static_cast<int>(pages.size()) + 1;
+        int room = SystemsOnPage(plan.Page, size, g);
+        for (int k = 0; k < room && first <= range.Last; ++k, first += n) plan.SystemFirsts.push_back(first);
+        pages.push_back(std::move(plan));
+    }
+    return pages;
+}
+
+QString DocumentName(const std::string& songName) {
+    std::string name = songName.substr(0, songName.find_first_of("()"));
+    return QString::fromUtf8(kApplicationTitle) + "-" + QString::fromStdString(HeaderText(name, false));
+}
+
+class PageRenderer {
+public:
+    PageRenderer(ScoreSource& source, const ExportOptions& options, const NotationSize& size)
+        : source_(source), options_(options), size_(size), geometry_(A4Page()) {}
+
+    const PageGeometry& Geometry() const { return geometry_; }
+
+    // Draws one page; painter units are points from the page's top-left corner.
+    void Draw(QPainter& painter, const PagePlan& plan, bool outlines) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.fillRect(QRectF(0, 0, geometry_.PageWidth, geometry_.PageHeight), Qt::white);
+        painter.setPen(Qt::black);
+        painter.translate(geometry_.Left, geometry_.Top);
+        NotationPainter np(&painter, size_, true);
+        np.SetGlyphsAsOutlines(outlines);
+        if (plan.Page == 1) DrawHeader(np);
+        for (std::size_t k = 0; k < plan.SystemFirsts.size(); ++k) {
+            DrawSystem(np, plan.Page, static_cast<int>(k), plan.SystemFirsts[k]);
+        }
+        painter.restore();
+    }
+
+private:
+    void DrawHeader(NotationPainter& np) {
+        QFont font(QString::fromUtf8(kTextFontFamily));
+        font.setPixelSize(kHeaderFontSize);
+        QFontMetrics metrics(font);
+        int h = metrics.height();
+        int left = 0;
+        int right = SystemRightEnd(geometry_);
+        std::string track = source_.TrackName();
+        const std::string lines[2] = {HeaderText(source_.SongName(), false), HeaderText(track, true)};
+        const bool on[2] = {options_.HeaderLine1On, options_.HeaderLine2On};
+        for (int k = 0; k < 2; ++k) {
+            if (!on[k]) continue;
+            QString text = QString::fromStdString(lines[k]);
+            int width = metrics.horizontalAdvance(text);
+            np.Text(text, font, left + (right - left - width) / 2, k * h + metrics.ascent());
+        }
+    }
+
+    void DrawSystem(NotationPainter& np, int page, int k, int first) {
+        const int n = options_.MeasuresPerSystem;
+        std::vector<MeasureShape> shapes;
+        std::vector<MeasureSignature> signatures;
+        for (int i = 0; i < n; ++i) {
+            MeasureSignature s = source_.Signature(first + i);
+            signatures.push_back(s);
+            shapes.push_back({s.ClocksPerBeat, s.ClocksPerMeasure, s.KeySignature});
+        }
+        std::vector<int> edges = MeasureEdges(shapes, size_, geometry_);
+
+        ScoreList score;
+        if (!source_.Build(first, n, score)) return;  // a system that cannot be built is left out
+        // Measures beyond the track's end print as empty staves.
+        for (int i = score.Count(); i < n; ++i) {
+            ScoreMeasure& node = score.EnsureMeasure(i);
+            const MeasureSignature& s = signatures[static_cast<std::size_t>(i)];
+            node.ClocksPerBeat = static_cast<std::uint16_t>(s.ClocksPerBeat);
+            node.ClocksPerMeasure = static_cast<std::uint16_t>(s.ClocksPerMeasure);
+            node.MeterTop = static_cast<std::uint8_t>(s.MeterTop);
+            node.MeterBottom = static_cast<std::uint8_t>(s.MeterBottom);
+            node.KeySignature = static_cast<std::uint8_t>(s.KeySignature);
+            node.SongMeasure = first + i;
+        }
+        for (int i = 0; i < n; ++i) {
+            ScoreMeasure& node = *score.ScoreMeasureAt(i);
+            node.Display.Left = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i)]);
+            node.Display.Width = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i) + 1] - edges[static_cast<std::size_t>(i)]);
+            node.Display.Line = 0;
+        }
+
+        ScoreView view;
+        view.Size = size_;
+        view.StaffTop = SystemStaffTop(page, k, size_);
+        view.SignatureLeft = 0;
+        view.StaffLeft = 0;
+        view.Right = SystemRightEnd(geometry_);
+        view.ShowInitialSignatures = true;
+        view.Printing = true;
+        view.KeySignatureDisplay = options_.KeySignatureDisplay;
+        DrawScore(np, view, score);
+
+        // A change at the next system's first measure is marked at this system's right end.
+        const MeasureSignature& last = signatures.back();
+        MeasureSignature next = source_.Signature(first + n);
+        if (first + n <= source_.SongMeasureCount() - 1) {
+            if (next.MeterTop != last.MeterTop || next.MeterBottom != last.MeterBottom) {
+                DrawMeterChange(np, view, edges.back(), next.MeterTop, next.MeterBottom);
+            }
+            if (options_.KeySignatureDisplay != 0 && next.KeySignature != last.KeySignature) {
+                DrawKeyChange(np, view, edges.back(), next.KeySignature);
+            }
+        }
+    }
+
+    ScoreSource& source_;
+    const ExportOptions& options_;
+    NotationSize size_;
+    PageGeometry geometry_;
+};
+
+// Writes to a temporary file beside the target and renames it over the target at the end, so a
+// failed export never leaves a damaged file under the name asked for.
+class PendingFile {
+public:
+    explicit PendingFile(std::string target) : target_(std::move(target)), temp_(target_ + ".part") {}
+    ~PendingFile() {
+        if (!committed_) {
+            std::error_code ec;
+            std::filesystem::remove(temp_, ec);
+        }
+    }
+    const std::string& Temp() const { return temp_; }
+    bool Commit(std::string& error) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(temp_, ec) || std::filesystem::file_size(temp_, ec) == 0) {
+            error = "cannot write \"" + target_ + "\"";
+            return false;
+        }
+        std::filesystem::rename(temp_, target_, ec);
+        if (ec) {
+            error = "cannot write \"" + target_ + "\": " + ec.message();
+            return false;
+        }
+        committed_ = true;
+        return true;
+    }
+
+private:
+    std::string target_;
+    std::string temp_;
+    bool committed_ = false;
+};
+
+bool WritePdf(PageRenderer& renderer, const std::vector<PagePlan>& pages, const ExportOptions& options,
+              const std::string& songName, std::string& error) {
+    PendingFile file(options.OutputPath);
+    {
+        QPdfWriter writer(QString::fromStdString(file.Temp()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+        constexpr int kResolution = 1200;
+        writer.setResolution(kResolution);
+        writer.setTitle(DocumentName(songName));
+        writer.setCreator(QString::fromUtf8(kApplicationTitle));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            error = "cannot write \"" + options.OutputPath + "\"";
+            return false;
+        }
+        painter.scale(kResolution / 72.0, kResolution / 72.0);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0 && !writer.newPage()) {
+                error = "cannot write page " + std::to_string(p + 1) + " of \"" + options.OutputPath + "\"";
+                return false;
+            }
+            renderer.Draw(painter, pages[p], false);
+        }
+        if (!painter.end()) {
+            error = "cannot write \"" + options.OutputPath + "\"";
+            return false;
+        }
+    }
+    return file.Commit(error);
+}
+
+bool WritePageImages(PageRenderer& renderer, const std::vector<PagePlan>& pages, const ExportOptions& options,
+                     const std::string& songName, std::string& error, std::vector<std::string>& written) {
+    const PageGeometry& g = renderer.Geometry();
+    std::vector<std::string> names = ExportFileNames(options, static_cast<int>(pages.size()));
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        PendingFile file(names[p]);
+        if (options.Format == ExportFormat::Svg) {
+            QSvgGenerator svg;
+            svg.setFileName(QString::fromStdString(file.Temp()));
+            svg.setSize(QSize(g.PageWidth, g.PageHeight));
+            svg.setViewBox(QRect(0, 0, g.PageWidth, g.PageHeight));
+            svg.setResolution(72);
+            svg.setTitle(DocumentName(songName));
+            QPainter painter;
+            if (!painter.begin(&svg)) {
+                error = "cannot write \"" + names[p] + "\"";
+                return false;
+            }
+            renderer.Draw(painter, pages[p], true);
+            painter.end();
+        } else {
+            double scale = options.PngDotsPerInch / 72.0;
+            QImage image(static_cast<int>(g.PageWidth * scale), static_cast<int>(g.PageHeight * scale),
+                         QImage::Format_RGB32);
+            if (image.isNull()) {
+                error = "not enough memory for a page of \"" + names[p] + "\"";
+                return false;
+            }
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            renderer.Draw(painter, pages[p], false);
+            painter.end();
+            if (!image.save(QString::fromStdString(file.Temp()), "PNG")) {
+                error = "cannot write \"" + names[p] + "\"";
+                return false;
+            }
+        }
+        if (!file.Commit(error)) return false;
+        written.push_back(names[p]);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ExportFileNames(const ExportOptions& options, int pages) {
+    std::vector<std::string> names;
+    if (options.Format == ExportFormat::Pdf) {
+        names.push_back(options.OutputPath);
+        return names;
+    }
+    std::filesystem::path path(options.OutputPath);
+    std::string stem = (path.parent_path() / path.stem()).string();
+    std::string ext = path.extension().string();
+    for (int p = 1; p <= pages; ++p) names.push_back(p == 1 ? options.OutputPath : stem + "-" + std::to_string(p) + ext);
+    return names;
+}
+
+std::string HeaderText(const std::string& name, bool trackName) {
+    if (trackName && name.empty()) return std::string(LoadText(kTrackNameNotSpecifiedText));
+    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    for (QChar& c : text) {
+        // Characters that cannot stand in a document's text (XML refuses control characters).
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() >= 0xFFFE || c.isSurrogate()) c = QLatin1Char(' ');
+    }
+    return text.left(kHeaderTextLength).toStdString();
+}
+
+void EnsureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velmora-cli";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives for the rest of the run
+}
+
+bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string& error) {
+    std::vector<std::string> written;
+    return ExportScore(source, options, error, written);
+}
+
+bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string& error,
+                 std::vector<std::string>& written) {
+    written.clear();
+    NotationSize size;
+    if (!NotationSizeForHeight(options.FontHeight, size)) {
+        error = "the notation size must be 16, 20, 24 or 36, not " + std::to_string(options.FontHeight);
+        return false;
+    }
+    if (options.MeasuresPerSystem < 2 || options.MeasuresPerSystem > 4) {
+        error = "a system holds 2, 3 or 4 measures, not " + std::to_string(options.MeasuresPerSystem);
+        return false;
+    }
+    if (options.OutputPath.empty()) {
+        error = "no output file given";
+        return false;
+    }
+    EnsureGuiApplication();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr || !NotationFontAvailable()) {
+        error = NotationFontMissingMessage();
+        return false;
+    }
+    PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount, source.SongMeasureCount(),
+                                    options.MeasuresPerSystem);
+    PageRenderer renderer(source, options, size);
+    std::vector<PagePlan> pages = PlanPages(range, options.MeasuresPerSystem, size, renderer.Geometry());
+    std::string songName = source.SongName();
+    if (options.Format == ExportFormat::Pdf) {
+        if (!WritePdf(renderer, pages, options, songName, error)) return false;
+        written.push_back(options.OutputPath);
+        return true;
+    }
+    return WritePageImages(renderer, pages, options, songName, error, written);
+}
+
+}  // namespace velmora
