@@ -1,21 +1,8 @@
 #include "song/Pitch.h"
 
-#include <charconv>
+#include "song/TimeBase.h"
 
 namespace velmora {
-
-namespace {
-
-// A whole signed decimal number, nothing else.
-std::optional<int> WholeNumber(std::string_view text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 std::string FormatPitch(int key) {
     static constexpr char kNames[] = "CCDDEFFGGAAB";
@@ -33,7 +20,7 @@ std::optional<int> ParsePitch(std::string_view text) {
     if (text.empty()) return std::nullopt;
     char letter = text.front();
     if (letter >= 'a' && letter <= 'g') letter = static_cast<char>(letter - 'a' + 'A');
-    if (letter < 'A' || letter > 'G') return WholeNumber(text);
+    if (letter < 'A' || letter > 'G') return ParseWholeNumber(text);
     static constexpr int kLetterValue[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int value = kLetterValue[letter - 'A'];
     text.remove_prefix(1);
@@ -41,7 +28,7 @@ std::optional<int> ParsePitch(std::string_view text) {
         ++value;
         text.remove_prefix(1);
     }
-    std::optional<int> octave = WholeNumber(text);
+    std::optional<int> octave = ParseWholeNumber(text);
     if (!octave || *octave < -100 || *octave > 100) return std::nullopt;
     return *octave * 12 + value + 24;
 }

@@ -1,7 +1,6 @@
 #include "song/PositionInput.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "resources/StringTable.h"
@@ -19,11 +18,7 @@ std::optional<int> FieldNumber(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    return ParseWholeNumber(text);
 }
 
 // "%s %d!" of a text and a bound.

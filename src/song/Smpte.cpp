@@ -1,7 +1,6 @@
 #include "song/Smpte.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -152,17 +151,8 @@ std::string FormatSmpte(std::uint32_t smpte) {
 
 std::optional<std::uint32_t> ParseSmpte(std::string_view text, const SetupBlock& setup) {
     int fields[4];
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (text.empty() || text.front() != ':') return std::nullopt;
-            text.remove_prefix(1);
-        }
-        const char* begin = text.data();
-        auto [ptr, ec] = std::from_chars(begin, begin + text.size(), fields[i]);
-        if (ec != std::errc() || ptr == begin || fields[i] < 0) return std::nullopt;
-        text.remove_prefix(static_cast<std::size_t>(ptr - begin));
-    }
-    if (!text.empty()) return std::nullopt;
+    if (!ParseColonFields(text, fields, 4)) return std::nullopt;
+    if (std::any_of(fields, fields + 4, [](int v) { return v < 0; })) return std::nullopt;
     SmpteTime t{fields[0], fields[1], fields[2], fields[3]};
     if (t.Hours > 23 || t.Minutes > 59 || t.Seconds > 59 || t.Frames >= SmpteFramesPerSecond(setup)) {
         return std::nullopt;

@@ -302,35 +302,30 @@ std::string FormatMbc(int measure, int beat, int clock) {
     return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof text) - 1)));
 }
 
-namespace {
-
-// One signed decimal field; advances `text` past it.
-std::optional<int> TakeNumber(std::string_view& text) {
+std::optional<int> ParseWholeNumber(std::string_view text) {
     int value = 0;
-    const char* begin = text.data();
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr == begin) return std::nullopt;
-    text.remove_prefix(static_cast<std::size_t>(ptr - begin));
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
-}  // namespace
+bool ParseColonFields(std::string_view text, int* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        std::size_t colon = i + 1 < count ? text.find(':') : text.size();
+        if (colon == std::string_view::npos) return false;
+        std::optional<int> v = ParseWholeNumber(text.substr(0, colon));
+        if (!v) return false;
+        out[i] = *v;
+        text.remove_prefix(std::min(text.size(), colon + 1));
+    }
+    return true;
+}
 
 std::optional<MbcTime> ParseMbc(std::string_view text) {
-    MbcTime t;
-    int* fields[3] = {&t.Measure, &t.Beat, &t.Clock};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) {
-            if (text.empty() || text.front() != ':') return std::nullopt;
-            text.remove_prefix(1);
-        }
-        std::optional<int> v = TakeNumber(text);
-        if (!v) return std::nullopt;
-        *fields[i] = *v;
-    }
-    if (!text.empty()) return std::nullopt;
-    return t;
+    int fields[3];
+    if (!ParseColonFields(text, fields, 3)) return std::nullopt;
+    return MbcTime{fields[0], fields[1], fields[2]};
 }
 
 }  // namespace velmora

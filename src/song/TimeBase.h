@@ -151,4 +151,10 @@ inline std::string FormatMbc(MbcTime t) { return FormatMbc(t.Measure, t.Beat, t.
 // the text has not that form. Ranges are the caller's (PositionOfMbc).
 std::optional<MbcTime> ParseMbc(std::string_view text);
 
+// The whole text as one decimal number with an optional "-"; nothing for anything else
+// (empty text, other characters, a number beyond int).
+std::optional<int> ParseWholeNumber(std::string_view text);
+// Exactly `count` whole numbers separated by ":" into out; false when the text has not that form.
+bool ParseColonFields(std::string_view text, int* out, int count);
+
 }  // namespace velmora
