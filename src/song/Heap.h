@@ -11,6 +11,10 @@
 // chunks are listed in allocation order and go back to the system only when wholly free, by
 // ReleaseEmptyChunks. Blocks of different chunks are never merged.
 //
+// Beside the list the heap keeps an index of where free blocks start (FreeBlockIndex): a freed
+// block finds its place in the list from it, and the first-fit walk passes chunks that hold no
+// block large enough. Both choose exactly the blocks the plain walk of the list would.
+//
 // Blocks are packed, with no alignment beyond one byte: read them with memcpy or packed records.
 // The heap belongs to the program thread.
 #include <cstdint>
