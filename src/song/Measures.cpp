@@ -97,7 +97,7 @@ void ReplaceMeasureBlock(int list, MeasureBlock* previous, MeasureBlock* fresh) 
     MeasureBlock* old = NextMeasure(previous);
     {
         TrackHold hold(list);
-        fresh->Next = old != nullptr ? old->Next : kNullRef;
+        fresh->Next = old != nullptr ? SongRef{old->Next} : kNullRef;  // a copy: Next is unaligned
         previous->Next = PointerToRef(fresh);
     }
     HeapFree(old);
