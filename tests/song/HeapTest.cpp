@@ -338,6 +338,10 @@ TEST_F(HeapTest, AvailableMemoryCountsSystemHeapAndLargeBuffer) {
     EXPECT_EQ(AvailableMemory(), 100000 - kHeapReserve + FreeBytes() + 1024);
     EXPECT_TRUE(HasMemoryFor(AvailableMemory()));
     EXPECT_FALSE(HasMemoryFor(AvailableMemory() + 1));
+    // Today's machines have more free memory than 32 bits count.
+    system.freeSpace = std::int64_t{24} << 30;
+    EXPECT_EQ(AvailableMemory(), (std::int64_t{24} << 30) - kHeapReserve + FreeBytes() + 1024);
+    EXPECT_TRUE(HasMemoryFor(std::int64_t{5} << 30));
     HeapFree(block);
 }
 
