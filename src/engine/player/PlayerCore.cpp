@@ -14,6 +14,8 @@ namespace velmora {
 namespace {
 
 constexpr int kNone = INT_MAX;
+// Times are sums of clock lengths in floating point; a clock due this close to now counts as due.
+constexpr double kTimeSlack = 1e-3;
 constexpr std::uint8_t kMidiClock = 0xF8;
 constexpr std::uint8_t kMidiStart = 0xFA;
 constexpr std::uint8_t kMidiContinue = 0xFB;
@@ -176,6 +178,14 @@ int PlayerCore::ClockAtTime(double micros) const {
     return static_cast<int>(std::min<double>(cpm_, clock + steps));
 }
 
+int PlayerCore::ReachedClock(double micros) const {
+    // ClockAtTime works in steps of clocks; its rounding must agree with TimeOfClock exactly.
+    int c = ClockAtTime(micros);
+    while (c > anchorClock_ && TimeOfClock(c) > micros + kTimeSlack) --c;
+    while (c < cpm_ && TimeOfClock(c + 1) <= micros + kTimeSlack) ++c;
+    return c;
+}
+
 void PlayerCore::Reanchor(int clock, double micros) {
     anchorClock_ = clock;
     anchorMicros_ = micros;
@@ -232,7 +242,7 @@ void PlayerCore::SetStopPosition(std::optional<SongPosition> position) { stopPos
 void PlayerCore::UpdatePosition(double now) {
     if (!running_ || ended_) return;
     int clock = clock_;
-    if (!paused_ && !waitingForMaster_ && now >= startMicros_) clock = ClockAtTime(now);
+    if (!paused_ && !waitingForMaster_ && now >= startMicros_) clock = ReachedClock(now);
     clock = std::clamp(clock, 0, cpm_ - 1);
     transport_.Measure.store(static_cast<std::uint16_t>(measure_));
     transport_.Beat.store(static_cast<std::uint16_t>(clock / cpb_));
@@ -389,9 +399,11 @@ void PlayerCore::FinishSong(double due) {
 }
 
 void PlayerCore::SetTempoOffset(int quarterNotesPerMinute, std::int64_t nowMicros) {
-    if (running_ && !paused_ && !waitingForMaster_) {
+    if (running_ && !paused_ && !waitingForMaster_ && !ended_) {
+        // The new tempo counts from the last clock already reached.
         Advance(nowMicros);
-        Reanchor(clock_, TimeOfClock(clock_));
+        const int reached = std::max(anchorClock_, std::min(ReachedClock(static_cast<double>(nowMicros)), clock_));
+        Reanchor(reached, TimeOfClock(reached));
     }
     tempoOffset_ = quarterNotesPerMinute;
 }
@@ -616,7 +628,7 @@ void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* 
         }
         const std::uint8_t m[3] = {static_cast<std::uint8_t>(0x90 | ch), pitch,
                                    static_cast<std::uint8_t>(std::max(1, n.OnVelocity & 0x7F))};
-        Send(port, m, due);
+        if (!Send(port, m, due)) return;  // no device, or it failed: nothing sounds
         sounding_.push_back({track, static_cast<std::uint8_t>(port), ch, pitch, status,
                              static_cast<std::uint8_t>(n.OffVelocity & 0x7F), continues ? -1 : end});
         return;
@@ -667,7 +679,7 @@ bool PlayerCore::StepOnce(double now) {
     const double due = next == kNone ? INFINITY : TimeOfClock(next);
     const double earliest = std::min({due, tcDue, timedDue});
     nextDue_ = earliest;
-    if (earliest > now || earliest == INFINITY) return false;
+    if (earliest > now + kTimeSlack || earliest == INFINITY) return false;
     if (timedDue <= due && timedDue <= tcDue) {
         const Timed t = timed_.front();
         timed_.erase(timed_.begin());
@@ -742,6 +754,11 @@ void PlayerCore::Advance(std::int64_t nowMicros) {
         if (now - lastTimeCodeArrival_ > std::max(150000.0, seconds * 1e6)) FreezeForMaster(now);
     }
     for (int guard = 0; guard < 1000000 && StepOnce(now); ++guard) {
+    }
+    if (running_ && !ended_ && !paused_ && !waitingForMaster_ && !ExternalClock() && now >= startMicros_) {
+        // Every clock whose time has come is played, also on tracks that were held meanwhile:
+        // they go on from here, not from where the hold began.
+        clock_ = std::max(clock_, std::min(ReachedClock(now) + 1, cpm_));
     }
     UpdatePosition(now);
 }

@@ -137,6 +137,7 @@ private:
     double MicrosBetween(int from, int to) const;  // clocks of the current measure
     double TimeOfClock(int clock) const;           // clock of the current measure
     int ClockAtTime(double micros) const;
+    int ReachedClock(double micros) const;  // the last clock whose time has come
     void Reanchor(int clock, double micros);
 
     // Tracks.
