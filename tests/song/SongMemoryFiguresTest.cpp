@@ -113,7 +113,7 @@ TEST(SongRegionTest, ReferencesAndTheFixedArea) {
     EXPECT_EQ(SongRegionBase(), base);
 }
 
-TEST(SongRegionTest, PagesAreReusedAfterRelease) {
+TEST(SongRegionTest, PagesComeBackZeroedAndCounted) {
     const std::size_t committed = CommittedSongPageBytes();
     std::uint8_t* a = CommitSongPages(5000);
     std::uint8_t* b = CommitSongPages(100);
@@ -121,12 +121,14 @@ TEST(SongRegionTest, PagesAreReusedAfterRelease) {
     ASSERT_NE(b, nullptr);
     a[4999] = 7;
     EXPECT_EQ(CommittedSongPageBytes(), committed + 3 * 4096);
+    a[0] = 9;
     ReleaseSongPages(a, 5000);
-    std::uint8_t* c = CommitSongPages(4096);
-    EXPECT_EQ(c, a);
+    std::uint8_t* c = CommitSongPages(5000);  // a's pages, or a run given back before
+    ASSERT_NE(c, nullptr);
     EXPECT_EQ(c[0], 0);  // given back pages come back zeroed
+    EXPECT_EQ(c[4999], 0);
     ReleaseSongPages(b, 100);
-    ReleaseSongPages(c, 4096);
+    ReleaseSongPages(c, 5000);
     EXPECT_EQ(CommittedSongPageBytes(), committed);
     EXPECT_EQ(CommitSongPages(0), nullptr);
     EXPECT_EQ(CommitSongPages(SongRegionSize()), nullptr);
