@@ -153,3 +153,55 @@ TEST(Beams, TripletsBeamInThrees) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A laid-out measure whose beam is marked after its notes moved: the beam follows its notes,
+// and a beam left with one note disappears and gives the note its flag back.
+TEST(Beams, ReevaluatedBeamsFollowTheirNotes) {
+    test::TestScore t;
+    t.measures = {{{0, 72, 100}, {120, 74, 100}, {240, 76, 100}, {360, 77, 100}, {480, 79, 700}}};
+    ScoreList score = test::BuildTestScore(t);
+    ScoreMeasure& m = *score.ScoreMeasureAt(0);
+    ScoreItem* beam = nullptr;
+    for (ScoreItem& it : m.Items) {
+        if (it.Live() && it.IsBeam()) beam = &it;
+    }
+    ASSERT_NE(beam, nullptr);
+    const int end = beam->Segments[0].EndX;
+    // The last eighth no longer counts as beamed: the beam ends at the third.
+    ScoreItem* last = nullptr;
+    for (ScoreItem& it : m.Items) {
+        if (it.Live() && it.IsNote() && it.XPos == end) last = &it;
+    }
+    ASSERT_NE(last, nullptr);
+    last->Set(kBeamed, false);
+    beam->ItemMarks |= kMarkReevaluate;
+    ReevaluateBeams(m);
+    int beams = 0;
+    for (const ScoreItem& it : m.Items) {
+        if (!it.Live() || !it.IsBeam()) continue;
+        ++beams;
+        EXPECT_LT(it.Segments[0].EndX, end);
+        EXPECT_EQ(it.ItemMarks & kMarkReevaluate, 0);
+    }
+    EXPECT_EQ(beams, 1);
+
+    // Only one beamed note left: no beam.
+    int kept = 0;
+    for (ScoreItem& it : m.Items) {
+        if (it.Live() && it.IsNote() && it.Has(kBeamed) && kept++ > 0) it.Set(kBeamed, false);
+        if (it.Live() && it.IsBeam()) it.ItemMarks |= kMarkReevaluate;
+    }
+    ReevaluateBeams(m);
+    for (const ScoreItem& it : m.Items) {
+        EXPECT_FALSE(it.Live() && it.IsBeam());
+        if (it.Live() && it.IsNote()) {
+            EXPECT_FALSE(it.Has(kBeamed));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -152,3 +152,48 @@ TEST(Transcription, ValuesRestsAndKeptValues) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(Transcription, TieDirectionAndLookups) {
+    ScoreMeasure m;
+    auto note = [&](int x, int step) {
+        ScoreItem n;
+        n.Status = kItemNote;
+        n.XPos = static_cast<std::uint8_t>(x);
+        n.YPos = static_cast<std::int8_t>(step);
+        m.Items.push_back(n);
+        return n;
+    };
+    ScoreItem low = note(0, 2);
+    ScoreItem mid = note(0, 4);
+    ScoreItem high = note(0, 8);
+    ScoreItem single = note(64, 5);
+    ScoreItem singleHigh = note(128, 9);
+    EXPECT_TRUE(TieDirection(m, low));       // the chord's lowest note: below
+    EXPECT_TRUE(TieDirection(m, mid));       // inner notes below the middle line: below
+    EXPECT_FALSE(TieDirection(m, high));     // the highest: above
+    EXPECT_TRUE(TieDirection(m, single));    // a single note below the middle line: below
+    EXPECT_FALSE(TieDirection(m, singleHigh));
+
+    int into = AddTie(m, kUpperStaff, 0, true, 0, 0, 10, 2, true);
+    int inside = AddTie(m, kUpperStaff, 0, false, 240, 0, 64, 8, false);
+    EXPECT_EQ(m.Items[static_cast<std::size_t>(into)].Curve, -4);
+    EXPECT_EQ(m.Items[static_cast<std::size_t>(inside)].Curve, 4);
+    EXPECT_EQ(m.Items[static_cast<std::size_t>(inside)].RedFlags, 0);
+    int t = FindTie(m, kUpperStaff, 0, 8, TieLookup::Starting);
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(m.Items[static_cast<std::size_t>(t)].EndX, 64);
+    EXPECT_GE(FindTie(m, kUpperStaff, 64, 8, TieLookup::Ending), 0);
+    EXPECT_LT(FindTie(m, kUpperStaff, 64, 8, TieLookup::EndingAcross), 0);
+    EXPECT_GE(FindTie(m, kUpperStaff, 10, 2, TieLookup::EndingAcross), 0);
+    EXPECT_LT(FindTie(m, kLowerStaff, 0, 8, TieLookup::Starting), 0);
+    for (ScoreItem& it : m.Items) {
+        if (it.IsTie()) it.RedFlags |= kTieIgnored;
+    }
+    EXPECT_LT(FindTie(m, kUpperStaff, 0, 8, TieLookup::Starting), 0);
+}
+
+}  // namespace
+}  // namespace velmora
