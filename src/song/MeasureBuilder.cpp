@@ -5,7 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "song/Conductor.h"
 #include "song/Heap.h"
+#include "song/Measures.h"
 #include "song/SongRef.h"
 #include "song/StagingBuffer.h"
 
@@ -59,8 +61,32 @@ int MeasureBuildStatusText(MeasureBuildStatus status) {
     return 0;
 }
 
+namespace {
+
+MeasureTarget SongTrackTarget(int track, ConductorSource* conductor) {
+    MeasureTarget t;
+    t.Track = &Track(track);
+    t.Conductor = conductor;
+    t.EnsureMeasure = [track](int n) { return EnsureMeasure(track, n); };
+    return t;
+}
+
+}  // namespace
+
+MeasureBuilder::MeasureBuilder(int track, MeasureBuilderOptions options)
+    : songList_(track),
+      songConductor_(ConductorTrack()),
+      target_(SongTrackTarget(track, &*songConductor_)),
+      cursor_(*songConductor_) {
+    Start(options);
+}
+
 MeasureBuilder::MeasureBuilder(MeasureTarget target, MeasureBuilderOptions options)
     : target_(std::move(target)), cursor_(*target_.Conductor) {
+    Start(options);
+}
+
+void MeasureBuilder::Start(MeasureBuilderOptions options) {
     slot_ = reinterpret_cast<std::uint8_t*>(target_.Track) + offsetof(TrackRecord, FirstMeasure);
     std::size_t size = options.StagingBytes;
     if (size == 0) {
@@ -87,6 +113,13 @@ MeasureBuilder::~MeasureBuilder() {
 }
 
 void MeasureBuilder::Hold(bool on) {
+    if (songList_ >= 0) {
+        if (on) {
+            hold_.emplace(songList_);
+        } else {
+            hold_.reset();
+        }
+    }
     const std::function<void()>& f = on ? target_.Suspend : target_.Resume;
     if (f) f();
 }
@@ -309,6 +342,10 @@ bool MeasureBuilder::WriteMeasure() {
     out[0] = out[1] = 0xFF;  // the terminator
 
     // The new block is complete before it is linked in place of the old one.
+    if (songList_ >= 0) {
+        ReplaceMeasureBlock(songList_, reinterpret_cast<MeasureBlock*>(slot), block);
+        return true;
+    }
     Hold(true);
     StoreRef(slot, PointerToRef(block));
     HeapFree(old);

@@ -3,7 +3,7 @@
 // events of that track's measures. Recording, the MIDI file reader, pasting by time and step
 // entry all build through it.
 //
-//     MeasureBuilder builder(target);
+//     MeasureBuilder builder(track);         // a track of the song (or a MeasureTarget)
 //     builder.Feed(clock, bytes);            // or FeedMessage(clock, status, data1, data2)
 //     ...
 //     MeasureBuildStatus status = builder.Finish(endClock);
@@ -34,10 +34,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "song/MeasureBlock.h"
+#include "song/TrackHold.h"
 #include "song/TimeBase.h"
 #include "song/TrackRecord.h"
 
@@ -74,7 +76,11 @@ class MeasureBuilder {
 public:
     static constexpr int kMaxSoundingNotes = 64;
 
-    // Allocates the staging buffer; Status() is OutOfMemory when that fails.
+    // Builds into track 0-63 of the song: its record, the song's conductor, EnsureMeasure and
+    // the engine hold; every change sets the song's modified flag.
+    explicit MeasureBuilder(int track, MeasureBuilderOptions options = {});
+    // Builds into any track record over any conductor.
+    // Both allocate the staging buffer; Status() is OutOfMemory when that fails.
     explicit MeasureBuilder(MeasureTarget target, MeasureBuilderOptions options = {});
     // Frees the staging buffer. A builder not finished leaves unwritten events unwritten.
     ~MeasureBuilder();
@@ -125,6 +131,11 @@ private:
     MeasureBuildStatus Fail(MeasureBuildStatus status);
     std::uint8_t* AdvanceSlot(int measure);
 
+    void Start(MeasureBuilderOptions options);
+
+    int songList_ = -1;  // the song's list built into, or -1 for a MeasureTarget
+    std::optional<SongConductor> songConductor_;
+    std::optional<TrackHold> hold_;
     MeasureTarget target_;
     ConductorCursor cursor_;
     std::uint8_t* staging_ = nullptr;

@@ -10,7 +10,9 @@
 
 #include "song/Heap.h"
 #include "song/MeasureBuilder.h"
+#include "song/SongLayoutFixture.h"
 #include "song/SongMemoryFixture.h"
+#include "song/StagingBuffer.h"
 
 namespace velmora {
 namespace {
@@ -573,6 +575,55 @@ TEST_F(MeasureBuilderTest, StagingBufferIsFreedWithTheBuilder) {
         EXPECT_GE(StagingSize(), 2048u);
     }
     EXPECT_EQ(StagingBuffer(), nullptr);
+}
+
+// ---- Into a track of the song -------------------------------------------------------------
+
+class MeasureBuilderSongTest : public velmora::testing::SongLayoutTest {};
+
+TEST_F(MeasureBuilderSongTest, BuildsIntoTheSongsTrack) {
+    ASSERT_TRUE(SetTempoChange(0, 0, 120));  // the song has one measure before the build
+    CurrentSongState().Modified = false;
+    {
+        MeasureBuilder b(2);
+        ASSERT_EQ(b.Status(), MeasureBuildStatus::Ok);
+        b.FeedMessage(900, 0x93, 60, 100);
+        b.FeedMessage(1000, 0xB3, 7, 90);
+        b.FeedMessage(2900, 0x83, 60, 40);
+        ASSERT_EQ(b.Finish(), MeasureBuildStatus::Ok);
+    }
+    EXPECT_EQ(SongMeasureCount(), 4);
+    EXPECT_EQ(Track(2).MeasureCount, 4);
+    EXPECT_TRUE(Track(2).Flags & kTrackPlay);
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(Events(2, 0), (std::vector<velmora::testing::EventValue>{{900, 0x93, 60, 1, 0, 60}}));
+    EXPECT_EQ(Events(2, 1), (std::vector<velmora::testing::EventValue>{{0, 0x93, 60, 3, 0, 960},
+                                                                       {40, 0xB3, 7, 0, 0, 0}}));
+    EXPECT_EQ(Events(2, 3), (std::vector<velmora::testing::EventValue>{{0, 0x93, 60, 2, 0, 20}}));
+    EXPECT_EQ(EventAt(2, 0, 0)[5], 40);  // the off velocity reaches the first piece
+    ExpectSongConsistent();
+    EXPECT_EQ(StagingBuffer(), nullptr);
+}
+
+TEST_F(MeasureBuilderSongTest, HoldsThePlayingTrackWhileWriting) {
+    GetTransportState().Mode.store(kModePlaying);
+    {
+        MeasureBuilder b(5);
+        b.FeedMessage(10, 0x90, 60, 100);
+        const std::uint32_t edits = TrackEditCount(5);
+        b.FeedMessage(960, 0x90, 61, 100);  // writes measure 0
+        EXPECT_GT(TrackEditCount(5), edits);
+        const std::uint32_t written = TrackEditCount(5);
+        b.FeedMessage(960, 0x80, 60, 0);  // ends on the bar line: the written piece is patched
+        EXPECT_EQ(TrackEditCount(5), written + 1);
+        EXPECT_EQ(EditHoldDepth(5), 0);
+        ASSERT_EQ(b.Finish(1000), MeasureBuildStatus::Ok);
+    }
+    EXPECT_EQ(EditHoldDepth(5), 0);
+    EXPECT_EQ(TrackHoldCount(5), 0);
+    EXPECT_EQ(Events(5, 0), (std::vector<velmora::testing::EventValue>{{10, 0x90, 60, 0, 0, 950}}));
+    EXPECT_EQ(Events(5, 1), (std::vector<velmora::testing::EventValue>{{0, 0x90, 61, 0, 0, 40}}));
+    ExpectSongConsistent();
 }
 
 }  // namespace
