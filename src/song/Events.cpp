@@ -44,25 +44,23 @@ NoteEvent MakeNote(std::uint16_t time, const NoteSpec& spec, std::uint8_t attrib
                      attribute, flag, duration};
 }
 
-// A cursor over the song's conductor standing at measure n.
-ConductorCursor CursorAt(SongConductor& conductor, int n) {
-    ConductorCursor cursor(conductor);
-    while (cursor.Measure() < n) cursor.Advance();
-    return cursor;
-}
+// The measure a note's pieces go into, with its conductor measure. Beyond the song's end the
+// last conductor measure stays in force (measures made there copy it).
+struct PieceMeasure {
+    int n = 0;
+    const MeasureBlock* conductor = nullptr;
 
-}  // namespace
+    explicit PieceMeasure(int measure) : n(measure), conductor(ConductorMeasureAt(measure)) {}
+    int Length() const { return std::max<int>(1, ConductorData(conductor)->ClocksPerMeasure); }
+    void Advance() {
+        ++n;
+        if (const MeasureBlock* next = NextMeasure(conductor)) conductor = next;
+    }
+};
 
-std::ostream& operator<<(std::ostream& out, const NoteSpec& note) {
-    return out << "NoteSpec{Time " << note.Time << ", Status 0x" << std::hex << int(note.Status)
-               << std::dec << ", Pitch " << int(note.Pitch) << ", On " << int(note.OnVelocity)
-               << ", Off " << int(note.OffVelocity) << "}";
-}
-
-std::uint8_t* OpenEventGap(int track, int n, int time, int size) {
-    if (!IsTrackList(track) || size <= 0 || !CanFill(size)) return nullptr;
-    if (!EnsureMeasure(track, n)) return nullptr;
-    MeasureBlock* previous = MeasureAt(track, n - 1);
+// OpenEventGap in the measure after `previous`, which exists. The new block is written whole
+// before it replaces the old one.
+std::uint8_t* OpenGapAfter(int track, MeasureBlock* previous, int time, int size) {
     MeasureBlock* b = NextMeasure(previous);
     const std::uint8_t* data = b->Data();
     const std::uint32_t bytes = EventBytes(b);
@@ -81,24 +79,27 @@ std::uint8_t* OpenEventGap(int track, int n, int time, int size) {
     return out + front;
 }
 
-bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
-                std::uint8_t attribute) {
-    if (!IsTrackList(track) || !IsNoteStatus(note.Status)) return false;
-    WaitCursorScope wait;
-    if (length < 1) length = 1;
+// Opens a gap of `size` bytes at `time` in the cursor's measure, making the measure exist.
+// `previous` is the block before that measure when the caller knows it (the piece before), else
+// null. Leaves `previous` at the measure's new block.
+std::uint8_t* OpenPieceGap(int track, const PieceMeasure& measure, MeasureBlock*& previous,
+                           int time, int size) {
+    const int n = measure.n;
+    if (!EnsureMeasure(track, n)) return nullptr;
+    if (previous == nullptr) previous = MeasureAt(track, n - 1);
+    std::uint8_t* gap = OpenGapAfter(track, previous, time, size);
+    if (gap != nullptr) previous = NextMeasure(previous);
+    return gap;
+}
 
-    // Where the note starts, as an absolute clock: before the song's start it starts at 0:0.
-    SongConductor conductor(ConductorTrack());
-    std::int64_t start = n < 0 ? 0 : CursorAt(conductor, n).StartClock() + note.Time;
-    if (start < 0) start = 0;
-    ConductorCursor cursor(conductor);
-    cursor.AdvanceTo(start);
-    int time = static_cast<int>(std::min<std::int64_t>(start - cursor.StartClock(), 0xFFFE));
-
+// Writes the pieces of a note from `time` in the given measure on.
+bool InsertPieces(int track, PieceMeasure cursor, int time, const NoteSpec& note,
+                  std::int64_t length, std::uint8_t flag, std::uint8_t attribute) {
     std::int64_t left = length;
+    MeasureBlock* previous = nullptr;
     while (left > 0) {
         TrackHold hold(track);
-        std::uint8_t* gap = OpenEventGap(track, cursor.Measure(), time, kNoteEventSize);
+        std::uint8_t* gap = OpenPieceGap(track, cursor, previous, time, kNoteEventSize);
         if (gap == nullptr) return false;
         const std::int64_t piece = std::min<std::int64_t>(left, cursor.Length() - time);
         left -= piece;
@@ -113,13 +114,51 @@ bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std
     return true;
 }
 
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const NoteSpec& note) {
+    return out << "NoteSpec{Time " << note.Time << ", Status 0x" << std::hex << int(note.Status)
+               << std::dec << ", Pitch " << int(note.Pitch) << ", On " << int(note.OnVelocity)
+               << ", Off " << int(note.OffVelocity) << "}";
+}
+
+std::uint8_t* OpenEventGap(int track, int n, int time, int size) {
+    if (!IsTrackList(track) || size <= 0 || !CanFill(size)) return nullptr;
+    if (!EnsureMeasure(track, n)) return nullptr;
+    return OpenGapAfter(track, MeasureAt(track, n - 1), time, size);
+}
+
+bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
+                std::uint8_t attribute) {
+    if (!IsTrackList(track) || !IsNoteStatus(note.Status)) return false;
+    WaitCursorScope wait;
+    if (length < 1) length = 1;
+
+    // Where the note starts, as an absolute clock: before the song's start it starts at 0:0.
+    const PieceMeasure measure(std::max(n, 0));
+    if (n >= 0 && note.Time >= 0 && note.Time < measure.Length())
+        return InsertPieces(track, measure, note.Time, note, length, flag, attribute);
+    // The time lies in another measure: find it along the song from its start. Before the
+    // song's start the note starts at 0:0.
+    SongConductor conductor(ConductorTrack());
+    std::int64_t start = 0;
+    if (n >= 0) {
+        ConductorCursor toMeasure(conductor);
+        while (toMeasure.Measure() < n) toMeasure.Advance();
+        start = std::max<std::int64_t>(0, toMeasure.StartClock() + note.Time);
+    }
+    ConductorCursor cursor(conductor);
+    cursor.AdvanceTo(start);
+    const int time = static_cast<int>(std::min<std::int64_t>(start - cursor.StartClock(), 0xFFFE));
+    return InsertPieces(track, PieceMeasure(cursor.Measure()), time, note, length, flag, attribute);
+}
+
 bool InsertChord(const StepChord& chord, std::uint8_t flag) {
     if (chord.Duration == 0) return true;
     if (chord.Count < 1 || chord.Count > 16 || chord.Channel > 15 || !IsTrackList(chord.Track) ||
         chord.Measure >= kMaxMeasures)
         return false;
-    SongConductor conductor(ConductorTrack());
-    ConductorCursor cursor = CursorAt(conductor, chord.Measure);
+    PieceMeasure cursor(chord.Measure);
     // The chord's clock is not carried into later measures: it must lie inside its measure.
     if (chord.Clock >= cursor.Length()) return false;
     WaitCursorScope wait;
@@ -127,9 +166,10 @@ bool InsertChord(const StepChord& chord, std::uint8_t flag) {
     int time = chord.Clock;
     std::int64_t left = chord.Duration;
     std::uint8_t attribute = 0;
+    MeasureBlock* previous = nullptr;
     while (left > 0) {
         TrackHold hold(chord.Track);
-        std::uint8_t* gap = OpenEventGap(chord.Track, cursor.Measure(), time, size);
+        std::uint8_t* gap = OpenPieceGap(chord.Track, cursor, previous, time, size);
         if (gap == nullptr) return false;
         const std::int64_t piece = std::min<std::int64_t>(left, cursor.Length() - time);
         left -= piece;
