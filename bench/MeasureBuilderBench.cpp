@@ -1,7 +1,8 @@
 // The measure builder on the file reader's path: 1,000,000 timed messages (notes with their
 // note-offs, some running over bar lines, and controllers) into one empty track of a 4/4 song.
 // One iteration builds the whole track; the figure is messages per second.
-// Two runs: into measures that exist already, and into an empty track that grows.
+// Three runs: into measures that exist already, into an empty track that grows, and into a
+// track of the song itself (its EnsureMeasure, block replacement and modified flag).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/FakeSystemMemory.h"
+#include "song/ClearSong.h"
 #include "song/Heap.h"
 #include "song/MeasureBuilder.h"
 #include "song/MemoryEnvironment.h"
@@ -140,5 +142,27 @@ BENCHMARK(BM_MeasureBuilderIntoExistingMeasures)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureBuilderGrowingTrack(benchmark::State& state) { RunMillionMessages(state, false); }
 BENCHMARK(BM_MeasureBuilderGrowingTrack)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureBuilderSongTrack(benchmark::State& state) {
+    const std::vector<Message>& stream = TheStream();
+    FakeSystemMemory memory;
+    memory.freeSpace = memory.largestFreeBlock = 1LL << 30;
+    InstallSystemMemory(&memory);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearSong(true);
+        state.ResumeTiming();
+        MeasureBuilder builder(0);
+        for (const Message& m : stream) builder.FeedMessage(m.clock, m.status, m.data1, m.data2);
+        if (builder.Finish() != MeasureBuildStatus::Ok) {
+            state.SkipWithError("the build failed");
+            break;
+        }
+    }
+    ClearSong(true);
+    InstallSystemMemory(nullptr);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.size()));
+}
+BENCHMARK(BM_MeasureBuilderSongTrack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

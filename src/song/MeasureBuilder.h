@@ -80,7 +80,9 @@ public:
     // the engine hold; every change sets the song's modified flag.
     explicit MeasureBuilder(int track, MeasureBuilderOptions options = {});
     // Builds into any track record over any conductor.
-    // Both allocate the staging buffer; Status() is OutOfMemory when that fails.
+    // Both allocate the staging buffer (the program has one, see StagingBuffer.h) and own it
+    // until destroyed: nothing else may take it meanwhile. Status() is OutOfMemory when the
+    // allocation fails.
     explicit MeasureBuilder(MeasureTarget target, MeasureBuilderOptions options = {});
     // Frees the staging buffer. A builder not finished leaves unwritten events unwritten.
     ~MeasureBuilder();

@@ -89,8 +89,8 @@ void MemoryConductor::Add(int count, int top, int bottom, int tempo, int clocksP
 // ---- ConductorCursor ----------------------------------------------------------------------
 
 ConductorCursor::ConductorCursor(ConductorSource& conductor)
-    : conductor_(conductor), block_(conductor.Template()), blockIndex_(-1) {
-    if (MeasureBlock* first = conductor_.Next(block_)) {
+    : conductor_(&conductor), block_(conductor.Template()), blockIndex_(-1) {
+    if (MeasureBlock* first = conductor_->Next(block_)) {
         block_ = first;
         blockIndex_ = 0;
     }
@@ -104,7 +104,7 @@ void ConductorCursor::Advance() {
     start_ += Length();
     ++measure_;
     if (blockIndex_ + 1 == measure_) {
-        if (MeasureBlock* next = conductor_.Next(block_)) {
+        if (MeasureBlock* next = conductor_->Next(block_)) {
             block_ = next;
             blockIndex_ = measure_;
         }

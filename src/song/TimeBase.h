@@ -95,7 +95,7 @@ public:
     void AdvanceTo(std::int64_t absoluteClock);
 
 private:
-    ConductorSource& conductor_;
+    ConductorSource* conductor_;  // a pointer, so that cursors can be assigned
     MeasureBlock* block_;
     int blockIndex_;  // measure number of block_ (-1 for the template)
     int measure_ = 0;
