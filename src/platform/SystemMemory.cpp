@@ -71,10 +71,7 @@ std::int64_t LinuxSystemMemory::LargestFreeBlock() { return AvailableFromProc();
 std::int64_t LinuxSystemMemory::LockableBytes() {
     rlimit limit{};
     if (getrlimit(RLIMIT_MEMLOCK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
-    std::int64_t locked = ParseProcKilobytes(ReadWholeFile("/proc/self/status"), "VmLck");
-    if (locked < 0) locked = 0;
-    const std::int64_t left = static_cast<std::int64_t>(limit.rlim_cur) - locked;
-    return left > 0 ? left : 0;
+    return static_cast<std::int64_t>(limit.rlim_cur);
 }
 
 bool LinuxSystemMemory::LockPages(void* block, std::size_t bytes) {

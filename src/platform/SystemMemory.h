@@ -23,10 +23,11 @@ public:
     virtual void UnlockPages(void* block, std::size_t bytes) = 0;
 };
 
-// Linux: free space is MemAvailable of /proc/meminfo; lockable memory is what RLIMIT_MEMLOCK
-// leaves beside the pages this process has locked already (VmLck), -1 when unlimited. Locking is
-// mlock and best effort: when the system refuses, the block stays usable unlocked and one line
-// says so on stderr.
+// Linux: free space is MemAvailable of /proc/meminfo; lockable memory is the RLIMIT_MEMLOCK
+// allowance, -1 when unlimited. Locking is mlock and best effort: once the allowance is used up
+// the system refuses, the block stays usable unlocked and one line says so on stderr. (Counting
+// the pages already locked against the allowance would stop a song from growing past it, with
+// the usual 8 MB allowance at a few hundred thousand notes.)
 class LinuxSystemMemory final : public SystemMemory {
 public:
     LinuxSystemMemory();
