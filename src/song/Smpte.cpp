@@ -92,7 +92,7 @@ std::uint32_t SmpteAt(ConductorSource& conductor, SongPosition position, const S
 }
 
 SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
-                             const SetupBlock& setup) {
+                             const SetupBlock& setup, int tempoOffset) {
     constexpr int kMeasureLimit = 32767;
     std::int64_t frames = FrameCount(smpte, setup) - FrameCount(setup.SmpteStart, setup);
     double secs = IsDropFrame(setup) ? frames / kDropRate
@@ -102,21 +102,26 @@ SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
     const int count = conductor.Count();
     MeasureBlock* block = conductor.At(0);
     int m = 0;
-    for (MeasureBlock* next = conductor.Next(block);
-         next != nullptr && secs >= ConductorData(block)->Seconds; next = conductor.Next(block)) {
-        secs -= ConductorData(block)->Seconds;
+    auto lengthOf = [tempoOffset](const MeasureBlock* b) {
+        const ConductorMeasure* c = ConductorData(b);
+        return tempoOffset == 0 ? static_cast<double>(c->Seconds)
+                                : MeasureSeconds(b, c->ClocksPerMeasure, tempoOffset);
+    };
+    for (MeasureBlock* next = conductor.Next(block); next != nullptr && secs >= lengthOf(block);
+         next = conductor.Next(block)) {
+        secs -= lengthOf(block);
         block = next;
         ++m;
     }
     const ConductorMeasure* c = ConductorData(block);
     const int length = std::max<int>(1, c->ClocksPerMeasure);
-    int tempo = ClampTempo(c->Tempo);
+    int tempo = EffectiveTempo(c->Tempo, tempoOffset);
     if (m < count && c->HasTempoChanges) {
         // Step clock by clock through the tempo changes to the clock nearest the time.
         const TempoChange* pair = TempoChanges(block);
         for (int clock = 0; clock < length; ++clock) {
             while (pair->Clock != kEventEnd && pair->Clock <= clock) {
-                tempo = ClampTempo(pair->Tempo);
+                tempo = EffectiveTempo(pair->Tempo, tempoOffset);
                 ++pair;
             }
             double step = 1.0 / (4.0 * tempo);

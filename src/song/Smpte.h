@@ -44,8 +44,10 @@ std::uint32_t SmpteAt(ConductorSource& conductor, SongPosition position, const S
 // The song position of a time code: measure 0, clock 0 for times at or before the start; a
 // measure number past 32,767 is held at 32,767 (callers refuse measures past 9,999 with
 // message 185).
+// With a tempo offset the measures' lengths are computed at the raised tempos instead of taken
+// from their Seconds.
 SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
-                             const SetupBlock& setup);
+                             const SetupBlock& setup, int tempoOffset = 0);
 // Stores SmpteAt of the transport position in TransportState::Smpte.
 void TransportSmpte(ConductorSource& conductor, TransportState& transport, const SetupBlock& setup);
 

@@ -124,6 +124,21 @@ TEST(SmpteTest, PositionsAndTimeCodeBothWays) {
     EXPECT_EQ(PositionAtSmpte(c, Smpte(255, 0, 0, 0), s), (SongPosition{32767, 0}));
 }
 
+TEST(SmpteTest, TempoOffsetRaisesEveryTempoBothWays) {
+    MemoryConductor c;
+    c.Add(2, 4, 4, 120);
+    c.Add(1, 4, 4, 120, 240, {{480, 60}});
+    SetupBlock s = MakeSetup(kSmpte25);
+    // At +60 the first measures play at 180 and the change at 120: 4/3 s per measure.
+    EXPECT_EQ(SmpteAt(c, {1, 0}, s, 60), SmpteAtMilliseconds(1333, s));
+    // Measure 2: 480 clocks at 180 (2/3 s), 480 at 120 (1 s).
+    EXPECT_EQ(SmpteAt(c, {3, 0}, s, 60), SmpteAtMilliseconds(4333, s));
+    for (SongPosition p : {SongPosition{1, 0}, SongPosition{2, 720}, SongPosition{4, 100}}) {
+        SongPosition back = PositionAtSmpte(c, SmpteAt(c, p, s, 60), s, 60);
+        EXPECT_LT(std::abs(SongSeconds(c, back, 60) - SongSeconds(c, p, 60)), 1.0 / 25) << p;
+    }
+}
+
 TEST(SmpteTest, TimeLeftPastALastMeasureWithTempoChangesCarriesOn) {
     MemoryConductor c;
     c.Add(1, 4, 4, 120, 240, {{480, 60}});  // 3 s, then 60 per quarter
