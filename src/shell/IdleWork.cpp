@@ -71,21 +71,18 @@ void IdleWork::EngineSignals(std::int64_t nowMs) {
     }
     // Signals of a sync source that is not in use are dropped: kept, they would start the
     // transport long afterwards, when the source is switched.
+    constexpr std::uint8_t kSyncSignals =
+        kSignalExternalStart | kSignalSongPosition | kSignalTimeCodeStart;
     const std::uint8_t source = setup_.SyncSource;
-    if (source >= 2) {
-        transport_.TakeSignal(kSignalSongPosition | kSignalExternalStart);
-        if (transport_.TakeSignal(kSignalTimeCodeStart) && calls_.StartFromTimeCode &&
-            !calls_.StartFromTimeCode()) {
-            Call(calls_.ShowMessage, kMsgTimeBeyondSong);
-            Call(calls_.StopTransport);
-        }
-    } else if (source == 1) {
-        transport_.TakeSignal(kSignalTimeCodeStart);
-        if (transport_.TakeSignal(kSignalSongPosition)) Call(calls_.TakeSongPosition);
-        if (transport_.TakeSignal(kSignalExternalStart)) Call(calls_.ExternalStart);
-    } else {
-        transport_.TakeSignal(kSignalTimeCodeStart | kSignalSongPosition | kSignalExternalStart);
-    }
+    const std::uint8_t inUse = source >= 2   ? kSignalTimeCodeStart
+                               : source == 1 ? kSignalSongPosition | kSignalExternalStart
+                                             : 0;
+    transport_.TakeSignal(kSyncSignals & ~inUse);
+    if ((transport_.SignalBits.load() & inUse) == 0) return;
+    if (calls_.HandleSyncSignals)
+        calls_.HandleSyncSignals();
+    else
+        transport_.TakeSignal(inUse);
 }
 
 void IdleWork::FollowStep(int activeKind) {

@@ -19,11 +19,9 @@ struct IdleCalls {
     // Transport.
     std::function<bool()> EngineRunning;
     std::function<void()> StopAll;
-    // Starts from the received time code; false when the time lies beyond the song.
-    std::function<bool()> StartFromTimeCode;
-    std::function<void()> StopTransport;
-    std::function<void()> TakeSongPosition;  // MIDI clock: song position pointer received
-    std::function<void()> ExternalStart;     // MIDI clock: start or continue received
+    // Handles and clears the sync signals that are set: with MIDI clock the song position and
+    // the external start, with time code the time code start.
+    std::function<void()> HandleSyncSignals;
     std::function<void(int message)> ShowMessage;
     // What else the engine reports: MCI markers it reached, a failure that stopped playing.
     std::function<void()> EngineNotices;
@@ -46,7 +44,6 @@ struct IdleCalls {
 
 inline constexpr int kIdlePassesPerConductorRefresh = 20;
 inline constexpr int kHousekeepingMs = 500;
-inline constexpr int kMsgTimeBeyondSong = 183;  // "SMTPE time is beyond the end of the song."
 
 class IdleWork {
 public:

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -39,17 +41,47 @@ bool& NoMidiInputFlag() {
     return flag;
 }
 
+TransportView* TheTransportView() {
+    return qobject_cast<TransportView*>(KindViewOf(kTransportWindow));
+}
+
+// The transport commands reach the windows through their hooks.
+void ConnectTransport(Transport& transport) {
+    TransportHooks& hooks = transport.Hooks();
+    hooks.showMessage = [](int id) { ShowMessage(id); };
+    hooks.pressButton = [](int control, bool pressed) {
+        if (TransportView* view = TheTransportView()) view->Press(control, pressed);
+    };
+    hooks.refreshCounters = [] {
+        if (TransportView* view = TheTransportView()) view->Refresh();
+    };
+    hooks.wait = [](int ms) {
+        // A pressed button shows for the wait.
+        if (TransportView* view = TheTransportView()) view->repaint();
+        QThread::msleep(static_cast<unsigned long>(std::clamp(ms, 0, 100)));
+    };
+    hooks.beep = [] { QApplication::beep(); };
+    ShellCalls& calls = Calls();
+    calls.TransportRuns = [&transport] { return transport.EngineRunning(); };
+    calls.StopTransport = [&transport] { transport.StopAll(); };
+    calls.StartPlayback = [&transport] {
+        transport.TransportCommand(kTransportPlay, false);
+    };
+    calls.TransportKey = [&transport](int key, bool, bool) {
+        return TransportWindowKey(transport, key);
+    };
+}
+
 // The idle work of the running program: the shell's own steps, and the calls of the parts that
 // are present.
-IdleCalls ProgramIdleCalls() {
+IdleCalls ProgramIdleCalls(Transport& transport) {
     IdleCalls calls;
     calls.ActiveKind = [] { return ActiveKind(); };
     calls.ShowMessage = [](int id) { ShowMessage(id); };
     calls.MemoryHousekeeping = [] { MemoryHousekeeping(); };
-    calls.EngineRunning = [] { return Calls().TransportRuns && Calls().TransportRuns(); };
-    calls.StopAll = [] {
-        if (Calls().StopTransport) Calls().StopTransport();
-    };
+    calls.EngineRunning = [&transport] { return transport.EngineRunning(); };
+    calls.StopAll = [&transport] { transport.StopAll(); };
+    calls.HandleSyncSignals = [&transport] { transport.HandleEngineSignals(); };
     calls.EngineNotices = [] {
         // Marker texts travel as copies: the marker list may change before they are handled.
         while (std::optional<MarkerRecord> marker = TakeMarkerNotice()) {
@@ -62,16 +94,15 @@ IdleCalls ProgramIdleCalls() {
             ShowWarningBox({std::string(LoadText(kTextErrorCaption)), failure});
     };
     calls.RefreshCounters = [] {
-        if (auto* transport = qobject_cast<TransportView*>(KindViewOf(kTransportWindow)))
-            transport->Refresh();
+        if (TransportView* view = TheTransportView()) view->Refresh();
     };
     return calls;
 }
 
 // The windows whose views are built here; the other kinds' views come from their own parts.
-void SetShellViews(TransportState& transport, const SetupBlock& setup) {
-    SetKindViewFactory(kTransportWindow, [&transport, &setup](int kind) {
-        return new TransportView(kind, transport, setup);
+void SetShellViews(Transport& transport, TransportState& state) {
+    SetKindViewFactory(kTransportWindow, [&transport, &state](int kind) {
+        return new TransportView(kind, transport, state);
     });
     SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
 }
@@ -137,8 +168,8 @@ int Main(int argc, char** argv) {
     ProgramDirText() = QApplication::applicationDirPath().toStdString() + "/";
 
     // The engine's shared blocks, the window registry.
-    GetTrackTable();
-    TransportState& transport = GetTransportState();
+    TrackRecord* tracks = GetTrackTable();
+    TransportState& state = GetTransportState();
     SetupBlock& setup = GetSetupBlock();
     GetRecordDescriptor();
     GetLiveValues();
@@ -154,7 +185,9 @@ int Main(int argc, char** argv) {
     NoMidiInputFlag() = line.NoMidiInput;
 
     SetEngineMode(3, 120);
-    SetShellViews(transport, setup);
+    Transport transport(EngineTransport(), state, setup, tracks);
+    ConnectTransport(transport);
+    SetShellViews(transport, state);
     CreateAllKinds();
     EnableNotationCommands(TheMainWindow(), StartState().NotationFontPresent);
 
@@ -172,8 +205,8 @@ int Main(int argc, char** argv) {
     if (loaded && line.PlayOnLoad && Calls().StartPlayback) Calls().StartPlayback();
     if (!line.PlayOnLoad && !line.StartMinimised && Calls().ShowAboutBox) Calls().ShowAboutBox();
 
-    MainLoop loop(std::make_unique<IdleWork>(transport, setup, ProgramWindows(),
-                                             ProgramIdleCalls()));
+    MainLoop loop(std::make_unique<IdleWork>(state, setup, ProgramWindows(),
+                                             ProgramIdleCalls(transport)));
     StartState().InMainLoop = true;
     loop.Start();
     // The engine wakes the idle work when it raises a signal or reaches a marker. This holds for
@@ -186,6 +219,7 @@ int Main(int argc, char** argv) {
     StartState().InMainLoop = false;
     SetEngineMode(7, 120);
     DestroyAllKinds();
+    Calls() = ShellCalls{};
     return code;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/TransportWindow.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -21,9 +22,6 @@ constexpr int kTextMeasureLabel = 676;
 constexpr int kTextBeatLabel = 591;
 constexpr int kTextClockLabel = 801;
 constexpr int kTextTimeLabel = 615;
-constexpr int kTextThru = 616;
-constexpr int kTextInternal = 617;
-constexpr int kTextSyncLine = 621;
 
 const std::array<Rect, kTransportControls> kRects = {{
     {174, 33, 218, 62},  // Stop
@@ -54,23 +52,13 @@ const char* const kBitmaps[kTransportControls] = {
 constexpr int kMidiKeyCommands[6] = {kTransportPlay,   kTransportStop,        kTransportRecord,
                                      kTransportRewind, kTransportFastForward, kTransportPause};
 
-TransportCommandCall& CommandCall() {
-    static TransportCommandCall call;
-    return call;
-}
-
-std::function<TransportFlags()>& FlagsSource() {
-    static std::function<TransportFlags()> source;
-    return source;
-}
-
 QString Qs(const std::string& s) { return QString::fromStdString(s); }
 QString Qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QRect ToQRect(const Rect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 bool IsCounter(int control) {
-    return control >= kTransportMeasureField && control <= kTransportTimeCounter;
+    return control >= kTransportMeasureCounter && control <= kTransportTimeCounter;
 }
 
 std::string Field(const std::string& mbc, int index) {
@@ -100,52 +88,31 @@ int TransportControlAt(int x, int y) {
     return -1;
 }
 
-std::string TimeCounterText(std::uint32_t smpte, bool running, int framesPerSecond,
-                            bool timeCodeSync) {
-    SmpteTime t = UnpackSmpte(smpte);
-    if (running) t.Frames = t.Frames * framesPerSecond / 10;
-    if (timeCodeSync) t.Frames &= ~1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", t.Hours, t.Minutes, t.Seconds,
-                  t.Frames);
-    return text;
-}
-
-TransportLook LookOfTransport(const TransportState& transport, const SetupBlock& setup,
-                              const TransportFlags& flags) {
+TransportLook LookOfTransport(const Transport& transport, const TransportState& state,
+                              const std::array<bool, kTransportControls>& pressed) {
     TransportLook look;
-    const int mode = transport.Mode.load();
-    const bool running = flags.EngineRunning;
-    const bool heldForKey = running && flags.KeyStart && flags.RecordArmed;
-    const int clock = running && flags.KeyStart ? 0 : transport.BeatClock.load();
-    const std::string mbc =
-        FormatMbc(transport.Measure.load() + 1, transport.Beat.load() + 1, clock);
+    const std::string mbc = transport.PositionText();
     look.Measure = Field(mbc, 0);
     look.Beat = Field(mbc, 1);
     look.Clock = Field(mbc, 2);
-    look.Time = TimeCounterText(transport.Smpte.load(), running, SmpteFramesPerSecond(setup),
-                                setup.SyncSource >= 2);
-
-    const int port = transport.ThruPort.load();
-    std::string thru(LoadText(kTextThru));
-    thru += port == 1 ? 'B' : 'A';
-    thru += transport.ThruMask.load() == 0xF0 ? std::to_string(transport.ThruChannel.load() + 1)
-                                              : std::string("-");
-    look.Thru = thru;
-    const int source = setup.SyncSource > 2 ? 2 : setup.SyncSource;
-    look.Sync = std::string(LoadText(kTextInternal + source)) + std::string(LoadText(kTextSyncLine));
-
-    look.PlayBitmap = running ? (mode >= kModeRecording ? "bmPlayRec" : "bmPlaying") : "bmPlay";
-    look.RecordBitmap = flags.RecordArmed ? "bmRecordOn" : "bmRecord";
-    look.Pressed[kTransportPlay] = running && !heldForKey;
-    look.Pressed[kTransportRecord] = running && mode >= kModeRecording && !heldForKey;
-    look.Pressed[kTransportPause] = flags.Paused;
-    look.Pressed[kTransportPunch] = flags.PunchMode;
-    look.Pressed[kTransportKeyStart] = flags.KeyStart && flags.KeyStartLit;
-    look.Pressed[kTransportThru] = transport.ThruOn.load() != 0;
-    look.Pressed[kTransportAutoReturn] = flags.AutoReturn;
-    look.Pressed[kTransportCountIn] = flags.CountIn;
-    look.Pressed[kTransportClick] = transport.ClickOn.load() != 0;
+    look.Time = transport.TimeText();
+    look.Thru = transport.ThruText();
+    look.Sync = transport.SyncText();
+    const bool recording = state.Mode.load() >= kModeRecording;
+    const bool running = transport.EngineRunning();
+    look.PlayBitmap = running ? (recording ? "bmPlayRec" : "bmPlaying") : "bmPlay";
+    // Record is armed while the start waits for the key-start chord.
+    look.RecordBitmap = recording && transport.KeyStartWaiting() ? "bmRecordOn" : "bmRecord";
+    look.Pressed = pressed;
+    look.Pressed[kTransportPause] = transport.Paused();
+    look.Pressed[kTransportPunch] = transport.PunchMode();
+    look.Pressed[kTransportKeyStart] = pressed[kTransportKeyStart] || transport.KeyStart();
+    look.Pressed[kTransportThru] = state.ThruOn.load() != 0;
+    look.Pressed[kTransportAutoReturn] = transport.AutoReturn();
+    look.Pressed[kTransportCountIn] = transport.CountIn();
+    look.Pressed[kTransportClick] = state.ClickOn.load() != 0;
+    for (int c = kTransportMeasureCounter; c < kTransportControls; ++c)
+        if (c != kTransportThru) look.Pressed[c] = false;
     return look;
 }
 
@@ -159,32 +126,57 @@ RepeatPace NextRepeat(RepeatPace pace) {
     return pace;
 }
 
-void SetTransportCommandCall(TransportCommandCall call) { CommandCall() = std::move(call); }
-
-void SetTransportFlagsSource(std::function<TransportFlags()> source) {
-    FlagsSource() = std::move(source);
+bool TransportWindowKey(Transport& transport, int qtKey) {
+    using Key = Transport::Key;
+    const bool editing = transport.EditField() >= 0;
+    if (editing) {
+        char c = 0;
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) c = static_cast<char>('0' + qtKey - Qt::Key_0);
+        if (qtKey == Qt::Key_Backspace) c = '\b';
+        if (qtKey == Qt::Key_Plus) c = '+';
+        if (qtKey == Qt::Key_Minus) c = '-';
+        if (qtKey == Qt::Key_Period) c = '.';
+        if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) c = '\r';
+        if (c != 0) {
+            transport.CounterKey(c);
+            return true;
+        }
+    }
+    switch (qtKey) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: transport.TransportKey(Key::Enter); return true;
+        case Qt::Key_Space: transport.TransportKey(Key::Space); return true;
+        case Qt::Key_Home: transport.TransportKey(Key::Home); return true;
+        case Qt::Key_End: transport.TransportKey(Key::End); return true;
+        case Qt::Key_Left: transport.TransportKey(Key::Left); return true;
+        case Qt::Key_Down: transport.TransportKey(Key::Down); return true;
+        case Qt::Key_Up: transport.TransportKey(Key::Up); return true;
+        case Qt::Key_Right: transport.TransportKey(Key::Right); return true;
+        case Qt::Key_Period:
+            // The period keys step through the counter fields, starting at the measure.
+            transport.BeginCounterEdit(kTransportMeasureCounter);
+            return true;
+        default: return false;
+    }
 }
 
-TransportView::TransportView(int kind, TransportState& transport, const SetupBlock& setup)
-    : KindView(kind), transport_(transport), setup_(setup), repeat_(new QTimer(this)) {
+TransportView::TransportView(int kind, Transport& transport, TransportState& state)
+    : KindView(kind), transport_(transport), state_(state), repeat_(new QTimer(this)) {
     AddTransportBitmaps();
     repeat_->setSingleShot(true);
     connect(repeat_, &QTimer::timeout, this, &TransportView::RepeatStep);
 }
 
 TransportLook TransportView::Look() const {
-    TransportFlags flags;
-    if (FlagsSource()) {
-        flags = FlagsSource()();
-    } else {
-        flags.EngineRunning = transport_.Mode.load() != kModeStopped;
-    }
-    TransportLook look = LookOfTransport(transport_, setup_, flags);
-    if (held_ >= 0) {
-        const QPoint at = mapFromGlobal(QCursor::pos());
-        look.Pressed[held_] = TransportControlAt(at.x(), at.y()) == held_;
-    }
+    TransportLook look = LookOfTransport(transport_, state_, pressed_);
+    if (held_ >= 0) look.Pressed[held_] = heldInside_;
     return look;
+}
+
+void TransportView::Press(int control, bool pressed) {
+    if (control < 0 || control >= kTransportControls) return;
+    pressed_[control] = pressed;
+    Refresh();
 }
 
 void TransportView::DrawFrame(QPainter& painter) {
@@ -199,7 +191,7 @@ void TransportView::DrawFrame(QPainter& painter) {
     painter.setPen(ButtonTextColour());
     const int labels[3] = {kTextMeasureLabel, kTextBeatLabel, kTextClockLabel};
     for (int i = 0; i < 3; ++i) {
-        const Rect& r = kRects[kTransportMeasureField + i];
+        const Rect& r = kRects[kTransportMeasureCounter + i];
         painter.drawText(QRect(r.Left - 4, 0, r.Width() + 8, r.Top), Qt::AlignCenter,
                          Qs(LoadText(labels[i])));
     }
@@ -212,10 +204,10 @@ void TransportView::DrawControl(QPainter& painter, const TransportLook& look, in
     const Rect& r = kRects[control];
     const bool pressed = look.Pressed[control];
     if (IsCounter(control)) {
-        const std::string* text = control == kTransportMeasureField ? &look.Measure
-                                  : control == kTransportBeatField  ? &look.Beat
-                                  : control == kTransportClockField ? &look.Clock
-                                                                    : &look.Time;
+        const std::string* text = control == kTransportMeasureCounter ? &look.Measure
+                                  : control == kTransportBeatCounter  ? &look.Beat
+                                  : control == kTransportClockCounter ? &look.Clock
+                                                                      : &look.Time;
         QRect box = ToQRect(r);
         if (control == kTransportTimeCounter) box = QRect(r.Left + 8, r.Top + 11, r.Width() - 16, 15);
         painter.save();
@@ -266,9 +258,9 @@ void TransportView::Refresh() {
     if (dc) {
         for (int c = 0; c < kTransportControls; ++c) {
             const bool counterChanged =
-                (c == kTransportMeasureField && look.Measure != drawn_.Measure) ||
-                (c == kTransportBeatField && look.Beat != drawn_.Beat) ||
-                (c == kTransportClockField && look.Clock != drawn_.Clock) ||
+                (c == kTransportMeasureCounter && look.Measure != drawn_.Measure) ||
+                (c == kTransportBeatCounter && look.Beat != drawn_.Beat) ||
+                (c == kTransportClockCounter && look.Clock != drawn_.Clock) ||
                 (c == kTransportTimeCounter && look.Time != drawn_.Time);
             const bool faceChanged =
                 look.Pressed[c] != drawn_.Pressed[c] ||
@@ -285,55 +277,65 @@ void TransportView::Refresh() {
 
 long TransportView::Notify(const Notification& n) {
     if (n.Message == kMsgMidiInput && n.WParam < 6) {
-        Run(kMidiKeyCommands[n.WParam], false);
+        transport_.MidiKey(n.WParam, false);
+        Refresh();
         return 1;
     }
     return 0;
 }
 
-void TransportView::Run(int command, bool fast) {
-    if (CommandCall()) CommandCall()(command, fast);
-    Refresh();
+void TransportView::Step(int control) {
+    if (control == kTransportFastForward && transport_.EngineRunning())
+        transport_.FastForwardStep();  // plays fast instead of moving
+    else
+        transport_.TransportCommand(control, false);
 }
 
 void TransportView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const int c = TransportControlAt(event->position().toPoint().x(),
-                                     event->position().toPoint().y());
+    const QPoint at = event->position().toPoint();
+    const int c = TransportControlAt(at.x(), at.y());
     if (c < 0) return;
     if (c == kTransportRewind || c == kTransportFastForward) {
         // One step at once, then repeating while held.
         held_ = c;
+        heldInside_ = true;
         pace_ = RepeatPace{};
-        Run(c, false);
+        Step(c);
+        Refresh();
         repeat_->start(pace_.Wait);
         return;
     }
-    Run(c, false);
+    transport_.TransportCommand(c, false);
+    Refresh();
 }
 
 void TransportView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const int c = TransportControlAt(event->position().toPoint().x(),
-                                     event->position().toPoint().y());
-    if (c >= 0) Run(c, true);
+    const QPoint at = event->position().toPoint();
+    const int c = TransportControlAt(at.x(), at.y());
+    if (c < 0) return;
+    transport_.TransportCommand(c, true);
+    Refresh();
 }
 
 void TransportView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || held_ < 0) return;
     repeat_->stop();
+    if (held_ == kTransportFastForward && transport_.EngineRunning())
+        transport_.FastForwardRelease();
     held_ = -1;
+    // The position moved: the transport recomputes it and the counters follow.
+    transport_.Relocate(false);
     Refresh();
 }
 
 void TransportView::RepeatStep() {
     if (held_ < 0) return;
     const QPoint at = mapFromGlobal(QCursor::pos());
-    if (TransportControlAt(at.x(), at.y()) == held_) {
-        Run(held_, false);
-    } else {
-        Refresh();  // shown released while the pointer is outside
-    }
+    heldInside_ = TransportControlAt(at.x(), at.y()) == held_;
+    if (heldInside_) Step(held_);
+    Refresh();  // shown released while the pointer is outside
     pace_ = NextRepeat(pace_);
     repeat_->start(pace_.Wait);
 }

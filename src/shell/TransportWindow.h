@@ -1,13 +1,11 @@
 #pragma once
 // The Transport window (kind 4): the tape buttons, the position and time counters, the thru and
-// sync switches, at fixed places in a client area 394 by 66 pixels. The window only shows the
-// transport and passes clicks on; what a command does belongs to the transport commands,
-// reached through the routine set with SetTransportCommandCall.
+// sync switches, at fixed places in a client area 394 by 66 pixels. The window draws what the
+// transport commands (engine/transport/Transport.h) say and hands them its clicks and keys.
 #include <array>
-#include <functional>
 #include <string>
 
-#include "engine/SharedBlocks.h"
+#include "engine/transport/Transport.h"
 #include "shell/KindView.h"
 #include "shell/WindowRegistry.h"
 
@@ -15,42 +13,10 @@ class QTimer;
 
 namespace velmora {
 
-// Control and command numbers.
-inline constexpr int kTransportStop = 0;
-inline constexpr int kTransportPlay = 1;
-inline constexpr int kTransportRecord = 2;
-inline constexpr int kTransportPause = 3;
-inline constexpr int kTransportRewind = 4;
-inline constexpr int kTransportFastForward = 5;
-inline constexpr int kTransportPunch = 6;
-inline constexpr int kTransportKeyStart = 7;
-inline constexpr int kTransportThru = 8;
-inline constexpr int kTransportAutoReturn = 9;
-inline constexpr int kTransportCountIn = 10;
-inline constexpr int kTransportClick = 11;
-inline constexpr int kTransportMeasureField = 12;
-inline constexpr int kTransportBeatField = 13;
-inline constexpr int kTransportClockField = 14;
-inline constexpr int kTransportTimeCounter = 15;
-inline constexpr int kTransportSync = 16;
-inline constexpr int kTransportControls = 17;
-
 // The controls' client rectangles.
 const Rect& TransportControlRect(int control);
-// The control under a client point, or -1.
+// The control under a client point, or -1 (the time counter takes no clicks).
 int TransportControlAt(int x, int y);
-
-// The program's side of the transport, as the window shows it.
-struct TransportFlags {
-    bool EngineRunning = false;
-    bool Paused = false;
-    bool PunchMode = false;
-    bool KeyStart = false;
-    bool AutoReturn = false;
-    bool CountIn = false;
-    bool RecordArmed = false;     // Record pressed and the start held back
-    bool KeyStartLit = true;      // the blinking phase of Key start while it waits
-};
 
 // Everything the window draws, so that a refresh redraws only what changed.
 struct TransportLook {
@@ -60,12 +26,10 @@ struct TransportLook {
     bool operator==(const TransportLook&) const = default;
 };
 
-TransportLook LookOfTransport(const TransportState& transport, const SetupBlock& setup,
-                              const TransportFlags& flags);
-// "%02d:%02d:%02d:%02d" of the time code; while running the frame byte holds tenths of a
-// second, shown as frames; with time-code sync the lowest bit of the frames is cleared.
-std::string TimeCounterText(std::uint32_t smpte, bool running, int framesPerSecond,
-                            bool timeCodeSync);
+// pressed: the button presses the transport commands reported (Stop, Play, Record and the
+// others they press and release); held: a control held down with the mouse (-1 none).
+TransportLook LookOfTransport(const Transport& transport, const TransportState& state,
+                              const std::array<bool, kTransportControls>& pressed);
 
 // How Rewind and Fast forward repeat while held: one step every Wait ms; whenever Interval ms
 // have passed since the last acceleration the wait drops by 1 ms and the interval by 5 ms
@@ -77,21 +41,20 @@ struct RepeatPace {
 };
 RepeatPace NextRepeat(RepeatPace pace);
 
-// The transport commands: command number (the control's) and whether it was a double click
-// (or a fast step). Until set, clicks do nothing.
-using TransportCommandCall = std::function<void(int command, bool fast)>;
-void SetTransportCommandCall(TransportCommandCall call);
-// Where the window reads the program's side of the transport; until set, from the mode only.
-void SetTransportFlagsSource(std::function<TransportFlags()> source);
+// The keys of the transport (every key of the Transport and main windows; Enter, Space and the
+// period keys from every window). True when the transport took the key.
+bool TransportWindowKey(Transport& transport, int qtKey);
 
 class TransportView : public KindView {
     Q_OBJECT
 public:
-    TransportView(int kind, TransportState& transport, const SetupBlock& setup);
+    TransportView(int kind, Transport& transport, TransportState& state);
     void PaintKind(QPainter& painter, const QRect& area) override;
     long Notify(const Notification& notification) override;
-    // Redraws the controls and counters whose look changed (idle work).
+    // Redraws the controls and counters whose look changed (idle work, transport commands).
     void Refresh();
+    // A button press or release reported by the transport commands.
+    void Press(int control, bool pressed);
     const TransportLook& Drawn() const { return drawn_; }
 
 protected:
@@ -104,12 +67,14 @@ private:
     void DrawControl(QPainter& painter, const TransportLook& look, int control);
     void DrawFrame(QPainter& painter);
     void RepeatStep();
-    void Run(int command, bool fast);
+    void Step(int control);
 
-    TransportState& transport_;
-    const SetupBlock& setup_;
+    Transport& transport_;
+    TransportState& state_;
+    std::array<bool, kTransportControls> pressed_{};
     TransportLook drawn_;
     int held_ = -1;  // the Rewind or Fast forward control held down
+    bool heldInside_ = false;
     RepeatPace pace_;
     QTimer* repeat_;
 };

@@ -16,7 +16,6 @@ struct IdleFixture : ::testing::Test {
     std::vector<std::string> log;
     bool running = false;
     bool playList = false;
-    bool timeInsideSong = true;
     bool follow = false;
     int active = kNoKind;
 
@@ -27,10 +26,15 @@ struct IdleFixture : ::testing::Test {
         c.PlayListPlaying = [this] { return playList; };
         c.PlayListPauseMs = [] { return 2000; };
         c.AdvancePlayList = [this] { log.push_back("Advance"); };
-        c.StartFromTimeCode = [this] { log.push_back("StartFromTimeCode"); return timeInsideSong; };
-        c.StopTransport = [this] { log.push_back("StopTransport"); };
-        c.TakeSongPosition = [this] { log.push_back("TakeSongPosition"); };
-        c.ExternalStart = [this] { log.push_back("ExternalStart"); };
+        // The transport's handler takes the bits it finds.
+        c.HandleSyncSignals = [this] {
+            const std::uint8_t bits = transport.SignalBits.load();
+            if (bits & kSignalSongPosition) log.push_back("SongPosition");
+            if (bits & kSignalExternalStart) log.push_back("ExternalStart");
+            if (bits & kSignalTimeCodeStart) log.push_back("TimeCodeStart");
+            if (bits & kSignalSongEnd) log.push_back("SongEndLeftOver");
+            transport.TakeSignal(bits);
+        };
         c.ShowMessage = [this](int id) { log.push_back("Message " + std::to_string(id)); };
         c.ConductorRefresh = [this] { log.push_back("Conductor"); };
         c.MemoryHousekeeping = [this] { log.push_back("Housekeeping"); };
@@ -53,13 +57,15 @@ struct SignalCase {
 TEST_F(IdleFixture, SignalsAreHandledByTheirSyncSourceAndAlwaysCleared) {
     const SignalCase cases[] = {
         {0, kSignalExternalStart | kSignalSongPosition | kSignalTimeCodeStart, {}},
-        {1, kSignalSongPosition, {"TakeSongPosition"}},
+        {1, kSignalSongPosition, {"SongPosition"}},
         {1, kSignalExternalStart, {"ExternalStart"}},
-        {1, kSignalSongPosition | kSignalExternalStart, {"TakeSongPosition", "ExternalStart"}},
+        {1, kSignalSongPosition | kSignalExternalStart, {"SongPosition", "ExternalStart"}},
         {1, kSignalTimeCodeStart, {}},
-        {2, kSignalTimeCodeStart, {"StartFromTimeCode"}},
-        {3, kSignalTimeCodeStart, {"StartFromTimeCode"}},
+        {1, kSignalTimeCodeStart | kSignalExternalStart, {"ExternalStart"}},
+        {2, kSignalTimeCodeStart, {"TimeCodeStart"}},
+        {3, kSignalTimeCodeStart, {"TimeCodeStart"}},
         {2, kSignalExternalStart | kSignalSongPosition, {}},
+        {2, kSignalSongEnd | kSignalTimeCodeStart, {"TimeCodeStart"}},
     };
     for (const SignalCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "source " << int(c.source) << " bits " << int(c.raised));
@@ -76,19 +82,18 @@ TEST_F(IdleFixture, SignalsAreHandledByTheirSyncSourceAndAlwaysCleared) {
         EXPECT_EQ(transport.SignalBits.load(), 0);
         log.clear();
         idle.Run(1);
-        EXPECT_EQ(Count("TakeSongPosition") + Count("ExternalStart") + Count("StartFromTimeCode"),
-                  0);
+        EXPECT_TRUE(log.empty() || log == std::vector<std::string>{"Housekeeping"});
     }
 }
 
-TEST_F(IdleFixture, TimeCodeBeyondTheSongStopsWithMessage183) {
-    setup.SyncSource = 2;
-    timeInsideSong = false;
-    IdleWork idle(transport, setup, windows, Calls());
-    transport.RaiseSignal(kSignalTimeCodeStart);
+TEST_F(IdleFixture, WithoutATransportHandlerSyncSignalsAreStillCleared) {
+    setup.SyncSource = 1;
+    IdleCalls calls = Calls();
+    calls.HandleSyncSignals = nullptr;
+    IdleWork idle(transport, setup, windows, calls);
+    transport.RaiseSignal(kSignalExternalStart | kSignalSongPosition);
     idle.Run(0);
-    EXPECT_EQ(Count("Message 183"), 1);
-    EXPECT_EQ(Count("StopTransport"), 1);
+    EXPECT_EQ(transport.SignalBits.load(), 0);
 }
 
 TEST_F(IdleFixture, SongEndStopsAndAdvancesThePlayListAfterItsPause) {

@@ -26,70 +26,65 @@ TEST(TransportWindow, ControlsAtTheirRectangles) {
     EXPECT_EQ(TransportControlAt(-5, 500), -1);
 }
 
-TEST(TransportWindow, TimeCounter) {
-    struct Case {
-        std::uint32_t smpte;
-        bool running;
-        int fps;
-        bool mtc;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0x01020304, false, 30, false, "01:02:03:04"},
-        {0x00000A05, false, 25, true, "00:00:10:04"},   // time code sync: lowest bit cleared
-        {0x00000A05, true, 30, false, "00:00:10:15"},   // running: 5 tenths of 30 frames
-        {0x00000A09, true, 25, false, "00:00:10:22"},
-        {0x00000A09, true, 30, true, "00:00:10:26"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TimeCounterText(c.smpte, c.running, c.fps, c.mtc), c.text) << c.text;
-}
+// The engine side of the transport commands, doing nothing.
+class QuietEngine : public TransportEngine {
+public:
+    void Locate(int, int) override {}
+    void ArmStart(std::uint32_t) override {}
+    void StartTransport() override { ++starts; }
+    void StopTransport() override {}
+    void EndTransport() override {}
+    void ResetEngine() override {}
+    void RewindClock() override {}
+    void RewindTracks() override {}
+    void RewindChannels() override {}
+    void PauseHold() override {}
+    void PauseToggle() override {}
+    void SetTempoOffset(int) override {}
+    void SetSongPosition(int) override {}
+    void ApplySync() override {}
+    std::uint32_t GetTimeCode() override { return 0; }
+    int starts = 0;
+};
+
+struct TransportParts {
+    QuietEngine engine;
+    TransportState state;
+    SetupBlock setup;
+    std::array<TrackRecord, kTrackTableRecords> tracks{};
+    Transport transport{engine, state, setup, tracks.data()};
+};
 
 TEST(TransportWindow, LookFollowsTheTransport) {
-    TransportState t;
-    SetupBlock setup;
-    TransportFlags flags;
-    t.Measure = 11;
-    t.Beat = 2;
-    t.BeatClock = 17;
-    TransportLook look = LookOfTransport(t, setup, flags);
+    TransportParts t;
+    std::array<bool, kTransportControls> pressed{};
+    t.state.Measure = 11;
+    t.state.Beat = 2;
+    t.state.BeatClock = 17;
+    TransportLook look = LookOfTransport(t.transport, t.state, pressed);
     EXPECT_EQ(look.Measure, "0012");
     EXPECT_EQ(look.Beat, "03");
     EXPECT_EQ(look.Clock, "017");
     EXPECT_EQ(look.Thru, "Thru\nA-");
     EXPECT_EQ(look.Sync, "INT\nSync");
     EXPECT_EQ(look.PlayBitmap, "bmPlay");
-    EXPECT_FALSE(look.Pressed[kTransportPlay]);
+    EXPECT_EQ(look.RecordBitmap, "bmRecord");
+    for (bool p : look.Pressed) EXPECT_FALSE(p);
 
-    t.ThruMask = 0xF0;
-    t.ThruChannel = 15;
-    t.ThruPort = 1;
-    t.ThruOn = 1;
-    t.ClickOn = 1;
-    t.Mode = kModeRecording;
-    setup.SyncSource = 2;
-    flags.EngineRunning = true;
-    flags.Paused = true;
-    look = LookOfTransport(t, setup, flags);
-    EXPECT_EQ(look.Thru, "Thru\nB16");
-    EXPECT_EQ(look.Sync, "MTC\nSync");
-    EXPECT_EQ(look.PlayBitmap, "bmPlayRec");
-    EXPECT_TRUE(look.Pressed[kTransportPlay]);
-    EXPECT_TRUE(look.Pressed[kTransportRecord]);
-    EXPECT_TRUE(look.Pressed[kTransportPause]);
+    t.state.ThruOn = 1;
+    t.state.ClickOn = 1;
+    pressed[kTransportStop] = true;  // pressed by the commands, e.g. during the stop
+    pressed[kTransportMeasureCounter] = true;  // counters are never shown pressed
+    look = LookOfTransport(t.transport, t.state, pressed);
     EXPECT_TRUE(look.Pressed[kTransportThru]);
     EXPECT_TRUE(look.Pressed[kTransportClick]);
-    EXPECT_FALSE(look.Pressed[kTransportStop]);
-
-    // Running in key start shows clock 0 and holds Play and Record up until the chord.
-    flags.KeyStart = true;
-    flags.RecordArmed = true;
-    look = LookOfTransport(t, setup, flags);
-    EXPECT_EQ(look.Clock, "000");
-    EXPECT_EQ(look.RecordBitmap, "bmRecordOn");
-    EXPECT_FALSE(look.Pressed[kTransportRecord]);
-    setup.SyncSource = 1;
-    EXPECT_EQ(LookOfTransport(t, setup, flags).Sync, "EXT\nSync");
+    EXPECT_TRUE(look.Pressed[kTransportStop]);
+    EXPECT_FALSE(look.Pressed[kTransportMeasureCounter]);
+    t.transport.TransportCommand(kTransportAutoReturn);
+    t.transport.TransportCommand(kTransportCountIn);
+    look = LookOfTransport(t.transport, t.state, pressed);
+    EXPECT_TRUE(look.Pressed[kTransportAutoReturn]);
+    EXPECT_TRUE(look.Pressed[kTransportCountIn]);
 }
 
 TEST(TransportWindow, RepeatSpeedsUpToItsLimits) {
@@ -116,24 +111,22 @@ TEST(TransportWindow, RepeatSpeedsUpToItsLimits) {
 }
 
 struct TransportViewFixture : ::testing::Test {
-    TransportState transport;
-    SetupBlock setup;
-    std::vector<std::pair<int, bool>> commands;
+    TransportParts parts;
     void SetUp() override {
         ProgramWindows().Reset();
         StartState() = WindowStart{};
-        SetKindViewFactory(kTransportWindow,
-                           [this](int kind) { return new TransportView(kind, transport, setup); });
-        SetTransportCommandCall([this](int c, bool fast) { commands.emplace_back(c, fast); });
+        SetKindViewFactory(kTransportWindow, [this](int kind) {
+            return new TransportView(kind, parts.transport, parts.state);
+        });
         CreateAllKinds();
         QApplication::processEvents();
         view = static_cast<TransportView*>(KindViewOf(kTransportWindow));
+        parts.transport.Hooks().pressButton = [this](int c, bool on) { view->Press(c, on); };
         view->repaint();
     }
     void TearDown() override {
         DestroyAllKinds();
         SetKindViewFactory(kTransportWindow, nullptr);
-        SetTransportCommandCall(nullptr);
     }
     void Click(int control, QEvent::Type type = QEvent::MouseButtonPress) {
         const Rect& r = TransportControlRect(control);
@@ -148,25 +141,57 @@ struct TransportViewFixture : ::testing::Test {
     TransportView* view = nullptr;
 };
 
-TEST_F(TransportViewFixture, ClicksAndMidiKeysBecomeCommands) {
+TEST_F(TransportViewFixture, ClicksReachTheTransportCommands) {
     ASSERT_NE(view, nullptr);
-    Click(kTransportPlay);
+    Click(kTransportClick);
+    EXPECT_EQ(parts.state.ClickOn.load(), 1);
+    EXPECT_TRUE(view->Drawn().Pressed[kTransportClick]);
+    Click(kTransportThru);
+    EXPECT_EQ(parts.state.ThruOn.load(), 1);
+    EXPECT_TRUE(view->Drawn().Pressed[kTransportThru]);
     Click(kTransportSync);
-    Click(kTransportThru, QEvent::MouseButtonDblClick);
-    using C = std::pair<int, bool>;
-    EXPECT_EQ(commands, (std::vector<C>{{1, false}, {16, false}, {8, true}}));
-    commands.clear();
+    EXPECT_EQ(parts.setup.SyncSource, 1);
+    EXPECT_EQ(view->Drawn().Sync, "EXT\nSync");
+    Click(kTransportSync);
+    Click(kTransportSync);
+    EXPECT_EQ(parts.setup.SyncSource, 0);
+    // Fast forward steps one measure; rewinding past the start stays at measure 1.
+    Click(kTransportFastForward);
+    EXPECT_EQ(parts.state.Measure.load(), 1);
+    EXPECT_EQ(view->Drawn().Measure, "0002");
+    Click(kTransportRewind);
+    Click(kTransportRewind);
+    EXPECT_EQ(parts.state.Measure.load(), 0);
+    EXPECT_EQ(view->Drawn().Measure, "0001");
+    // Nothing to play in an empty song.
+    Click(kTransportPlay);
+    EXPECT_EQ(parts.engine.starts, 0);
+}
+
+TEST_F(TransportViewFixture, MidiKeysAndWindowKeys) {
     // MIDI keys: 0 Play, 1 Stop, 2 Record, 3 Rewind, 4 Fast forward, 5 Pause.
-    for (int key = 0; key < 7; ++key) ProgramWindows().Send(kTransportWindow, kMsgMidiInput, key);
-    EXPECT_EQ(commands, (std::vector<C>{{1, false}, {0, false}, {2, false}, {4, false},
-                                        {5, false}, {3, false}}));
+    ProgramWindows().Send(kTransportWindow, kMsgMidiInput, 4);
+    ProgramWindows().Send(kTransportWindow, kMsgMidiInput, 4);
+    EXPECT_EQ(parts.state.Measure.load(), 2);
+    ProgramWindows().Send(kTransportWindow, kMsgMidiInput, 3);
+    EXPECT_EQ(parts.state.Measure.load(), 1);
+    EXPECT_EQ(view->Drawn().Measure, "0002");
+    ProgramWindows().Send(kTransportWindow, kMsgMidiInput, 9);  // no such key: ignored
+    // Keys: Home goes to 1:1:0, Right steps forward, the period starts typing a measure.
+    EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_Right));
+    EXPECT_EQ(parts.state.Measure.load(), 2);
+    EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_Home));
+    EXPECT_EQ(parts.state.Measure.load(), 0);
+    EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_Period));
+    EXPECT_EQ(parts.transport.EditField(), kTransportMeasureCounter);
+    EXPECT_FALSE(TransportWindowKey(parts.transport, Qt::Key_A));
 }
 
 TEST_F(TransportViewFixture, RefreshRedrawsWhatChanged) {
     EXPECT_EQ(view->Drawn().Measure, "0001");
     const QImage before = view->Picture().copy();
-    transport.Measure = 41;
-    transport.ClickOn = 1;
+    parts.state.Measure = 41;
+    parts.state.ClickOn = 1;
     view->Refresh();
     EXPECT_EQ(view->Drawn().Measure, "0042");
     EXPECT_TRUE(view->Drawn().Pressed[kTransportClick]);
@@ -178,10 +203,13 @@ TEST_F(TransportViewFixture, RefreshRedrawsWhatChanged) {
                 if (before.pixel(x, y) != after.pixel(x, y)) return true;
         return false;
     };
-    EXPECT_TRUE(differs(TransportControlRect(kTransportMeasureField)));
+    EXPECT_TRUE(differs(TransportControlRect(kTransportMeasureCounter)));
     EXPECT_TRUE(differs(TransportControlRect(kTransportClick)));
     EXPECT_FALSE(differs(TransportControlRect(kTransportPlay)));
-    EXPECT_FALSE(differs(TransportControlRect(kTransportBeatField)));
+    EXPECT_FALSE(differs(TransportControlRect(kTransportBeatCounter)));
+    // A press reported by the commands shows at once.
+    view->Press(kTransportStop, true);
+    EXPECT_TRUE(view->Drawn().Pressed[kTransportStop]);
 }
 
 }  // namespace
