@@ -11,6 +11,9 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "files/CurrentSong.h"
+#include "files/SongFileKind.h"
+#include "files/SongFiles.h"
 #include "resources/StringTable.h"
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
@@ -125,11 +128,24 @@ bool OpenCommandLineFile(const std::string& path) {
         ShowMessage(kTextWildcardInName);
         return false;
     }
-    if (!Calls().OpenSong) {
-        std::fprintf(stderr, "velmora: songs cannot be opened in this build: %s\n", path.c_str());
+    if (Calls().OpenSong) return Calls().OpenSong(path);
+    return LoadCommandLineSong(path);
+}
+
+bool LoadCommandLineSong(const std::string& path) {
+    const int kind = DetectSongFileKind(path);
+    if (kind == kDetectUnreadable || kind == kDetectScor) {
+        ShowMessage(kTextUnknownSongFormat);
         return false;
     }
-    return Calls().OpenSong(path);
+    const SongFileOutcome outcome = LoadSongFile(path);
+    for (const std::string& message : outcome.Messages)
+        ShowWarningBox({std::string(LoadText(kTextErrorCaption)), message});
+    if (!outcome.Ok) return false;
+    const SongHeader& header = CurrentSongHeader();
+    SetKindTitle(kTransportWindow, std::string(header.Name, strnlen(header.Name, sizeof header.Name)));
+    for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
+    return true;
 }
 
 int Main(int argc, char** argv) {

@@ -13,6 +13,13 @@ int Main(int argc, char** argv);
 bool OpenCommandLineFile(const std::string& path);
 
 inline constexpr int kTextWildcardInName = 109;  // "* or ? not allowed in file name."
+// "Velmora does not support the song format, or the song was bad, that was passed on the
+// command line."
+inline constexpr int kTextUnknownSongFormat = 241;
+
+// Loads a song file named on the command line into the current song, with the start-up's
+// messages; used until the song list's own opening is installed in ShellCalls::OpenSong.
+bool LoadCommandLineSong(const std::string& path);
 
 // The program's folder, with a trailing "/".
 const std::string& ProgramDir();

@@ -10,6 +10,7 @@
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellCalls.h"
+#include "shell/ShutDown.h"
 
 namespace velmora {
 namespace {
@@ -215,6 +216,34 @@ TEST_F(WindowsFixture, TitleChangesReachTheWindow) {
     SetKindTitle(kTransportWindow, "Blue Train");
     EXPECT_EQ(KindWidget(kTransportWindow)->windowTitle(), "Blue Train");
     EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "Blue Train");
+}
+
+TEST_F(WindowsFixture, ShutDownAsksAboutTheSongsAndMayBeCancelled) {
+    std::vector<std::string> steps;
+    bool keepSongs = true;
+    Calls().TransportRuns = [] { return true; };
+    Calls().StopTransport = [&steps] { steps.push_back("stop"); };
+    Calls().CloseAllSongs = [&] {
+        steps.push_back("close songs");
+        return !keepSongs;
+    };
+    Calls().CloseMciDevices = [&steps] { steps.push_back("close mci"); };
+    EXPECT_FALSE(TheMainWindow()->close());
+    EXPECT_TRUE(TheMainWindow()->isVisible());
+    EXPECT_TRUE(KindWidget(kTrackEditor)->isVisible());
+    EXPECT_TRUE(ProgramWindows().Alive);
+    EXPECT_EQ(steps, (std::vector<std::string>{"stop", "close songs"}));
+
+    steps.clear();
+    keepSongs = false;
+    EXPECT_TRUE(TheMainWindow()->close());
+    EXPECT_EQ(steps, (std::vector<std::string>{"stop", "close songs", "close mci"}));
+    EXPECT_FALSE(ProgramWindows().Alive);
+    EXPECT_FALSE(KindWidget(kTrackEditor)->isVisible());
+    // Nothing queued reaches a window once the program is going.
+    ProgramWindows().Post(kMarkersWindow, Notification{kMsgMciMarker, 0, 0, "x"});
+    QApplication::processEvents();
+    EXPECT_TRUE(static_cast<RecordingView*>(KindViewOf(kMarkersWindow))->seen.empty());
 }
 
 }  // namespace
