@@ -550,9 +550,21 @@ TEST_F(MeasureBuilderTest, RandomStreamsReadBackUnchanged) {
 
         {
             MeasureBuilder b(Target());
+            // Odd rounds come as raw bytes, with running status wherever the status repeats.
+            std::uint8_t running = 0;
             for (const Message& m : stream) {
-                ASSERT_EQ(b.FeedMessage(m.clock, m.status, m.data1, m.data2),
-                          MeasureBuildStatus::Ok);
+                if (round % 2 == 0) {
+                    ASSERT_EQ(b.FeedMessage(m.clock, m.status, m.data1, m.data2),
+                              MeasureBuildStatus::Ok);
+                    continue;
+                }
+                std::vector<std::uint8_t> bytes;
+                if (m.status != running) bytes.push_back(m.status);
+                running = m.status;
+                bytes.push_back(m.data1);
+                std::uint8_t kind = m.status & 0xF0;
+                if (kind != 0xC0 && kind != 0xD0) bytes.push_back(m.data2);
+                ASSERT_EQ(b.Feed(m.clock, bytes), MeasureBuildStatus::Ok);
             }
             ASSERT_EQ(b.Finish(finish), MeasureBuildStatus::Ok);
         }
