@@ -2,13 +2,39 @@
 
 namespace velmora {
 
+namespace {
+// Data bytes of the system common and real-time messages that have no place in a file but
+// turn up in some; they are stepped over. Undefined ones count as having none.
+int SystemDataBytes(std::uint8_t status) {
+    switch (status) {
+        case 0xF1:
+        case 0xF3: return 1;
+        case 0xF2: return 2;
+        default: return 0;
+    }
+}
+}  // namespace
+
 bool MidiEventStream::Next(MidiEvent& e) {
     if (ended_) return false;
     ended_ = true;  // until an event is complete
     e = MidiEvent{};
-    if (!in_.Vlq(e.Delta)) return false;
     std::uint8_t b;
-    if (!in_.U8(b)) return false;
+    std::uint32_t delta = 0;
+    while (true) {
+        std::uint32_t d;
+        if (!in_.Vlq(d) || !in_.U8(b)) return false;
+        delta += d;
+        bool stray = b > 0xF0 && b != 0xF7 && b != 0xFF;
+        if (!stray) break;
+        // Skip the message and its data bytes; its time goes to the next event.
+        for (int i = SystemDataBytes(b); i > 0; --i) {
+            std::uint8_t data;
+            if (in_.Remaining() == 0 || (*in_.Here() & 0x80)) break;
+            in_.U8(data);
+        }
+    }
+    e.Delta = delta;
     if (b == 0xFF) {
         e.Status = 0xFF;
         std::uint32_t length;
@@ -28,7 +54,6 @@ bool MidiEventStream::Next(MidiEvent& e) {
         ended_ = false;
         return true;
     }
-    if (b >= 0xF0) return false;  // system common or real-time bytes have no place in a file
     std::uint8_t first;
     if (b & 0x80) {
         running_ = b;

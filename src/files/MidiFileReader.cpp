@@ -56,6 +56,15 @@ void CopyText(char* field, std::size_t size, std::span<const std::uint8_t> text)
     for (std::size_t i = 0; i < n && text[i] != 0; ++i) field[i] = static_cast<char>(text[i]);
 }
 
+bool HasChannelEvents(std::span<const std::uint8_t> chunk) {
+    MidiEventStream events(chunk);
+    MidiEvent e;
+    while (events.Next(e)) {
+        if (e.IsChannel()) return true;
+    }
+    return false;
+}
+
 int ClocksPerMeasureOf(int measure) { return std::max<int>(1, ConductorData(ConductorMeasureAt(measure))->ClocksPerMeasure); }
 
 class TrackReader {
@@ -69,7 +78,6 @@ public:
     MidiReadResult Read(TickClock*& sharedFactor);
 
 private:
-    bool IsConductorChunk() const { return image_.Format == 1 && chunk_ == 0; }
     bool GivesConductor() const { return chunk_ == 0; }
     bool IsDataTrack() const { return record_ >= 0; }
     bool MoveBy(std::int64_t clocks);
@@ -196,7 +204,7 @@ MidiReadResult TrackReader::Channel(const MidiEvent& e) {
     }
     // The key pressure signature: keys 12, 3, 2 with value 0, in this order, in the first
     // measure of the first data track of a format-1 file.
-    if (image_.Format == 1 && chunk_ == 1 && measure_ == 0 && kind == 0xA0 && e.Data2 == 0) {
+    if (image_.Format == 1 && record_ == 0 && measure_ == 0 && kind == 0xA0 && e.Data2 == 0) {
         static constexpr int kKeys[3] = {12, 3, 2};
         if (signatureStep_ < 3 && e.Data1 == kKeys[signatureStep_] && ++signatureStep_ == 3) {
             CurrentSongHeader().Flags |= kSongFlagKeyPressureSignature;
@@ -285,15 +293,20 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
 
     std::vector<MarkerRecord> markers;
     TickClock* factor = nullptr;
+    // A format-1 file whose first track carries notes or other channel data as well as the
+    // tempo map: that data is not dropped but becomes track 1, and the further tracks follow.
+    bool firstTrackHasData = image.Format == 1 && !image.Tracks.empty() && HasChannelEvents(image.Tracks[0]);
     for (std::size_t i = 0; i < image.Tracks.size(); ++i) {
         int chunk = static_cast<int>(i);
         int record;
         if (image.Format == 1) {
-            record = chunk == 0 ? -1 : chunk - 1;
+            record = firstTrackHasData ? chunk : (chunk == 0 ? -1 : chunk - 1);
         } else {
-            record = chunk == 0 ? 0 : -2;  // a format-0 file has one track; further chunks are ignored
+            // A format-0 file has one track; further tracks of a file that says format 0 all
+            // the same are kept as further tracks rather than dropped.
+            record = chunk;
         }
-        if (record == -2 || record >= kTrackCount) break;
+        if (record >= kTrackCount) break;
         TrackReader reader(image, chunk, record, report, markers);
         MidiReadResult r = reader.Read(factor);
         if (r != MidiReadResult::Loaded) {

@@ -71,6 +71,21 @@ TEST_F(MidiReaderTest, FormatOneTakesLeadingProgramAndVolumeAsTrackSettings) {
     EXPECT_EQ(controllers, 0);
 }
 
+TEST_F(MidiReaderTest, NotesInTheTempoTrackOfAFormatOneFileAreKept) {
+    MidiTrackBytes first;
+    first.Event(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}).Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+    MidiTrackBytes second;
+    second.Event(0, {0x91, 64, 90}).Event(240, {0x81, 64, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {first, second})).Result, MidiReadResult::Loaded);
+    auto notes = ListSongNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].Track, 0);
+    EXPECT_EQ(notes[0].Pitch, 60);
+    EXPECT_EQ(notes[1].Track, 1);
+    EXPECT_EQ(notes[1].Pitch, 64);
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->Tempo, 120);
+}
+
 TEST_F(MidiReaderTest, MixedChannelsLeaveTheTrackWithoutChannel) {
     MidiTrackBytes t;
     t.Event(0, {0x90, 60, 90}).Event(0, {0x91, 64, 90}).Event(240, {0x80, 60, 0}).Event(0, {0x81, 64, 0}).End();
@@ -174,6 +189,38 @@ TEST_F(MidiReaderTest, MalformedEventsEndTheTrackQuietly) {
         file.insert(file.end(), body.begin(), body.end());
         EXPECT_EQ(ReadMidiSong(file).Result, MidiReadResult::Loaded);
     }
+}
+
+TEST_F(MidiReaderTest, StraySystemMessagesAreSteppedOverWithTheirTime) {
+    struct Case {
+        std::vector<std::uint8_t> message;
+    } cases[] = {{{0xF1, 0x7F}}, {{0xF2, 0x01, 0x02}}, {{0xF3, 0x05}}, {{0xF4}}, {{0xF5}}, {{0xF6}},
+                 {{0xF8}}, {{0xF9}}, {{0xFA}}, {{0xFB}}, {{0xFC}}, {{0xFD}}, {{0xFE}}};
+    for (const Case& c : cases) {
+        SetUp();
+        // delta 100, the stray message, delta 20, a note: the note starts at tick 120.
+        std::vector<std::uint8_t> body = {0x64};
+        body.insert(body.end(), c.message.begin(), c.message.end());
+        body.insert(body.end(), {0x14, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+        std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 240,
+                                          'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(body.size())};
+        file.insert(file.end(), body.begin(), body.end());
+        ASSERT_EQ(ReadMidiSong(file).Result, MidiReadResult::Loaded);
+        auto notes = ListSongNotes();
+        ASSERT_EQ(notes.size(), 1u) << std::hex << int(c.message[0]);
+        EXPECT_EQ(notes[0].StartClock, 120);
+        EXPECT_EQ(notes[0].EndClock, 216);
+    }
+}
+
+TEST_F(MidiReaderTest, FurtherTracksOfAFormatZeroFileAreKept) {
+    MidiTrackBytes a, b;
+    a.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+    b.Event(0, {0x91, 64, 90}).Event(240, {0x81, 64, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {a, b})).Result, MidiReadResult::Loaded);
+    auto notes = ListSongNotes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].Track, 1);
 }
 
 TEST_F(MidiReaderTest, RiffFormIsUnwrapped) {
