@@ -30,8 +30,8 @@ protected:
     }
     static void ExpectEmpty() {
         EXPECT_EQ(SongMeasureCount(), 0);
-        EXPECT_EQ(ConductorTrack().Template.Next, kNullRef);
-        EXPECT_EQ(ConductorTrack().TemplateData.Tempo, 120);
+        EXPECT_EQ(+ConductorTrack().Template.Next, kNullRef);
+        EXPECT_EQ(+ConductorTrack().TemplateData.Tempo, 120);
         EXPECT_EQ(GetTransportState().SongMeasureCount.load(), 0);
         EXPECT_EQ(GetTransportState().SoloCount.load(), 0);
         EXPECT_EQ(GetTransportState().Measure.load(), 0);
@@ -43,11 +43,11 @@ protected:
         EXPECT_EQ(CurrentSongState().RecordEnabledTracks, 0);
         for (int t = 0; t < kTrackCount; ++t) {
             SCOPED_TRACE(t);
-            EXPECT_EQ(Track(t).MeasureCount, 0);
-            EXPECT_EQ(Track(t).FirstMeasure, kNullRef);
-            EXPECT_EQ(Track(t).Flags, 0);
+            EXPECT_EQ(+Track(t).MeasureCount, 0);
+            EXPECT_EQ(+Track(t).FirstMeasure, kNullRef);
+            EXPECT_EQ(+Track(t).Flags, 0);
             EXPECT_EQ(Track(t).Name[0], 0);
-            EXPECT_EQ(Track(t).VolumeController, kDefaultVolumeController);
+            EXPECT_EQ(+Track(t).VolumeController, kDefaultVolumeController);
         }
     }
 };
@@ -73,7 +73,7 @@ TEST_F(ClearSongTest, KeepingTheDataDropsEveryReferenceToIt) {
     ExpectEmpty();
     EXPECT_EQ(FreeBytes(), freeBefore);
     // The parked lists are whole.
-    EXPECT_EQ(ConductorData(RefTo<MeasureBlock>(parkedConductor))->Tempo, 120);
+    EXPECT_EQ(+ConductorData(RefTo<MeasureBlock>(parkedConductor))->Tempo, 120);
     EXPECT_EQ(Events(RefTo<MeasureBlock>(parkedTrack)).at(0).Duration, 950);
     // A new song's first measure starts a list of its own.
     ASSERT_TRUE(EnsureMeasure(kConductorList, 0));
@@ -98,9 +98,9 @@ TEST_F(ClearSongTest, TrackRecordsGetTheirDefaultsAndRecord65IsKept) {
     std::strcpy(ConductorTrack().Name, "Conductor");
     ClearSong(true);
     for (int t = 0; t < kTrackCount; ++t) {
-        EXPECT_EQ(Track(t).Device, 4);
-        EXPECT_EQ(Track(t).VolumeController, 7);
-        EXPECT_EQ(Track(t).ControllerValue, 0);
+        EXPECT_EQ(+Track(t).Device, 4);
+        EXPECT_EQ(+Track(t).VolumeController, 7);
+        EXPECT_EQ(+Track(t).ControllerValue, 0);
     }
     EXPECT_STREQ(ConductorTrack().Name, "Conductor");  // the conductor record is not zeroed
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(&reserved)[0], 0x5A);

@@ -29,9 +29,9 @@ TEST_F(ConductorTest, InsertingInTheMiddleSplitsTiesInLongTracks) {
     MeasureBlock* oldSecond = MeasureAt(0, 1);
     ASSERT_TRUE(InsertConductorMeasure(1));
     EXPECT_EQ(SongMeasureCount(), 5);
-    EXPECT_EQ(Track(0).MeasureCount, 3);
-    EXPECT_EQ(Track(1).MeasureCount, 1);
-    EXPECT_EQ(Track(2).MeasureCount, 5);
+    EXPECT_EQ(+Track(0).MeasureCount, 3);
+    EXPECT_EQ(+Track(1).MeasureCount, 1);
+    EXPECT_EQ(+Track(2).MeasureCount, 5);
     EXPECT_TRUE(Events(0, 1).empty());
     EXPECT_EQ(MeasureAt(0, 2), oldSecond);
     // The tied note is now two notes, one on each side of the new measure.
@@ -49,28 +49,28 @@ TEST_F(ConductorTest, InsertedMeasureCopiesItsPredecessor) {
     Data(0).Reserved = 77;
     Data(0).Seconds = 1.5f;
     ASSERT_TRUE(InsertConductorMeasure(1));
-    EXPECT_EQ(Data(1).MeterTop, 3);
-    EXPECT_EQ(Data(1).ClocksPerMeasure, 720);
-    EXPECT_EQ(Data(1).KeySignature, 10);
-    EXPECT_EQ(Data(1).Reserved, 0);
-    EXPECT_EQ(Data(1).Seconds, 1.5f);
+    EXPECT_EQ(+Data(1).MeterTop, 3);
+    EXPECT_EQ(+Data(1).ClocksPerMeasure, 720);
+    EXPECT_EQ(+Data(1).KeySignature, 10);
+    EXPECT_EQ(+Data(1).Reserved, 0);
+    EXPECT_EQ(+Data(1).Seconds, 1.5f);
     EXPECT_EQ(MeasureAt(kConductorList, 1)->DataLength, kConductorDataLength);
 
     // After a measure with tempo changes: the last change's tempo, its Seconds recomputed.
     ASSERT_TRUE(SetTempoChange(1, 240, 60));
     ASSERT_TRUE(SetTempoChange(1, 480, 240));
     ASSERT_TRUE(InsertConductorMeasure(2));
-    EXPECT_EQ(Data(2).Tempo, 240);
-    EXPECT_EQ(Data(2).HasTempoChanges, 0);
+    EXPECT_EQ(+Data(2).Tempo, 240);
+    EXPECT_EQ(+Data(2).HasTempoChanges, 0);
     EXPECT_EQ(MeasureAt(kConductorList, 2)->DataLength, kConductorDataLength);
-    EXPECT_FLOAT_EQ(Data(2).Seconds, 0.75f);  // 720 clocks at 240 quarter notes per minute
+    EXPECT_FLOAT_EQ(+Data(2).Seconds, 0.75f);  // 720 clocks at 240 quarter notes per minute
     EXPECT_FALSE(InsertConductorMeasure(5));  // beyond the end
 }
 
 TEST_F(ConductorTest, TempoChangesStayInClockOrder) {
     ASSERT_TRUE(SetTempoChange(2, 0, 90));
     EXPECT_EQ(SongMeasureCount(), 3);
-    EXPECT_EQ(Data(2).Tempo, 90);
+    EXPECT_EQ(+Data(2).Tempo, 90);
     EXPECT_EQ(MeasureAt(kConductorList, 2)->DataLength, kConductorDataLength);
     struct Step {
         int clock, tempo;
@@ -88,27 +88,27 @@ TEST_F(ConductorTest, TempoChangesStayInClockOrder) {
         ASSERT_TRUE(SetTempoChange(2, s.clock, s.tempo));
         EXPECT_EQ(Changes(2), s.after);
         EXPECT_EQ(MeasureAt(kConductorList, 2)->DataLength, s.length);
-        EXPECT_EQ(Data(2).HasTempoChanges, 1);
+        EXPECT_EQ(+Data(2).HasTempoChanges, 1);
     }
     EXPECT_FALSE(SetTempoChange(2, 960, 100));  // on the bar line: the next measure's clock 0
-    EXPECT_EQ(Data(2).Tempo, 90);
+    EXPECT_EQ(+Data(2).Tempo, 90);
 }
 
 TEST_F(ConductorTest, RemovingTempoChanges) {
     ASSERT_TRUE(SetTempoChange(0, 480, 60));
     RemoveTempoChange(0, 480);  // the only one
     EXPECT_EQ(MeasureAt(kConductorList, 0)->DataLength, kConductorDataLength);
-    EXPECT_EQ(Data(0).HasTempoChanges, 0);
+    EXPECT_EQ(+Data(0).HasTempoChanges, 0);
     EXPECT_TRUE(Changes(0).empty());
-    EXPECT_FLOAT_EQ(Data(0).Seconds, 2.0f);
+    EXPECT_FLOAT_EQ(+Data(0).Seconds, 2.0f);
 
     for (int clock : {240, 480, 720}) ASSERT_TRUE(SetTempoChange(0, clock, 60));
     RemoveTempoChange(0, 480);
     EXPECT_EQ(Changes(0), (std::vector<std::pair<int, int>>{{240, 60}, {720, 60}}));
     EXPECT_EQ(MeasureAt(kConductorList, 0)->DataLength, 26);
     // 240 clocks at 120, 720 at 60.
-    EXPECT_FLOAT_EQ(Data(0).Seconds, static_cast<float>(MeasureSeconds(MeasureAt(kConductorList, 0), 960)));
-    EXPECT_FLOAT_EQ(Data(0).Seconds, 3.5f);
+    EXPECT_FLOAT_EQ(+Data(0).Seconds, static_cast<float>(MeasureSeconds(MeasureAt(kConductorList, 0), 960)));
+    EXPECT_FLOAT_EQ(+Data(0).Seconds, 3.5f);
     RemoveTempoChange(0, 0);    // clock 0 is the measure's tempo
     RemoveTempoChange(0, 300);  // no such change
     RemoveTempoChange(4, 240);  // no such measure
@@ -120,25 +120,25 @@ TEST_F(ConductorTest, TemplateDefaultsAndFirstMeasure) {
     t.Tempo = 77;
     t.MeterTop = 7;
     ResetConductorTemplate();
-    EXPECT_EQ(t.Tempo, 120);
-    EXPECT_EQ(t.ClocksPerBeat, 240);
-    EXPECT_EQ(t.ClocksPerMeasure, 960);
-    EXPECT_EQ(t.MeterTop, 4);
-    EXPECT_EQ(t.MeterBottom, 4);
-    EXPECT_FLOAT_EQ(t.Seconds, 2.0f);
-    EXPECT_EQ(t.HasTempoChanges, 0);
-    EXPECT_EQ(t.KeySignature, 0);
-    EXPECT_EQ(ConductorTrack().Template.DataLength, kConductorDataLength);
+    EXPECT_EQ(+t.Tempo, 120);
+    EXPECT_EQ(+t.ClocksPerBeat, 240);
+    EXPECT_EQ(+t.ClocksPerMeasure, 960);
+    EXPECT_EQ(+t.MeterTop, 4);
+    EXPECT_EQ(+t.MeterBottom, 4);
+    EXPECT_FLOAT_EQ(+t.Seconds, 2.0f);
+    EXPECT_EQ(+t.HasTempoChanges, 0);
+    EXPECT_EQ(+t.KeySignature, 0);
+    EXPECT_EQ(+ConductorTrack().Template.DataLength, kConductorDataLength);
 
     TemplateFromFirstMeasure();  // no measures: nothing
-    EXPECT_EQ(t.Tempo, 120);
+    EXPECT_EQ(+t.Tempo, 120);
     ASSERT_TRUE(SetTempoChange(0, 0, 150));
     ASSERT_TRUE(SetTempoChange(0, 100, 80));
     Data(0).KeySignature = 3;
     TemplateFromFirstMeasure();
-    EXPECT_EQ(t.Tempo, 150);
-    EXPECT_EQ(t.KeySignature, 3);
-    EXPECT_EQ(t.HasTempoChanges, 0);
+    EXPECT_EQ(+t.Tempo, 150);
+    EXPECT_EQ(+t.KeySignature, 3);
+    EXPECT_EQ(+t.HasTempoChanges, 0);
 }
 
 // Every operation takes the engine hold of the list it changes whenever the engine runs, the
@@ -219,16 +219,13 @@ TEST_F(ConductorTest, AFailedInsertionChangesNothing) {
     // Room for the conductor measure and exactly one empty measure, no growth of the heap.
     void* reserve = HeapAlloc(42);  // 8 units: 5 for a conductor measure, 3 for an empty one
     ASSERT_EQ(HeapBlockUnits(reserve), 8);
-    system.freeSpace = 0;
-    std::vector<void*> filler;
-    for (std::uint16_t size : {std::uint16_t{600}, std::uint16_t{1}})
-        while (void* p = HeapAlloc(size)) filler.push_back(p);
+    const std::vector<void*> filler = ExhaustHeap();
     HeapFree(reserve);
 
     EXPECT_FALSE(InsertConductorMeasure(1));  // two tracks need an empty measure each
     EXPECT_EQ(SongMeasureCount(), 4);
-    EXPECT_EQ(Track(0).MeasureCount, 4);
-    EXPECT_EQ(Track(1).MeasureCount, 4);
+    EXPECT_EQ(+Track(0).MeasureCount, 4);
+    EXPECT_EQ(+Track(1).MeasureCount, 4);
     EXPECT_EQ(Events(0, 0).at(0).Attribute, 1);  // no tie cut
     ExpectSongConsistent();
 

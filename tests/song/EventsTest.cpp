@@ -112,7 +112,7 @@ TEST_F(EventsTest, ChordsTakeOneGapPerMeasure) {
     chord.Clock = 480;
     chord.Duration = 1000;
     ASSERT_TRUE(InsertChord(chord, kFlagMarked));
-    EXPECT_EQ(Track(5).MeasureCount, 3);
+    EXPECT_EQ(+Track(5).MeasureCount, 3);
     EXPECT_TRUE(Events(5, 0).empty());
     EXPECT_EQ(Events(5, 1), (std::vector<EventValue>{{480, 0x92, 60, 1, 1, 480},
                                                      {480, 0x92, 64, 1, 1, 480},
@@ -150,7 +150,7 @@ TEST_F(EventsTest, ChordsOutsideTheirBoundsAreRefused) {
         c.change(changed);
         EXPECT_EQ(InsertChord(changed, kFlagPlain), c.accepted);
         const bool inserted = c.accepted && changed.Duration > 0;
-        EXPECT_EQ(Track(0).MeasureCount, inserted ? 1 : 0);
+        EXPECT_EQ(+Track(0).MeasureCount, inserted ? 1 : 0);
     }
 }
 
@@ -189,6 +189,21 @@ TEST_F(TiedNoteTest, DroppingContinuationsKeepsOrRemovesTheNote) {
         EXPECT_EQ(Events(0, 3).at(0).Flag, kFlagRemovedLater);
         TearDown();
     }
+}
+
+// Without memory for a smaller block, compaction moves the measure's later events down over
+// the removed note: what the note's address shows afterwards is another event.
+TEST_F(EventsTest, DroppingANoteWhoseMeasureCompactsInPlace) {
+    ASSERT_TRUE(InsertNote(0, 0, Note(100, 60), 2000, kFlagPlain, 0));  // 860 + 960 + 180
+    ASSERT_TRUE(InsertNote(0, 0, Note(500, 64), 10, kFlagPlain, 0));
+    MeasureBlock* block = MeasureAt(0, 0);
+    const std::vector<void*> filler = ExhaustHeap();
+    DropContinuations(0, 0, block, EventAt(0, 0, 0), false);
+    EXPECT_EQ(MeasureAt(0, 0), block);  // compacted in place
+    EXPECT_EQ(Events(0, 0), (std::vector<EventValue>{{500, 0x90, 64, 0, 0, 10}}));
+    EXPECT_EQ(Events(0, 1).at(0).Flag, kFlagRemovedLater);
+    EXPECT_EQ(Events(0, 2).at(0).Flag, kFlagRemovedLater);
+    for (void* p : filler) HeapFree(p);
 }
 
 TEST_F(TiedNoteTest, DroppingStopsWhereTheChainBreaks) {

@@ -59,10 +59,10 @@ TEST_F(MarkersTest, BeatFieldsComeFromTheMeasure) {
     ConductorData(MeasureAt(kConductorList, 1))->ClocksPerBeat = 360;
     InsertMarker(Marker(1, 800, "x"));
     InsertMarker(Marker(0, 800, "y"));
-    EXPECT_EQ(MarkerAt(1)->Beat, 2);
-    EXPECT_EQ(MarkerAt(1)->BeatClock, 80);
-    EXPECT_EQ(MarkerAt(0)->Beat, 3);
-    EXPECT_EQ(MarkerAt(0)->BeatClock, 80);
+    EXPECT_EQ(+MarkerAt(1)->Beat, 2);
+    EXPECT_EQ(+MarkerAt(1)->BeatClock, 80);
+    EXPECT_EQ(+MarkerAt(0)->Beat, 3);
+    EXPECT_EQ(+MarkerAt(0)->BeatClock, 80);
 }
 
 TEST_F(MarkersTest, The551stMarkerOnlyBeeps) {
@@ -72,7 +72,7 @@ TEST_F(MarkersTest, The551stMarkerOnlyBeeps) {
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(MarkerCount(), kMaxMarkers);
     EXPECT_EQ(std::string(MarkerAt(0)->Text), "m");
-    EXPECT_EQ(MarkerAt(kMaxMarkers - 1)->Measure, kMaxMarkers - 1);
+    EXPECT_EQ(+MarkerAt(kMaxMarkers - 1)->Measure, kMaxMarkers - 1);
     EXPECT_EQ(EngineList().second, kMaxMarkers);
     // The array is one block of the song heap.
     EXPECT_GE((HeapBlockUnits(MarkerAt(0)) - 1) * kHeapUnitBytes, kMaxMarkers * sizeof(MarkerRecord));

@@ -54,9 +54,9 @@ TEST_F(MeasuresTest, EnsureMeasureGrowsTheSongAndTheTrack) {
     ASSERT_TRUE(EnsureMeasure(7, 3));
     EXPECT_EQ(SongMeasureCount(), 4);
     EXPECT_EQ(GetTransportState().SongMeasureCount.load(), 4);
-    EXPECT_EQ(Track(7).MeasureCount, 4);
+    EXPECT_EQ(+Track(7).MeasureCount, 4);
     EXPECT_EQ(Track(7).Flags & kTrackPlay, kTrackPlay);  // its first measure makes it play
-    EXPECT_EQ(Track(6).MeasureCount, 0);
+    EXPECT_EQ(+Track(6).MeasureCount, 0);
     for (int n = 0; n < 4; ++n) {
         EXPECT_EQ(MeasureAt(7, n)->DataLength, kEmptyMeasureLength);
         EXPECT_TRUE(Events(7, n).empty());
@@ -65,7 +65,7 @@ TEST_F(MeasuresTest, EnsureMeasureGrowsTheSongAndTheTrack) {
     ASSERT_TRUE(EnsureMeasure(7, 1));
     ASSERT_TRUE(EnsureMeasure(kConductorList, 5));
     EXPECT_EQ(SongMeasureCount(), 6);
-    EXPECT_EQ(Track(7).MeasureCount, 4);
+    EXPECT_EQ(+Track(7).MeasureCount, 4);
     EXPECT_TRUE(SongModified());
     ExpectSongConsistent();
 }
@@ -77,9 +77,9 @@ TEST_F(MeasuresTest, NewSongMeasuresCopyTheTemplate) {
     ASSERT_TRUE(EnsureMeasure(0, 1));
     for (int n = 0; n < 2; ++n) {
         const ConductorMeasure* c = ConductorData(MeasureAt(kConductorList, n));
-        EXPECT_EQ(c->MeterTop, 3);
-        EXPECT_EQ(c->ClocksPerMeasure, 720);
-        EXPECT_EQ(c->KeySignature, 9);
+        EXPECT_EQ(+c->MeterTop, 3);
+        EXPECT_EQ(+c->ClocksPerMeasure, 720);
+        EXPECT_EQ(+c->KeySignature, 9);
         EXPECT_EQ(MeasureAt(kConductorList, n)->DataLength, kConductorDataLength);
     }
 }
@@ -91,7 +91,7 @@ TEST_F(MeasuresTest, The9999thMeasureIsTheLast) {
     EXPECT_FALSE(EnsureMeasure(2, kMaxMeasures));
     EXPECT_FALSE(InsertConductorMeasure(5));
     EXPECT_EQ(SongMeasureCount(), kMaxMeasures);
-    EXPECT_EQ(Track(2).MeasureCount, 0);
+    EXPECT_EQ(+Track(2).MeasureCount, 0);
     EXPECT_EQ(messages, (std::vector<int>{185, 185, 185}));
 }
 
@@ -103,7 +103,7 @@ TEST_F(MeasuresTest, NewAndRemovedBlocksLeaveTheCountsAlone) {
     EXPECT_EQ(b->DataLength, 12);
     EXPECT_EQ(MeasureAt(1, 1), b);
     EXPECT_EQ(MeasureAt(1, 2), second);
-    EXPECT_EQ(Track(1).MeasureCount, 3);
+    EXPECT_EQ(+Track(1).MeasureCount, 3);
     RemoveMeasureBlock(1, 1);
     EXPECT_EQ(MeasureAt(1, 1), second);
     RemoveMeasureBlock(1, 7);  // nothing there

@@ -58,6 +58,16 @@ protected:
         SongMemoryTest::TearDown();
     }
 
+    // Takes every free byte of the heap and stops it from growing; the blocks are to be given
+    // back with HeapFree.
+    std::vector<void*> ExhaustHeap() {
+        system.freeSpace = 0;
+        std::vector<void*> filler;
+        for (std::uint16_t size : {std::uint16_t{600}, std::uint16_t{1}})
+            while (void* p = HeapAlloc(size)) filler.push_back(p);
+        return filler;
+    }
+
     static std::vector<EventValue> Events(const MeasureBlock* b) {
         std::vector<EventValue> out;
         if (b == nullptr) return out;
