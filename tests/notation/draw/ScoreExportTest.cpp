@@ -1,0 +1,308 @@
+// Score export to real PDF, SVG and PNG files, checked with the poppler tools and an XML reader.
+// The files are kept under the build tree (test-output/notation_draw) to be looked at.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include "notation/draw/NotationFont.h"
+#include "notation/draw/PageLayout.h"
+#include "notation/draw/ScoreExport.h"
+#include "notation/draw/ScoreExportCommand.h"
+#include "notation/draw/ScoreSource.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using Note = MeasureListSource::Note;
+
+fs::path OutputDir() {
+    fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-output" / "notation_draw";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Runs a command and returns its standard output; the exit status in status.
+std::string RunTool(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    status = pclose(pipe);
+    return out;
+}
+
+// The page count pdfinfo reports, -1 when it reports none.
+int PageCount(const std::string& info) {
+    std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// The share of pixels of an image that are not white.
+double InkShare(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    long long ink = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) ink += row[x] < 128 ? 1 : 0;
+    }
+    return grey.isNull() ? 0.0 : static_cast<double>(ink) / (static_cast<double>(grey.width()) * grey.height());
+}
+
+// A small song with what a score shows: a scale with accidentals, beamed eighths and sixteenths,
+// a chord with a second, a dotted chord, a triplet, ties across the bar line, a key change.
+MeasureListSource ShowcaseSong(const std::string& trackName, int measures = 6) {
+    MeasureListSource song("Showcase (demo)", trackName);
+    song.SplitPoint = 55;
+    const std::vector<std::vector<Note>> bars = {
+        {{0, 60, 240}, {240, 62, 240}, {480, 64, 240}, {720, 66, 240}, {0, 48, 960}},
+        {{0, 67, 120}, {120, 69, 120}, {240, 71, 120}, {360, 72, 120}, {480, 74, 60}, {540, 72, 60},
+         {600, 71, 60}, {660, 69, 60}, {720, 67, 240}, {0, 43, 480}, {480, 47, 480}},
+        {{0, 64, 240}, {0, 65, 240}, {0, 69, 240}, {240, 71, 360}, {240, 74, 360}, {600, 72, 120},
+         {720, 76, 80}, {800, 77, 80}, {880, 79, 80}, {0, 36, 960}},
+        {{0, 72, 960, kContinuesToNext}, {0, 52, 480}, {480, 50, 480}},
+        {{0, 72, 480, kContinuedFromPrevious}, {480, 70, 240}, {720, 61, 240}, {0, 41, 960}},
+        {{0, 60, 960}, {0, 64, 960}, {0, 67, 960}, {0, 36, 960}},
+    };
+    for (int m = 0; m < measures; ++m) {
+        int key = m >= 4 && m % 6 >= 4 ? 3 : 0;
+        song.AddMeasure(bars[static_cast<std::size_t>(m % 6)], MakeConductorMeasure(4, 4, key));
+    }
+    return song;
+}
+
+class ScoreExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureGuiApplication();
+        ASSERT_TRUE(NotationFontAvailable()) << "the music font is missing: run scripts/setup.sh";
+    }
+};
+
+TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
+    MeasureListSource song = ShowcaseSong("Piano");
+    ExportOptions options;
+    options.OutputPath = (OutputDir() / "showcase.pdf").string();
+    std::string error;
+    ASSERT_TRUE(ExportScore(song, options, error)) << error;
+    EXPECT_FALSE(fs::exists(options.OutputPath + ".part"));
+
+    int status = 0;
+    std::string info = RunTool("pdfinfo " + Quoted(options.OutputPath), status);
+    ASSERT_EQ(status, 0) << info;
+    // 6 measures print as measures 1-9 (to one past the song, in whole systems): 3 systems, one page.
+    EXPECT_EQ(PageCount(info), 1) << info;
+    EXPECT_NE(info.find("Velmora-Showcase "), std::string::npos) << info;  // the name cut before "("
+
+    std::string fonts = RunTool("pdffonts " + Quoted(options.OutputPath), status);
+    ASSERT_EQ(status, 0) << fonts;
+    std::istringstream lines(fonts);
+    std::string line;
+    bool musicEmbedded = false;
+    while (std::getline(lines, line)) {
+        if (line.find("Bravura") != std::string::npos && line.find(" yes ") != std::string::npos) musicEmbedded = true;
+    }
+    EXPECT_TRUE(musicEmbedded) << fonts;
+
+    fs::path png = OutputDir() / "showcase-pdf";
+    std::string out = RunTool("pdftoppm -r 60 -png -singlefile " + Quoted(options.OutputPath) + " " + Quoted(png), status);
+    ASSERT_EQ(status, 0) << out;
+    QImage page(QString::fromStdString(png.string() + ".png"));
+    ASSERT_FALSE(page.isNull());
+    double ink = InkShare(page);
+    EXPECT_GT(ink, 0.01);
+    EXPECT_LT(ink, 0.5);
+}
+
+TEST_F(ScoreExportTest, LongSongsGoOnToFurtherPages) {
+    MeasureListSource song = ShowcaseSong("Piano", 12);  // measures 1-15: 4 systems on page 1, 1 on page 2
+    ExportOptions options;
+    options.OutputPath = (OutputDir() / "twelve.pdf").string();
+    std::string error;
+    ASSERT_TRUE(ExportScore(song, options, error)) << error;
+    int status = 0;
+    std::string info = RunTool("pdfinfo " + Quoted(options.OutputPath), status);
+    EXPECT_EQ(PageCount(info), 2) << info;
+}
+
+TEST_F(ScoreExportTest, SvgStaysValidXmlWithAHostileTrackName) {
+    const std::string hostile = "<Lead> & \"Strings\" ]]> \x01\x1b";
+    MeasureListSource song = ShowcaseSong(hostile);
+    ExportOptions options;
+    options.Format = ExportFormat::Svg;
+    options.OutputPath = (OutputDir() / "hostile.svg").string();
+    std::string error;
+    std::vector<std::string> written;
+    ASSERT_TRUE(ExportScore(song, options, error, written)) << error;
+    ASSERT_EQ(written.size(), 1u);
+
+    QFile file(QString::fromStdString(options.OutputPath));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString text;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) text += xml.text();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Lead> & \"Strings\" ]]>"))) << text.toStdString();
+
+    // The page renders back with its notation (drawn as outlines, so no font is needed).
+    QSvgRenderer renderer(QString::fromStdString(options.OutputPath));
+    ASSERT_TRUE(renderer.isValid());
+    QImage image(595, 842, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    EXPECT_GT(InkShare(image), 0.01);
+}
+
+TEST_F(ScoreExportTest, PngPagesAreWrittenOnePerFile) {
+    MeasureListSource song = ShowcaseSong("Piano", 12);
+    ExportOptions options;
+    options.Format = ExportFormat::Png;
+    options.OutputPath = (OutputDir() / "pages.png").string();
+    options.PngDotsPerInch = 72;
+    std::string error;
+    std::vector<std::string> written;
+    ASSERT_TRUE(ExportScore(song, options, error, written)) << error;
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1], (OutputDir() / "pages-2.png").string());
+    for (const std::string& w : written) {
+        QImage image(QString::fromStdString(w));
+        ASSERT_FALSE(image.isNull()) << w;
+        EXPECT_EQ(image.width(), 595);
+        EXPECT_EQ(image.height(), 842);
+    }
+    // Page 1 holds the header and four systems of notes; page 2 one system of empty staves.
+    double first = InkShare(QImage(QString::fromStdString(written[0])));
+    double second = InkShare(QImage(QString::fromStdString(written[1])));
+    EXPECT_GT(first, 0.01);
+    EXPECT_GT(second, 0.0005);
+    EXPECT_GT(first, 4 * second);
+}
+
+TEST_F(ScoreExportTest, EverySizeExports) {
+    for (int height : {16, 20, 24, 36}) {
+        MeasureListSource song = ShowcaseSong("Piano");
+        ExportOptions options;
+        options.Format = ExportFormat::Png;
+        options.FontHeight = height;
+        options.PngDotsPerInch = 100;
+        options.OutputPath = (OutputDir() / ("size-" + std::to_string(height) + ".png")).string();
+        std::string error;
+        ASSERT_TRUE(ExportScore(song, options, error)) << error;
+        EXPECT_GT(InkShare(QImage(QString::fromStdString(options.OutputPath))), 0.005);
+    }
+}
+
+TEST_F(ScoreExportTest, BadRequestsFailWithAMessageAndLeaveNoFile) {
+    struct Case {
+        const char* what;
+        int size;
+        int perSystem;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"size", 18, 3, (OutputDir() / "bad.pdf").string(), "16, 20, 24 or 36"},
+        {"measures per system", 24, 5, (OutputDir() / "bad.pdf").string(), "2, 3 or 4"},
+        {"missing folder", 24, 3, (OutputDir() / "no-such-folder" / "x.pdf").string(), "cannot write"},
+        {"no name", 24, 3, "", "no output"},
+    };
+    for (const Case& c : cases) {
+        for (ExportFormat format : {ExportFormat::Pdf, ExportFormat::Svg, ExportFormat::Png}) {
+            MeasureListSource song = ShowcaseSong("Piano");
+            ExportOptions options;
+            options.Format = format;
+            options.FontHeight = c.size;
+            options.MeasuresPerSystem = c.perSystem;
+            options.OutputPath = c.path;
+            std::string error;
+            EXPECT_FALSE(ExportScore(song, options, error)) << c.what;
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+            if (!c.path.empty()) {
+                EXPECT_FALSE(fs::exists(c.path)) << c.what;
+                EXPECT_FALSE(fs::exists(c.path + ".part")) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(ScoreExportTest, ASongWithoutMeasuresPrintsEmptyStaves) {
+    MeasureListSource song("Empty", "");
+    ExportOptions options;
+    options.OutputPath = (OutputDir() / "empty.pdf").string();
+    std::string error;
+    ASSERT_TRUE(ExportScore(song, options, error)) << error;
+    int status = 0;
+    RunTool("pdfinfo " + Quoted(options.OutputPath), status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(ScoreExportNames, HeaderTextsAreCutAndCleaned) {
+    EXPECT_EQ(HeaderText("", true), "(Track Name Not Specified)");
+    EXPECT_EQ(HeaderText("", false), "");
+    EXPECT_EQ(HeaderText("a\tb\x7f" "c", false), "a b c");
+    EXPECT_EQ(HeaderText(std::string(40, 'x'), false), std::string(31, 'x'));
+    EXPECT_EQ(HeaderText("Caf\xc3\xa9", false), "Caf\xc3\xa9");
+}
+
+TEST(ScoreExportArguments, OutputAndSizeAreTakenTheRestKept) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        ExportFormat format;
+        int size;
+        const char* message;
+    } cases[] = {
+        {{"song.mid", "--track", "1", "--pdf", "out.pdf"}, true, ExportFormat::Pdf, 24, ""},
+        {{"song.mid", "--svg", "o.svg", "--size", "36", "--track", "2"}, true, ExportFormat::Svg, 36, ""},
+        {{"song.mid", "--png", "o.png", "--size", "16"}, true, ExportFormat::Png, 16, ""},
+        {{"song.mid", "--pdf", "a.pdf", "--svg", "b.svg"}, false, ExportFormat::Pdf, 24, "only one"},
+        {{"song.mid", "--pdf"}, false, ExportFormat::Pdf, 24, "needs a value"},
+        {{"song.mid", "--pdf", "a.pdf", "--size", "18"}, false, ExportFormat::Pdf, 24, "--size must be"},
+        {{"song.mid", "--track", "1"}, false, ExportFormat::Pdf, 24, "no output"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> copy = c.args;
+        std::vector<char*> argv;
+        for (std::string& a : copy) argv.push_back(a.data());
+        ExportOptions options;
+        std::vector<std::string> rest;
+        std::string error;
+        bool ok = TakeExportArguments(static_cast<int>(argv.size()), argv.data(), options, rest, error);
+        EXPECT_EQ(ok, c.ok) << error;
+        if (ok) {
+            EXPECT_EQ(options.Format, c.format);
+            EXPECT_EQ(options.FontHeight, c.size);
+            for (const std::string& r : rest) {
+                EXPECT_TRUE(r != "--pdf" && r != "--svg" && r != "--png" && r != "--size") << r;
+            }
+        } else {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora
