@@ -12,6 +12,9 @@
 #include "notation/ScoreArguments.h"
 #include "notation/ScoreDump.h"
 #include "song/TrackRecord.h"
+#ifdef VELMORA_HAVE_NOTATION_DRAW
+#include "notation/draw/ScoreExportCommand.h"
+#endif
 
 namespace {
 
@@ -24,6 +27,9 @@ bool LoadSong(const std::string& path) {
 }
 
 int RunScore(int argc, char** argv) {
+#ifdef VELMORA_HAVE_NOTATION_DRAW
+    if (velmora::WantsScoreExport(argc, argv)) return velmora::RunScoreExport(argc, argv, &LoadSong);
+#endif
     velmora::ScoreArguments args;
     std::string error;
     if (!velmora::ParseScoreArguments(argc, argv, args, error)) {
