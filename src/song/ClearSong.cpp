@@ -49,7 +49,10 @@ void ClearSong(bool freeData) {
     // parked song's list stays with its slot.
     ConductorRecord& c = ConductorTrack();
     DropList(kConductorList, freeData);
-    c.MeasureCount = 0;
+    {
+        TrackHold hold(kConductorList);
+        c.MeasureCount = 0;
+    }
 
     SongState& s = CurrentSongState();
     SetMarkerList(nullptr, 0);

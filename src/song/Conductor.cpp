@@ -56,15 +56,15 @@ MeasureBlock* ConductorMeasureAt(int n) {
     return b;
 }
 
-bool InsertConductorMeasure(int n) {
+namespace {
+
+// InsertConductorMeasure with the block before measure n already found.
+bool InsertConductorMeasureAfter(int n, MeasureBlock* previous) {
     ConductorRecord& c = Conductor();
-    if (n < 0 || n > c.MeasureCount) return false;
     if (c.MeasureCount >= kMaxMeasures) {
         ShowMemoryMessage(kTextBeyondMaxMeasures);
         return false;
     }
-    MeasureBlock* previous = MeasureAt(kConductorList, n - 1);
-    if (previous == nullptr) return false;
 
     // Every block first: a song whose tracks got the measure while others did not would play
     // them shifted against each other.
@@ -110,6 +110,25 @@ bool InsertConductorMeasure(int n) {
     }
     MarkSongModified();
     return true;
+}
+
+}  // namespace
+
+bool InsertConductorMeasure(int n) {
+    if (n < 0 || n > Conductor().MeasureCount) return false;
+    MeasureBlock* previous = MeasureAt(kConductorList, n - 1);
+    return previous != nullptr && InsertConductorMeasureAfter(n, previous);
+}
+
+bool AppendConductorMeasures(int count) {
+    ConductorRecord& c = Conductor();
+    if (c.MeasureCount >= count) return true;
+    MeasureBlock* last = MeasureAt(kConductorList, c.MeasureCount - 1);
+    while (last != nullptr && c.MeasureCount < count) {
+        if (!InsertConductorMeasureAfter(c.MeasureCount, last)) return false;
+        last = NextMeasure(last);
+    }
+    return last != nullptr;
 }
 
 bool SetTempoChange(int n, int clock, int tempo) {

@@ -18,6 +18,10 @@ MeasureBlock* ConductorMeasureAt(int n);
 // failure changes nothing. The song's 9,999th measure is the last one (message 185).
 bool InsertConductorMeasure(int n);
 
+// Appends measures (as InsertConductorMeasure at the end) until the song has `count` of them,
+// walking the list once.
+bool AppendConductorMeasures(int count);
+
 // Sets the tempo at a clock of measure n (making the measure exist). Clock 0 is the measure's
 // Tempo; other clocks (below ClocksPerMeasure) are tempo changes. Seconds is left for the
 // caller to recompute.

@@ -109,7 +109,11 @@ bool InsertEmptyMeasure(int track, int n) {
     TrackRecord& t = Track(track);
     if (n < 0 || n > t.MeasureCount) return false;
     MeasureBlock* previous = MeasureAt(track, n - 1);
-    if (previous == nullptr) return false;
+    return previous != nullptr && InsertEmptyMeasureAfter(track, previous);
+}
+
+bool InsertEmptyMeasureAfter(int track, MeasureBlock* previous) {
+    TrackRecord& t = Track(track);
     MeasureBlock* b = AllocateMeasureBlock(kEmptyMeasureLength);
     if (b == nullptr) return false;
     std::memcpy(b->Data(), &kEventEnd, 2);
@@ -130,13 +134,15 @@ bool EnsureMeasure(int list, int n) {
         ShowMemoryMessage(kTextBeyondMaxMeasures);
         return false;
     }
-    while (n >= SongMeasureCount())
-        if (!InsertConductorMeasure(SongMeasureCount())) return false;
+    if (!AppendConductorMeasures(n + 1)) return false;
     if (list == kConductorList) return true;
     if (!IsTrackList(list)) return false;
     TrackRecord& t = Track(list);
     if (t.MeasureCount == 0) {
-        t.Flags |= kTrackPlay;
+        {
+            TrackHold hold(list);  // the engine reads the Play bit of the tracks it plays
+            t.Flags |= kTrackPlay;
+        }
         MarkSongModified();
         // A track the play switch turned off while the engine ran still carries that hold; the
         // engine starts playing the track when it goes. Holds of edits in progress stay.
@@ -145,8 +151,12 @@ bool EnsureMeasure(int list, int n) {
         if (mode != kModeStopped && !beingRecorded && TrackHoldCount(list) > EditHoldDepth(list))
             ResumeTrack(list);
     }
-    while (n >= t.MeasureCount)
-        if (!InsertEmptyMeasure(list, t.MeasureCount)) return false;
+    if (n < t.MeasureCount) return true;
+    MeasureBlock* last = MeasureAt(list, t.MeasureCount - 1);
+    while (n >= t.MeasureCount) {
+        if (!InsertEmptyMeasureAfter(list, last)) return false;
+        last = NextMeasure(last);
+    }
     return true;
 }
 

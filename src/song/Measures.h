@@ -62,6 +62,10 @@ bool EnsureMeasure(int list, int n);
 // Inserts an empty measure into one track at n (n <= its MeasureCount).
 bool InsertEmptyMeasure(int track, int n);
 
+// Links an empty measure into a track after `previous` (a block of the track, or its head
+// slot) and counts it.
+bool InsertEmptyMeasureAfter(int track, MeasureBlock* previous);
+
 // True when any event of the track measure has Flag < 3.
 bool MeasureHasLiveEvents(const MeasureBlock* block);
 
