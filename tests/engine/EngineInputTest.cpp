@@ -1,0 +1,100 @@
+// MIDI played into the engine while it runs: recorded into the ring with time stamps, and echoed
+// on the thru port.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EngineSongFixture.h"
+#include "engine/player/EngineDevices.h"
+#include "platform/midi/MidiDeviceList.h"
+#include "platform/midi/ScriptedInput.h"
+
+namespace velmora::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class EngineInputTest : public EngineSongTest {
+protected:
+    midi::MidiDeviceList devices{midi::MidiDeviceOptions{"", false, false}};
+    midi::CaptureOutput* capture = nullptr;
+    midi::ScriptedInput* keyboard = nullptr;
+    std::uint8_t ring[64] = {};
+
+    void SetUp() override {
+        EngineSongTest::SetUp();
+        auto out = std::make_unique<midi::CaptureOutput>();
+        capture = out.get();
+        const int output = devices.AddOutput(std::move(out));
+        auto in = std::make_unique<midi::ScriptedInput>();
+        keyboard = in.get();
+        const int input = devices.AddInput(std::move(in));
+        SetEngineDeviceList(&devices);
+        ASSERT_NE(OpenOutputPort(kPortA, output), 0);
+        ASSERT_NE(OpenInputPort(kRecordInput, input), 0);
+        SetRecordBuffer(ring, ring + sizeof ring);
+        GetRecordDescriptor().WritePointer.store(ring);
+        GetRecordDescriptor().ByteCount.store(0);
+    }
+    void TearDown() override {
+        StopTransport();
+        EndTransport();
+        ResetEngine();
+        CloseInputPort(kRecordInput);
+        CloseOutputPort(kPortA);
+        SetEngineDeviceList(nullptr);
+        SetRecordBuffer(nullptr, nullptr);
+        GetRecordDescriptor().WritePointer.store(nullptr);
+        GetRecordDescriptor().ByteCount.store(0);
+        ts.ThruOn.store(0);
+        ts.ThruMask.store(0xFF);
+        EngineSongTest::TearDown();
+    }
+    void PlayIn() {
+        keyboard->Add(0, {0x90, 60, 100});
+        keyboard->Add(0, {0xF8});  // not recorded
+        keyboard->Add(0, {0x80, 60, 0});
+        keyboard->DeliverAll();
+    }
+    std::vector<std::string> ChannelMessages() const {
+        std::vector<std::string> lines;
+        for (const midi::CapturedMessage& m : capture->Messages()) {
+            if (m.bytes.empty() || m.bytes[0] >= 0xF0) continue;
+            std::string line;
+            for (std::uint8_t b : m.bytes) line += (line.empty() ? "" : " ") + std::to_string(b);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(EngineInputTest, RecordingStoresStampedChannelMessages) {
+    AddMeasures(4);
+    ts.Mode.store(kModeRecording);
+    Locate(0, 0);
+    ArmStart(0, 0);
+    StartTransport();
+    PlayIn();
+    ASSERT_EQ(GetRecordDescriptor().ByteCount.load(), 10u);
+    // One stamp (0xFF and 24 bits of clocks since the start), then the two messages.
+    EXPECT_EQ(ring[0], 0xFF);
+    EXPECT_THAT(std::vector<int>(ring + 4, ring + 10), ElementsAre(0x90, 60, 100, 0x80, 60, 0));
+}
+
+TEST_F(EngineInputTest, NothingIsRecordedWhilePlaying) {
+    AddMeasures(4);
+    ts.Mode.store(kModePlaying);
+    StartTransport();
+    PlayIn();
+    EXPECT_EQ(GetRecordDescriptor().ByteCount.load(), 0u);
+}
+
+TEST_F(EngineInputTest, ThruRechannelsToTheThruChannel) {
+    ts.ThruOn.store(1);
+    ts.ThruMask.store(0xF0);
+    ts.ThruChannel.store(3);
+    PlayIn();
+    EXPECT_THAT(ChannelMessages(), ElementsAre("147 60 100", "131 60 0"));
+}
+
+}  // namespace
+}  // namespace velmora::testing
