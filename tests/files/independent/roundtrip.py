@@ -5,7 +5,9 @@ For each MIDI file X: velmora-cli convert X.mid X.vsg, then X.vsg -> Y.mid (form
 X.vsg -> Z.mid (format 0). X, Y and Z are read with mido and reduced to what a song can hold, by
 the song's import rules:
   - times in song clocks: tick * 240 // division;
-  - the first track of a format-1 file is the conductor: only tempo, meter and texts count there;
+  - the first track of a format-1 file gives the tempo map; it is a track of its own only when it
+    holds channel data, and the further tracks follow it; every track of a format-0 file is a
+    track (a format-0 file has one, but some say format 0 and hold more);
   - tempos as whole quarter notes per minute (10..300), meters as numerator/denominator at the
     measure where they apply, 120 and 4/4 when the file has none at its start;
   - on a data track a text or track name at clock 0 names the track (the last one wins, 31
@@ -31,17 +33,18 @@ import mido
 
 # Corpus files the song model can hold. The others are left out:
 #  - test-2-tracks-type-2.mid: format 2, which songs are not read from;
-#  - test-2-tracks-type-0.mid: format 0 with two track chunks; a format-0 song is its one track;
 #  - test-corrupt-file-*.mid, test-empty-file.mid, test-not-a-midi-file.mid, test-non-midi-track.mid,
 #    test-running-status-sysex.mid: damaged or not MIDI files (the reader's own tests cover them);
-#  - test-illegal-message-*.mid: system common and real-time bytes inside a track, which files may
-#    not hold and which the two readers take apart differently;
+#  - test-illegal-message-all/f4/f5/f9/fd.mid: undefined status bytes inside a track, which mido
+#    refuses (the others, system common and real-time messages inside a track, are kept: both
+#    readers step over them);
 #  - test-sysex-7e-*.mid: nothing but system exclusive data, which songs do not keep;
 #  - test-silence-*.mid, test-control-7c..7f-*.mid, test-empty.mid: no notes (kept: the
 #    control files with notes);
 #  - test-all-gm2/gs/xg/microsoft-gs-*.mid: the same content as test-all-gm-sounds.mid at a few
 #    thousand events more, slower than a unit test should be.
 CORPUS = [
+    "test-2-tracks-type-0.mid",
     "test-2-tracks-type-1.mid",
     "test-all-gm-percussion.mid",
     "test-all-gm-sounds.mid",
@@ -52,6 +55,15 @@ CORPUS = [
     "test-control-54-portamento-control.mid",
     "test-gm2-doggy-78-00-38-4c.mid",
     "test-gs-doggy-01-00-7b.mid",
+    "test-illegal-message-f1-xx.mid",
+    "test-illegal-message-f2-xx-xx.mid",
+    "test-illegal-message-f3-xx.mid",
+    "test-illegal-message-f6.mid",
+    "test-illegal-message-f8.mid",
+    "test-illegal-message-fa.mid",
+    "test-illegal-message-fb.mid",
+    "test-illegal-message-fc.mid",
+    "test-illegal-message-fe.mid",
     "test-karaoke-kar.mid",
     "test-multichannel-chords-0.mid",
     "test-multichannel-chords-1.mid",
@@ -122,7 +134,8 @@ class SongView:
         tempos, meters, self.keys, markers = [], [], [], []
         self.tracks = []
         for index, chunk in enumerate(mf.tracks):
-            conductor_only = self.format == 1 and index == 0
+            conductor_only = self.format == 1 and index == 0 and not any(
+                hasattr(msg, "channel") for msg in chunk)
             gives_conductor = index == 0
             track = Track()
             sounding = collections.defaultdict(collections.deque)
