@@ -340,7 +340,6 @@ void ResetEngine() {
     e.driver.Stop();
     std::lock_guard<std::mutex> hold(e.lock);
     if (e.player.Running()) e.player.Stop(Now(e));
-    e.player.SetTempoOffset(e.player.TempoOffset(), Now(e));
     e.lastStamp = -1;
 }
 

@@ -217,7 +217,8 @@ void PlayerCore::PlaceAt(SongPosition position, double startMicros) {
         EngineLeaveTrack(kConductorList);
     }
     measure_ = position.Measure;
-    while (!LoadMeasure(measure_)) std::this_thread::yield();
+    // The program finishes a conductor edit quickly; should it hold on, the values in force stay.
+    for (int i = 0; i < 100000 && !LoadMeasure(measure_); ++i) std::this_thread::yield();
     clock_ = std::min(position.Clock, cpm_ - 1);
     Reanchor(clock_, startMicros);
     for (TrackCursor& c : cursors_) c = TrackCursor{};
