@@ -1,6 +1,9 @@
 // Inserting, changing, tying and compacting events in track measures.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "SongLayoutFixture.h"
 #include "song/Compaction.h"
 
@@ -291,6 +294,68 @@ TEST_F(EventsTest, CompactRangeWalksEachTrackOnce) {
     for (int t : {2, 3, 4})
         for (int n = 0; n < 3; ++n) EXPECT_EQ(Events(t, n).size(), (t == 2 || n == 0) ? 1u : 0u);
     ExpectSongConsistent();
+}
+
+// Notes put in at random places of a song with mixed meters come back whole: every chain read
+// from the measures starts where the note was meant to start and sums to its length.
+TEST_F(EventsTest, RandomNotesComeBackWhole) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        ClearSong(true);
+        ASSERT_TRUE(EnsureMeasure(kConductorList, 11));
+        std::vector<std::int64_t> starts;  // absolute clock of each measure's start
+        std::int64_t clock = 0;
+        for (int n = 0; n < 12; ++n) {
+            ConductorMeasure* c = ConductorData(MeasureAt(kConductorList, n));
+            if (n % 3 == 1) c->ClocksPerMeasure = 720;
+            if (n % 5 == 2) c->ClocksPerMeasure = 1200;
+            starts.push_back(clock);
+            clock += c->ClocksPerMeasure;
+        }
+        const int lastLength = ConductorData(MeasureAt(kConductorList, 11))->ClocksPerMeasure;
+        std::mt19937 random(seed);
+        struct Expected {
+            std::int64_t start;
+            std::int64_t length;
+        };
+        std::map<int, Expected> expected;  // by pitch: one note per pitch
+        for (int pitch = 0; pitch < 100; ++pitch) {
+            const int n = static_cast<int>(random() % 12);
+            const int time = static_cast<int>(random() % 3000) - 1000;
+            const int length = 1 + static_cast<int>(random() % 4000);
+            ASSERT_TRUE(InsertNote(8, n, Note(time, pitch), length, kFlagPlain, 0));
+            expected[pitch] = {std::max<std::int64_t>(0, starts[n] + time), length};
+        }
+        ExpectSongConsistent();
+        // Read the chains back.
+        std::map<int, Expected> found;
+        std::map<int, std::int64_t> open;  // pitch -> start of a chain that goes on
+        std::int64_t measureStart = 0;
+        for (int n = 0; n < Track(8).MeasureCount; ++n) {
+            for (const EventValue& e : Events(8, n)) {
+                if ((e.Attribute & kContinuedFromPrevious) == 0) {
+                    EXPECT_EQ(found.count(e.Pitch), 0u) << e.Pitch;
+                    found[e.Pitch] = {measureStart + e.Time, 0};
+                } else {
+                    EXPECT_EQ(e.Time, 0);
+                    EXPECT_EQ(open.count(e.Pitch), 1u) << e.Pitch;
+                }
+                found[e.Pitch].length += e.Duration;
+                if (e.Attribute & kContinuesToNext)
+                    open[e.Pitch] = 0;
+                else
+                    open.erase(e.Pitch);
+            }
+            measureStart += n < 12 ? ConductorData(MeasureAt(kConductorList, n))->ClocksPerMeasure
+                                   : lastLength;
+        }
+        EXPECT_TRUE(open.empty());
+        ASSERT_EQ(found.size(), expected.size());
+        for (const auto& [pitch, e] : expected) {
+            EXPECT_EQ(found[pitch].start, e.start) << pitch;
+            EXPECT_EQ(found[pitch].length, e.length) << pitch;
+        }
+    }
 }
 
 }  // namespace
