@@ -1,0 +1,178 @@
+// What reaches the paint device: the glyphs of the music font at the places the glyph map gives,
+// read by a paint engine that records every text item and line.
+#include <vector>
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+
+#include <gtest/gtest.h>
+
+#include "notation/draw/GlyphMap.h"
+#include "notation/draw/NotationFont.h"
+#include "notation/draw/NotationGlyphs.h"
+#include "notation/draw/NotationPainter.h"
+#include "notation/draw/ScoreExport.h"
+
+namespace velmora {
+namespace {
+
+struct DrawnText {
+    QString Text;
+    QPointF At;
+    int PixelSize;
+};
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        Texts.push_back({item.text(), p, item.font().pixelSize()});
+    }
+    void drawLines(const QLineF* lines, int count) override {
+        for (int k = 0; k < count; ++k) Lines.push_back(lines[k]);
+    }
+    void drawPath(const QPainterPath& path) override { Paths.push_back(path); }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<DrawnText> Texts;
+    std::vector<QLineF> Lines;
+    std::vector<QPainterPath> Paths;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    RecordingEngine& Engine() { return engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return 800;
+            case PdmHeight: return 600;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 72;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            case PdmDepth: return 32;
+            case PdmNumColors: return 0;
+            default: return 0;
+        }
+    }
+
+private:
+    mutable RecordingEngine engine_;
+};
+
+class PaintEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureGuiApplication();
+        ASSERT_TRUE(NotationFontAvailable()) << "the music font is missing: run scripts/setup.sh";
+    }
+};
+
+TEST_F(PaintEngineTest, CodesArriveAsTheirMusicFontGlyphsWithTheirOffsets) {
+    struct Case {
+        int code;
+        char16_t codepoint;
+        double dy;  // expected offset at a 24-pixel font
+    } cases[] = {
+        {113, u'\uE1D5', 0},           // quarter, stem up
+        {81, u'\uE1D6', 0},            // quarter, stem down
+        {207, u'\uE0A4', 0},           // black head
+        {183, u'\uE4E3', -6},          // whole rest, moved up to hang from the fourth line
+        {228, u'\uE4E6', 3},           // eighth rest, one step down to the middle line
+        {glyph::kDoubleFlat, u'\uE264', 0},
+        {glyph::kTupletDigit[3], u'\uE883', 0},
+        {'3', u'\uE083', -6},           // time digit
+    };
+    for (const Case& c : cases) {
+        RecordingDevice device;
+        {
+            QPainter painter(&device);
+            NotationPainter np(&painter, kNotationSizes[kScreenNotationSize], false);
+            np.Glyph(c.code, 50, 100);
+        }
+        const auto& texts = device.Engine().Texts;
+        ASSERT_EQ(texts.size(), 1u) << "code " << c.code;
+        ASSERT_EQ(texts[0].Text.size(), 1);
+        EXPECT_EQ(texts[0].Text[0].unicode(), c.codepoint) << "code " << c.code;
+        EXPECT_EQ(texts[0].PixelSize, 24);
+        const GlyphMapping* m = MapGlyph(c.code);
+        EXPECT_NEAR(texts[0].At.x(), 50 + m->DxEm * 24, 0.02);
+        EXPECT_NEAR(texts[0].At.y(), 100 + c.dy, 0.02) << "code " << c.code;
+    }
+}
+
+TEST_F(PaintEngineTest, AStackOfFlagsIsOneGlyphOfTheMusicFont) {
+    struct Case {
+        int flags;
+        bool down;
+        char16_t codepoint;
+    } cases[] = {{1, false, u'\uE240'}, {2, false, u'\uE242'}, {3, true, u'\uE245'}, {5, true, u'\uE249'}};
+    for (const Case& c : cases) {
+        RecordingDevice device;
+        std::vector<DrawCall> log;
+        {
+            QPainter painter(&device);
+            NotationPainter np(&painter, kNotationSizes[kScreenNotationSize], false, &log);
+            np.Flags(c.flags, c.down, 40, 80);
+        }
+        const auto& texts = device.Engine().Texts;
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].Text[0].unicode(), c.codepoint);
+        // The log keeps the original stack: one eighth flag, or flags - 1 stacked flags.
+        EXPECT_EQ(static_cast<int>(log.size()), c.flags == 1 ? 1 : c.flags - 1);
+    }
+}
+
+TEST_F(PaintEngineTest, LinesBeamsAndTiesReachTheDevice) {
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        NotationPainter np(&painter, kNotationSizes[kScreenNotationSize], true);
+        np.Line(10, 20, 300, 20, LineKind::Staff);
+        np.Beam(10, 50, 60, 45, 3);
+        np.Tie(10, 70, 60, 70, -6);
+    }
+    const RecordingEngine& e = device.Engine();
+    ASSERT_EQ(e.Lines.size(), 1u);
+    EXPECT_EQ(e.Lines[0], QLineF(10, 20, 300, 20));
+    ASSERT_EQ(e.Paths.size(), 2u);
+    QRectF beam = e.Paths[0].boundingRect();
+    EXPECT_DOUBLE_EQ(beam.left(), 10);
+    EXPECT_DOUBLE_EQ(beam.right(), 60);
+    EXPECT_DOUBLE_EQ(beam.top(), 45);
+    EXPECT_DOUBLE_EQ(beam.bottom(), 53);
+    QRectF tie = e.Paths[1].boundingRect();
+    EXPECT_LT(tie.top(), 70 - 4);  // bulges up
+    EXPECT_NEAR(tie.bottom(), 70, 0.5);
+}
+
+TEST_F(PaintEngineTest, OutlinesInsteadOfTextForSvg) {
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        NotationPainter np(&painter, kNotationSizes[kScreenNotationSize], true);
+        np.SetGlyphsAsOutlines(true);
+        np.Glyph(113, 50, 100);
+    }
+    EXPECT_TRUE(device.Engine().Texts.empty());
+    ASSERT_EQ(device.Engine().Paths.size(), 1u);
+    QRectF box = device.Engine().Paths[0].boundingRect();
+    // A quarter with its stem up: the stem rises 3.5 spaces (21 units) above the head's centre.
+    EXPECT_NEAR(box.top(), 100 - 21, 1.5);
+    EXPECT_NEAR(box.left(), 50, 1.0);
+}
+
+}  // namespace
+}  // namespace velmora
