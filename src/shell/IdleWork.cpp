@@ -38,7 +38,7 @@ void IdleWork::Run(std::int64_t nowMs) {
 
     const bool stopped = transport_.Mode.load() == kModeStopped;
     if (stopped) {
-        Call(calls_.ScanStoppedInput, active);
+        if (!Ask(calls_.SysexLibrarianOpen, false)) ScanStoppedInput(active);
     } else if (setup_.SyncSource == 0) {
         Call(calls_.ScanRunningInput);
     }
@@ -59,6 +59,34 @@ void IdleWork::PlayListStep(std::int64_t nowMs) {
     if (!playListPending_ || nowMs < playListDue_) return;
     playListPending_ = false;
     Call(calls_.AdvancePlayList);
+}
+
+void IdleWork::ScanStoppedInput(int activeKind) {
+    if (!calls_.ReadRecordByte) return;
+    for (int n = 0; n < kInputBytesPerPass; ++n) {
+        const int byte = calls_.ReadRecordByte();
+        if (byte < 0) return;
+        if (std::optional<PlayedInput> input = scan_.Feed(static_cast<std::uint8_t>(byte)))
+            HandPlayedInput(*input, activeKind);
+    }
+}
+
+void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind) {
+    const bool learning = Ask(calls_.MidiLearnOpen, false) && calls_.SendMidiLearn;
+    if (input.What != PlayedInput::Kind::Chord) {
+        if (learning)
+            calls_.SendMidiLearn(input.What == PlayedInput::Kind::ProgramChange ? 0xC0 : 0xB0,
+                                 input);
+        return;
+    }
+    if (learning) {
+        calls_.SendMidiLearn(0x90, input);
+        return;
+    }
+    if (calls_.TransportMidiKey && calls_.TransportMidiKey(input)) return;
+    if (activeKind < 1) return;
+    PlayedChord() = input.Chord;
+    windows_.Send(activeKind, kMsgMidiInput, 0, -1);
 }
 
 void IdleWork::EngineSignals(std::int64_t nowMs) {

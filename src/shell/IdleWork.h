@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/SharedBlocks.h"
+#include "shell/PlayedInput.h"
 #include "shell/WindowRegistry.h"
 
 namespace velmora {
@@ -25,8 +26,17 @@ struct IdleCalls {
     std::function<void(int message)> ShowMessage;
     // What else the engine reports: MCI markers it reached, a failure that stopped playing.
     std::function<void()> EngineNotices;
-    // MIDI input while stopped (chords, program changes, controllers), and while running.
-    std::function<void(int activeKind)> ScanStoppedInput;
+    // MIDI input while stopped: the record ring (-1 when empty), and where played chords,
+    // program changes and controllers go besides the active editor.
+    std::function<int()> ReadRecordByte;
+    std::function<bool()> SysexLibrarianOpen;  // it reads the input itself
+    std::function<bool()> MidiLearnOpen;
+    // The MIDI-learn dialog gets message 1027 with 0x90 (chord), 0xC0 or 0xB0.
+    std::function<void(int status, const PlayedInput& input)> SendMidiLearn;
+    // A chord whose first key is one of the transport keys of the keyboard setup runs that
+    // command; true when it did.
+    std::function<bool(const PlayedInput& chord)> TransportMidiKey;
+    // MIDI input while running (the Stop and Pause keys, the key-start chord).
     std::function<void()> ScanRunningInput;
     std::function<void()> RefreshCounters;
     std::function<void()> RefreshTimeCounter;
@@ -44,6 +54,8 @@ struct IdleCalls {
 
 inline constexpr int kIdlePassesPerConductorRefresh = 20;
 inline constexpr int kHousekeepingMs = 500;
+// Bytes of MIDI input read in one pass at most, so that a flood cannot hold up the windows.
+inline constexpr int kInputBytesPerPass = 4096;
 
 class IdleWork {
 public:
@@ -61,6 +73,8 @@ public:
 
 private:
     void PlayListStep(std::int64_t nowMs);
+    void ScanStoppedInput(int activeKind);
+    void HandPlayedInput(const PlayedInput& input, int activeKind);
     void EngineSignals(std::int64_t nowMs);
     void FollowStep(int activeKind);
     bool Housekeeping(std::int64_t nowMs);
@@ -74,6 +88,7 @@ private:
     int idleCountdown_ = kIdlePassesPerConductorRefresh;
     std::int64_t nextHousekeeping_ = 0;
     int lastFollowMeasure_ = -1;
+    PlayedInputScan scan_;
 };
 
 }  // namespace velmora

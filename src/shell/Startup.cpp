@@ -17,6 +17,7 @@
 #include "resources/StringTable.h"
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
+#include "song/RecordBuffer.h"
 #include "shell/CommandLine.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/ErrorBox.h"
@@ -85,6 +86,7 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     calls.EngineRunning = [&transport] { return transport.EngineRunning(); };
     calls.StopAll = [&transport] { transport.StopAll(); };
     calls.HandleSyncSignals = [&transport] { transport.HandleEngineSignals(); };
+    calls.ReadRecordByte = [] { return ReadRecordByte(); };
     calls.EngineNotices = [] {
         // Marker texts travel as copies: the marker list may change before they are handled.
         while (std::optional<MarkerRecord> marker = TakeMarkerNotice()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,89 @@ TEST_F(IdleFixture, FollowSendsPlayPositionOnMeasureChangeAndSelectionOwnerToAct
     active = kConductorWindow;  // not an editor: never the selection owner
     idle.Run(30);
     EXPECT_EQ(seen[kConductorWindow].owner, 0);
+}
+
+struct InputFixture : IdleFixture {
+    std::deque<int> ring;
+    bool learning = false;
+    bool sysexOpen = false;
+    int transportKey = -1;  // the pitch the keyboard setup gives a transport command
+    std::vector<std::string> learned;
+    std::vector<long> editorParams;
+
+    IdleCalls InputCalls() {
+        IdleCalls c = Calls();
+        c.ReadRecordByte = [this] {
+            if (ring.empty()) return -1;
+            const int b = ring.front();
+            ring.pop_front();
+            return b;
+        };
+        c.SysexLibrarianOpen = [this] { return sysexOpen; };
+        c.MidiLearnOpen = [this] { return learning; };
+        c.SendMidiLearn = [this](int status, const PlayedInput& in) {
+            learned.push_back(std::to_string(status) + ":" + std::to_string(in.Number));
+        };
+        c.TransportMidiKey = [this](const PlayedInput& in) {
+            return in.Chord.Pitches[0] == transportKey;
+        };
+        windows.Record(kPianoRoll).Handler = [this](const Notification& n) -> long {
+            if (n.Message == kMsgMidiInput) editorParams.push_back(n.LParam);
+            return 0;
+        };
+        return c;
+    }
+    void Play(std::initializer_list<int> bytes) { ring.insert(ring.end(), bytes); }
+};
+
+TEST_F(InputFixture, PlayedChordsGoToTheLearnDialogTheTransportOrTheEditor) {
+    active = kPianoRoll;
+    IdleWork idle(transport, setup, windows, InputCalls());
+    // Step entry: the active editor gets the chord with parameter -1.
+    Play({0x90, 60, 90, 64, 90, 0x80, 60, 0, 64, 0});
+    idle.Run(0);
+    ASSERT_EQ(editorParams, std::vector<long>{-1});
+    EXPECT_EQ(PlayedChord().Count, 2);
+    EXPECT_EQ(PlayedChord().Pitches[1], 64);
+    // A transport key of the keyboard setup does not reach the editor.
+    transportKey = 36;
+    Play({0x90, 36, 100, 0x90, 36, 0});
+    idle.Run(10);
+    EXPECT_EQ(editorParams.size(), 1u);
+    // With the MIDI-learn dialog open everything goes there, program changes and controllers too.
+    learning = true;
+    Play({0x90, 50, 90, 0x80, 50, 0, 0xC0, 7, 0xB0, 74, 3});
+    idle.Run(20);
+    EXPECT_EQ(learned, (std::vector<std::string>{"144:0", "192:7", "176:74"}));
+    EXPECT_EQ(editorParams.size(), 1u);
+    // Without the dialog, program changes and controllers are dropped.
+    learning = false;
+    Play({0xC0, 9});
+    idle.Run(30);
+    EXPECT_EQ(learned.size(), 3u);
+    EXPECT_TRUE(ring.empty());
+}
+
+TEST_F(InputFixture, InputWaitsWhileRunningOrWhileTheSysexLibrarianReads) {
+    active = kPianoRoll;
+    IdleWork idle(transport, setup, windows, InputCalls());
+    sysexOpen = true;
+    Play({0x90, 60, 90, 0x80, 60, 0});
+    idle.Run(0);
+    EXPECT_EQ(ring.size(), 6u);
+    sysexOpen = false;
+    transport.Mode = kModePlaying;
+    idle.Run(10);
+    EXPECT_EQ(ring.size(), 6u);
+    transport.Mode = kModeStopped;
+    idle.Run(20);
+    EXPECT_TRUE(ring.empty());
+    EXPECT_EQ(editorParams.size(), 1u);
+    // No active editor: the chord is read and dropped.
+    active = kNoKind;
+    Play({0x90, 61, 90, 0x80, 61, 0});
+    idle.Run(30);
+    EXPECT_EQ(editorParams.size(), 1u);
 }
 
 }  // namespace
