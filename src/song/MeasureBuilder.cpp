@@ -166,10 +166,10 @@ MeasureBuildStatus MeasureBuilder::Message(std::int64_t clock, std::uint8_t stat
     if (status_ != MeasureBuildStatus::Ok || finished_) return status_;
     if (clock < lastClock_) return MeasureBuildStatus::OutOfOrder;
     lastClock_ = clock;
-    if (!MoveTo(clock)) return status_;
+    if (!EndDueNotes(clock) || !MoveTo(clock)) return status_;
     std::uint8_t kind = status & 0xF0;
     if (kind == 0x90 && data2 > 0) {
-        NoteOn(clock, status, data1, data2);
+        NoteOn(clock, status, data1, data2, kDefaultOffVelocity);
     } else if (kind == 0x80 || kind == 0x90) {
         NoteOff(clock, status, data1, kind == 0x80 ? data2 : 0);
     } else {
@@ -180,19 +180,63 @@ MeasureBuildStatus MeasureBuilder::Message(std::int64_t clock, std::uint8_t stat
     return status_;
 }
 
+MeasureBuildStatus MeasureBuilder::FeedNote(std::int64_t clock, std::uint8_t channel,
+                                            std::uint8_t pitch, std::uint8_t onVelocity,
+                                            std::uint8_t offVelocity, std::int64_t length) {
+    if (status_ != MeasureBuildStatus::Ok || finished_) return status_;
+    if (clock < lastClock_) return MeasureBuildStatus::OutOfOrder;
+    lastClock_ = clock;
+    if (!EndDueNotes(clock) || !MoveTo(clock)) return status_;
+    auto status = static_cast<std::uint8_t>(0x90 | (channel & 0x0F));
+    Sounding* note = NoteOn(clock, status, pitch & 0x7F, std::max<std::uint8_t>(1, onVelocity & 0x7F),
+                            offVelocity & 0x7F);
+    if (note != nullptr) {
+        note->due = clock + std::max<std::int64_t>(1, length);
+        ++wholeNotes_;
+    }
+    return status_;
+}
+
+MeasureBuilder::Sounding* MeasureBuilder::NextDue() {
+    Sounding* next = nullptr;
+    if (wholeNotes_ == 0) return next;
+    for (Sounding& note : sounding_) {
+        if (note.used && note.due >= 0 && (next == nullptr || note.due < next->due)) next = &note;
+    }
+    return next;
+}
+
+bool MeasureBuilder::EndDueNotes(std::int64_t clock) {
+    for (Sounding* note = NextDue(); note != nullptr && note->due <= clock; note = NextDue()) {
+        if (!MoveTo(note->due)) return false;
+        EndNote(*note, note->due, 0);
+    }
+    return status_ == MeasureBuildStatus::Ok;
+}
+
 MeasureBuildStatus MeasureBuilder::Finish(std::int64_t endClock) {
     if (status_ != MeasureBuildStatus::Ok || finished_) return status_;
     endClock = std::max(endClock, lastClock_);
     // Notes never run past the last measure a song can hold.
-    ConductorCursor probe = cursor_;
-    probe.AdvanceTo(endClock);
-    const bool pastLimit = probe.Measure() >= kMaxMeasures;
-    if (pastLimit) endClock = AbsoluteClock(*target_.Conductor, {kMaxMeasures, 0});
-    std::int64_t moveClock = endClock;
-    if (pastLimit) --moveClock;  // stay in the last measure
-    if (soundingCount_ > 0 && !MoveTo(moveClock)) return status_;
-    for (Sounding& note : sounding_) {
-        if (note.used) EndNote(note, endClock, 0);
+    const std::int64_t limit = AbsoluteClock(*target_.Conductor, {kMaxMeasures, 0});
+    auto endAt = [&](Sounding& note, std::int64_t clock) {
+        clock = std::min(clock, limit);
+        if (!MoveTo(clock == limit ? clock - 1 : clock)) return false;
+        EndNote(note, clock, 0);
+        return true;
+    };
+    // In time order: whole notes at their ends, the others at endClock.
+    bool othersEnded = false;
+    while (soundingCount_ > 0) {
+        Sounding* next = NextDue();
+        if (!othersEnded && soundingCount_ > wholeNotes_ && (next == nullptr || next->due > endClock)) {
+            for (Sounding& note : sounding_) {
+                if (note.used && note.due < 0 && !endAt(note, endClock)) return status_;
+            }
+            othersEnded = true;
+            continue;
+        }
+        if (next == nullptr || !endAt(*next, next->due)) break;
     }
     if (status_ == MeasureBuildStatus::Ok) CloseMeasure();
     finished_ = true;
@@ -362,8 +406,9 @@ bool MeasureBuilder::Stage(const void* event, std::size_t size) {
 
 // ---- Notes --------------------------------------------------------------------------------
 
-void MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
-                            std::uint8_t velocity) {
+MeasureBuilder::Sounding* MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_t status,
+                                                 std::uint8_t pitch, std::uint8_t velocity,
+                                                 std::uint8_t offVelocity) {
     Sounding* slot = nullptr;
     for (Sounding& note : sounding_) {
         if (!note.used) {
@@ -373,32 +418,35 @@ void MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_t status, std::uint8_
     }
     if (slot == nullptr) {
         ++droppedNotes_;
-        return;
+        return nullptr;
     }
     NoteEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()), status, pitch, velocity,
-                kDefaultOffVelocity, 0, kFlagPlain, 0};
+                offVelocity, 0, kFlagPlain, 0};
     std::size_t at = staged_;
     if (!Stage(&e, sizeof e)) {
         Fail(MeasureBuildStatus::MeasureTooLarge);
-        return;
+        return nullptr;
     }
     slot->used = true;
     slot->age = nextAge_++;
+    slot->due = -1;
     slot->pieceStart = clock;
     slot->staged = static_cast<std::uint32_t>(at);
     slot->status = status;
     slot->pitch = pitch;
     slot->onVelocity = velocity;
-    slot->offVelocity = kDefaultOffVelocity;
+    slot->offVelocity = offVelocity;
     slot->written.clear();
     ++soundingCount_;
+    return slot;
 }
 
 void MeasureBuilder::NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
                              std::uint8_t velocity) {
     Sounding* oldest = nullptr;
     for (Sounding& note : sounding_) {
-        if (note.used && note.pitch == pitch && (note.status & 0x0F) == (status & 0x0F) &&
+        if (note.used && note.due < 0 && note.pitch == pitch &&
+            (note.status & 0x0F) == (status & 0x0F) &&
             (oldest == nullptr || note.age < oldest->age)) {
             oldest = &note;
         }
@@ -420,6 +468,8 @@ void MeasureBuilder::EndNote(Sounding& note, std::int64_t clock, std::uint8_t ve
     if (onBarLine || (velocity != 0 && !note.written.empty())) {
         PatchWritten(note, onBarLine, velocity);
     }
+    if (note.due >= 0) --wholeNotes_;
+    note.due = -1;
     note.used = false;
     note.written.clear();
     --soundingCount_;
@@ -445,9 +495,11 @@ MeasureBuildStatus MeasureBuilder::Fail(MeasureBuildStatus status) {
         if (!note.used) continue;
         if (!note.written.empty()) PatchWritten(note, true, 0);
         note.used = false;
+        note.due = -1;
         note.written.clear();
     }
     soundingCount_ = 0;
+    wholeNotes_ = 0;
     staged_ = 0;
     return status;
 }

@@ -94,7 +94,14 @@ public:
     // One channel message (status 0x80-0xEF; others are ignored). Sets the running status.
     MeasureBuildStatus FeedMessage(std::int64_t clock, std::uint8_t status, std::uint8_t data1,
                                    std::uint8_t data2 = 0);
-    // Ends the sounding notes at endClock and writes the last measure.
+    // A whole note: it starts at clock and ends length clocks later (at least 1) with the given
+    // off velocity, whatever note-offs of its pitch come meanwhile; for callers that hold notes
+    // with their lengths (pasting by time). An on velocity of 0 counts as 1.
+    MeasureBuildStatus FeedNote(std::int64_t clock, std::uint8_t channel, std::uint8_t pitch,
+                                std::uint8_t onVelocity, std::uint8_t offVelocity,
+                                std::int64_t length);
+    // Ends the sounding notes at endClock (whole notes at their own ends) and writes the last
+    // measure.
     MeasureBuildStatus Finish(std::int64_t endClock);
     MeasureBuildStatus Finish() { return Finish(lastClock_); }
 
@@ -106,6 +113,7 @@ private:
     struct Sounding {
         bool used = false;
         std::uint32_t age = 0;       // order of the note-ons, for the oldest match
+        std::int64_t due = -1;       // end of a whole note; -1 for one ended by a note-off
         std::int64_t pieceStart = 0;  // absolute clock of the current piece's start
         std::uint32_t staged = 0;     // offset of the current piece in the staging buffer
         std::uint8_t status = 0, pitch = 0, onVelocity = 0, offVelocity = 0;
@@ -125,7 +133,10 @@ private:
     void OpenMeasure();
     bool WriteMeasure();
     bool Stage(const void* event, std::size_t size);
-    void NoteOn(std::int64_t clock, std::uint8_t status, std::uint8_t pitch, std::uint8_t velocity);
+    Sounding* NoteOn(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
+                     std::uint8_t velocity, std::uint8_t offVelocity);
+    bool EndDueNotes(std::int64_t clock);
+    Sounding* NextDue();
     void NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch, std::uint8_t velocity);
     void EndNote(Sounding& note, std::int64_t clock, std::uint8_t velocity);
     void PatchWritten(Sounding& note, bool endsHere, std::uint8_t offVelocity);
@@ -145,6 +156,7 @@ private:
     std::size_t staged_ = 0;
     Sounding sounding_[kMaxSoundingNotes];
     int soundingCount_ = 0;
+    int wholeNotes_ = 0;  // sounding notes with a due end
     std::uint32_t nextAge_ = 0;
     int droppedNotes_ = 0;
     MeasureBuildStatus status_ = MeasureBuildStatus::Ok;

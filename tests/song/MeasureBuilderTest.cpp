@@ -579,6 +579,66 @@ TEST_F(MeasureBuilderTest, RandomStreamsReadBackUnchanged) {
     }
 }
 
+TEST_F(MeasureBuilderTest, WholeNotesEndThemselves) {
+    MeasureBuilder b(Target());
+    EXPECT_EQ(b.FeedNote(900, 1, 60, 100, 0, 2000), MeasureBuildStatus::Ok);
+    b.FeedMessage(950, 0x91, 60, 90);
+    b.FeedMessage(1000, 0x81, 60, 10);  // ends the note-on at 950, not the whole note
+    b.FeedNote(1000, 1, 60, 0, 5, 0);   // velocity 0 counts as 1, length 0 as 1
+    b.FeedNote(3000, 1, 62, 80, 70, 1000);
+    b.FeedMessage(3100, 0x91, 64, 50);  // ends at the finish
+    ASSERT_EQ(b.Finish(3200), MeasureBuildStatus::Ok);
+    std::vector<BuiltNote> notes = Notes();
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes, (std::vector<BuiltNote>{{900, 0x91, 60, 100, 0, 2000},
+                                             {950, 0x91, 60, 90, 10, 50},
+                                             {1000, 0x91, 60, 1, 5, 1},
+                                             {3000, 0x91, 62, 80, 70, 1000},
+                                             {3100, 0x91, 64, 50, 64, 100}}));
+    EXPECT_EQ(track.MeasureCount, 5);  // the whole note on 62 runs into measure 4
+}
+
+TEST_F(MeasureBuilderTest, RandomWholeNotesKeepTheirLengths) {
+    conductor.Add(2, 4, 4);
+    conductor.Add(3, 5, 8, 120, 120);
+    std::mt19937 random(99);
+    for (int round = 0; round < 20; ++round) {
+        FreeTrack();
+        std::vector<BuiltNote> fed;
+        for (int i = 0; i < 120; ++i) {
+            std::int64_t start = random() % 12000;
+            if (i % 6 == 0) start = AbsoluteClock(conductor, {int(start % 9), 0});
+            std::int64_t length = 1 + random() % (i % 4 == 0 ? 5000 : 400);
+            fed.push_back({start, static_cast<std::uint8_t>(0x90 | (random() % 2)),
+                           static_cast<std::uint8_t>(60 + random() % 3),
+                           static_cast<std::uint8_t>(1 + random() % 127),
+                           static_cast<std::uint8_t>(random() % 128), length});
+        }
+        std::stable_sort(fed.begin(), fed.end(),
+                         [](const BuiltNote& a, const BuiltNote& b) { return a.start < b.start; });
+        // At most 64 at once: later ones are dropped.
+        std::vector<BuiltNote> expected;
+        std::vector<std::int64_t> ends;
+        {
+            MeasureBuilder b(Target());
+            for (const BuiltNote& n : fed) {
+                std::erase_if(ends, [&](std::int64_t e) { return e <= n.start; });
+                ASSERT_EQ(b.FeedNote(n.start, n.status & 15, n.pitch, n.onVelocity, n.offVelocity,
+                                     n.length),
+                          MeasureBuildStatus::Ok);
+                if (ends.size() == MeasureBuilder::kMaxSoundingNotes) continue;
+                ends.push_back(n.start + n.length);
+                expected.push_back(n);
+            }
+            ASSERT_EQ(b.Finish(0), MeasureBuildStatus::Ok);
+        }
+        std::vector<BuiltNote> notes = Notes();
+        std::sort(notes.begin(), notes.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(notes, expected) << "round " << round;
+    }
+}
+
 TEST_F(MeasureBuilderTest, StagingBufferIsFreedWithTheBuilder) {
     {
         MeasureBuilder b(Target());
