@@ -1,0 +1,95 @@
+// The score command's export from a real MIDI file: through the song file reader, the score of
+// the song's track and the export, and through the velmora-cli program itself without a display.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/SongFiles.h"
+#include "notation/draw/NotationFont.h"
+#include "notation/draw/ScoreExportCommand.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScale = std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid";
+
+fs::path OutputDir() {
+    fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-output" / "notation_draw";
+    fs::create_directories(dir);
+    return dir;
+}
+
+bool LoadForTest(const std::string& path) { return LoadSongFile(path).Ok; }
+
+int RunExport(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return RunScoreExport(static_cast<int>(argv.size()), argv.data(), &LoadForTest);
+}
+
+std::string Shell(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return out;
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    status = pclose(pipe);
+    return out;
+}
+
+TEST(ScoreCommandExport, ExitCodesOfTheExport) {
+    fs::path pdf = OutputDir() / "scale-command.pdf";
+    fs::remove(pdf);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{kScale, "--track", "1", "--pdf", pdf.string()}, 0},
+        {{kScale, "--track", "1", "--first", "2", "--count", "1", "--size", "36", "--svg",
+          (OutputDir() / "scale-command.svg").string()}, 0},
+        {{kScale, "--track", "1", "--pdf"}, 2},                                      // no file name
+        {{kScale, "--pdf", pdf.string()}, 2},                                        // no track
+        {{kScale, "--track", "1", "--size", "12", "--pdf", pdf.string()}, 2},        // no such size
+        {{kScale, "--track", "99", "--pdf", pdf.string()}, 2},
+        {{"/no/such/song.mid", "--track", "1", "--pdf", pdf.string()}, 1},
+        {{kScale, "--track", "1", "--png", "/no/such/folder/x.png"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(RunExport(c.args), c.code) << line;
+    }
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists("/no/such/folder/x.png"));
+}
+
+TEST(ScoreCommandExport, VelmoraCliExportsWithoutADisplay) {
+    fs::path cli = fs::path(VELMORA_BINARY_DIR) / "src" / "cli" / "velmora-cli";
+    if (!fs::exists(cli)) GTEST_SKIP() << "velmora-cli is not built";
+    fs::path png = OutputDir() / "scale-cli.png";
+    fs::remove(png);
+    int status = 0;
+    std::string out = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + cli.string() + "' score '" +
+                                kScale + "' --track 1 --png '" + png.string() + "'",
+                            status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(fs::exists(png)) << out;
+    EXPECT_NE(out.find(png.string()), std::string::npos) << out;
+    // The dump still works beside the export.
+    out = Shell("'" + cli.string() + "' score '" + kScale + "' --track 1 --dump", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("C3"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace velmora
