@@ -15,7 +15,6 @@
 
 namespace velmora {
 
-inline constexpr int kTrackTableRecords = 66;
 inline constexpr int kFirstSongItem = 7000;  // Songs menu item of song n is 7000 + n
 
 struct SongSlot {

@@ -610,6 +610,17 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     // Song files.
     {2200, "This song file is damaged and can't be loaded: "},
     {2201, "The song file ends early. The part that could be read was loaded; save it under a new name to keep the old file."},
+    // Open songs.
+    {2300, "Another open song was loaded from "},
+    {2301, "\nSaving this song there replaces that song's file. Do you want to continue?"},
+    {2302, "Songs cannot be opened, closed or replaced while the song plays. Stop it first."},
+    {2303, "Close All Songs"},
+    {2304, "Do you want to save changes to:"},
+    {2305, "before closing?"},
+    {2450, "Yes"},
+    {2451, "No"},
+    {2452, "&Cancel"},
+    {2454, "Close All and Ignore Changes"},
 });
 
 constexpr bool IsStrictlyIncreasing() {

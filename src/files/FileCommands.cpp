@@ -1,0 +1,435 @@
+#include "files/FileCommands.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "files/CurrentSong.h"
+#include "files/FileErrorReport.h"
+#include "files/SongFileKind.h"
+#include "files/SongFiles.h"
+#include "files/SongPaths.h"
+#include "resources/StringTable.h"
+#include "song/ClearSong.h"
+#include "song/Heap.h"
+#include "song/Markers.h"
+#include "song/SongState.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kTextExtensionVsgAsMid = 90;
+constexpr int kTextExtensionMidAsVsg = 91;
+constexpr int kTextLowMemory = 93;
+constexpr int kTextProblemReading = 114;
+constexpr int kTextSongSetDropped = 119;
+constexpr int kTextNoFileStatus = 124;
+constexpr int kTextCommandLineSongBad = 241;
+constexpr int kTextAreYouSure = 477;
+constexpr int kTextAlreadyOpen = 541;
+constexpr int kTextExtensionConflict = 638;
+constexpr int kTextErrorOpening = 644;
+constexpr int kTextDoesFileExist = 645;
+constexpr int kTextSaveChanges = 658;
+constexpr int kTextBeforeClosing = 659;
+constexpr int kTextTheFileNamed = 660;
+constexpr int kTextFileOfOtherSong = 2300;
+constexpr int kTextSaveOverOtherSong = 2301;
+
+std::string Text(int id) { return std::string(LoadText(id)); }
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void SongsChanged() { Call(SongHooksOfList().SongsChanged); }
+
+bool AlreadyOpen(const std::string& path, const SongSlot* except) {
+    for (const auto& slot : OpenSongs().Slots) {
+        if (slot.get() != except && slot->HasFile && SamePath(slot->Path, path)) return true;
+    }
+    return false;
+}
+
+// The checks before a file is read: it opens, its status is known, and it is not too large.
+bool CheckReadable(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        SongMessage(Text(kTextErrorOpening) + path, Text(kTextDoesFileExist));
+        return false;
+    }
+    struct stat status {};
+    const bool known = ::fstat(fileno(f), &status) == 0;
+    std::fclose(f);
+    if (!known) {
+        SongMessage(Text(kTextNoFileStatus));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        SongMessage(Text(kTextErrorOpening) + path, Text(kTextDoesFileExist));
+        return false;
+    }
+    if (status.st_size >= kLargestSongFile) {
+        SongMessage(Text(kTextProblemReading) + path);
+        return false;
+    }
+    return true;
+}
+
+void WarnOnLowMemory() {
+    OpenSongList& list = OpenSongs();
+    if (AvailableMemory() < kLowMemoryWarning) {
+        if (list.LowMemoryWarningArmed) {
+            SongMessage(Text(kTextLowMemory));
+            list.LowMemoryWarningArmed = false;
+        }
+    } else {
+        list.LowMemoryWarningArmed = true;
+    }
+}
+
+// Empties the live song for a file to be read into it; the current song was parked before.
+void PrepareLiveSongForLoad() {
+    ClearSong(false);
+    CurrentSongHeader() = NewSongHeader();
+    CurrentNotepadText().clear();
+}
+
+// After a failed read: frees what the reader left and brings the parked song back.
+void UndoFailedLoad(SongSlot* previous) {
+    ClearSong(true);
+    CurrentNotepadText().clear();
+    CurrentSongHeader() = NewSongHeader();
+    if (previous) RestoreSong(*previous);
+    SongsChanged();
+}
+
+// Reads path as a new song beside the open ones and makes it current. The current song is
+// parked first and comes back unchanged when the file cannot be read.
+bool LoadAsNewSong(const std::string& path, bool mayReplaceStartup) {
+    OpenSongList& list = OpenSongs();
+    SongSlot* previous = CurrentSlot();
+    const bool replaceStartup = mayReplaceStartup && list.StartupReplaceable && previous &&
+                                !previous->HasFile && !SongModified();
+    if (previous) ParkSong(*previous);
+    PrepareLiveSongForLoad();
+    const SongFileOutcome outcome = LoadSongFile(path);
+    for (const std::string& message : outcome.Messages) SongMessage(message);
+    if (!outcome.Ok) {
+        UndoFailedLoad(previous);
+        return false;
+    }
+    CurrentSongState().Modified = false;
+    if (!AddSlot(ResolvedPath(path), FileNameOf(path), static_cast<int>(outcome.Kind), true)) {
+        UndoFailedLoad(previous);
+        return false;
+    }
+    list.StartupReplaceable = false;
+    if (replaceStartup) {
+        for (std::size_t i = 0; i < list.Slots.size(); ++i) {
+            if (list.Slots[i].get() != previous) continue;
+            FreeParkedSong(*previous);
+            list.Slots.erase(list.Slots.begin() + static_cast<std::ptrdiff_t>(i));
+            list.Current = static_cast<int>(list.Slots.size()) - 1;
+            SongsChanged();
+            break;
+        }
+    }
+    Call(SongHooksOfList().ScanMciAliases);
+    WarnOnLowMemory();
+    return true;
+}
+
+// Frees the live song and drops its slot; the neighbour becomes current.
+void DropCurrentSong() {
+    OpenSongList& list = OpenSongs();
+    const int index = list.Current;
+    ClearSong(true);
+    CurrentNotepadText().clear();
+    list.Slots.erase(list.Slots.begin() + index);
+    if (list.Slots.empty()) {
+        list.Current = -1;
+        return;
+    }
+    list.Current = index == 0 ? 0 : index - 1;
+    RestoreSong(*list.Slots[static_cast<std::size_t>(list.Current)]);
+}
+
+std::string SongNameOf(const SongSlot& slot) {
+    const SongHeader& header = CurrentSongHeader();
+    const std::size_t length = strnlen(header.Name, sizeof header.Name);
+    return length ? std::string(header.Name, length) : slot.Title;
+}
+
+}  // namespace
+
+int KindOfSaveType(SaveType type) {
+    switch (type) {
+        case SaveType::Midi1: return static_cast<int>(SongFileKind::Midi1);
+        case SaveType::Midi0: return static_cast<int>(SongFileKind::Midi0);
+        case SaveType::Riff1: return static_cast<int>(SongFileKind::Riff1);
+        case SaveType::Riff0: return static_cast<int>(SongFileKind::Riff0);
+        case SaveType::Native: break;
+    }
+    return static_cast<int>(SongFileKind::Native);
+}
+
+SaveType SaveTypeOfKind(int kind) {
+    switch (kind) {
+        case 0: return SaveType::Midi0;
+        case 1: return SaveType::Midi1;
+        case 3: return SaveType::Riff0;
+        case 4: return SaveType::Riff1;
+        default: return SaveType::Native;
+    }
+}
+
+const char* ExtensionOfSaveType(SaveType type) {
+    switch (type) {
+        case SaveType::Midi1:
+        case SaveType::Midi0: return ".mid";
+        case SaveType::Riff1:
+        case SaveType::Riff0: return ".rmi";
+        case SaveType::Native: break;
+    }
+    return ".vsg";
+}
+
+bool CurrentSongSavable() {
+    const SongSlot* slot = CurrentSlot();
+    return slot && slot->HasFile && SongModified();
+}
+
+bool NewSong() {
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    OpenSongList& list = OpenSongs();
+    if (SongSlot* current = CurrentSlot()) ParkSong(*current);
+    ClearSong(false);
+    SongHeader& header = CurrentSongHeader();
+    header = NewSongHeader();
+    header.ArmedTracks = 1;
+    char title[32];
+    std::snprintf(title, sizeof title, "Untitled%d", list.UntitledCounter);
+    ++list.UntitledCounter;
+    SetSongNameFromPath(header, title);
+    CurrentNotepadText().clear();
+    GetTrackTable()[0].Flags = kTrackRecord;
+    CurrentSongState().RecordEnabledTracks = 1;
+    CurrentSongState().Loaded = true;
+    PublishMarkerList();
+    if (!AddSlot(JoinPath(list.SongDirectory, title), title, static_cast<int>(SongFileKind::Native),
+                 false)) {
+        UndoFailedLoad(CurrentSlot());
+        return false;
+    }
+    Call(SongHooksOfList().ShowNotepadText);
+    return true;
+}
+
+bool OpenFileDialog() {
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    SongQuestions* questions = CurrentSongQuestions();
+    if (!questions) return false;
+    OpenSongList& list = OpenSongs();
+    const std::optional<OpenChoice> choice =
+        questions->AskOpenPath(OpenRequest{list.LastDirectory, list.LastOpenFilter});
+    if (!choice) return false;
+    list.LastOpenFilter = choice->FilterIndex;
+    return OpenSongByName(choice->Path);
+}
+
+bool OpenSongByName(const std::string& path) {
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    OpenSongList& list = OpenSongs();
+    list.LastDirectory = FolderOf(ResolvedPath(path));
+    if (AlreadyOpen(path, nullptr)) {
+        SongMessage(Text(kTextTheFileNamed) + path + Text(kTextAlreadyOpen));
+        return false;
+    }
+    if (!CheckReadable(path)) return false;
+    if (DetectSongFileKind(path) == kDetectUnreadable) {
+        SongMessage(Text(kTextProblemReading) + path);
+        return false;
+    }
+    return LoadAsNewSong(path, true);
+}
+
+void OpenDroppedFiles(const std::vector<std::string>& paths) {
+    if (paths.empty() || !SongsMayChange(kTextStopBeforeReplacing)) return;
+    for (const std::string& path : paths) {
+        if (ExtensionIs(path, "vpl")) {
+            SongMessage(Text(kTextSongSetDropped));
+        } else {
+            OpenSongByName(path);
+        }
+    }
+}
+
+bool OpenFromCommandLine(const std::string& path, bool play) {
+    if (path.empty()) return false;
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    if (AlreadyOpen(path, nullptr)) {
+        SongMessage(Text(kTextTheFileNamed) + path + Text(kTextAlreadyOpen));
+        return false;
+    }
+    if (!CheckReadable(path)) return false;
+    if (DetectSongFileKind(path) == kDetectUnreadable) {
+        SongMessage(Text(kTextCommandLineSongBad));
+        return false;
+    }
+    OpenSongs().LastDirectory = FolderOf(ResolvedPath(path));
+    if (!LoadAsNewSong(path, false)) return false;
+    if (play) Call(SongHooksOfList().StartPlayback);
+    return true;
+}
+
+bool CloseCurrentSong(bool ask) {
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    SongSlot* slot = CurrentSlot();
+    if (!slot) return false;
+    ParkSong(*slot);
+    if (ask && SongModified()) {
+        SongQuestions* questions = CurrentSongQuestions();
+        const SaveAnswer answer =
+            questions ? questions->AskSaveChanges(Text(kTextAreYouSure), Text(kTextSaveChanges) +
+                                                                            slot->Path +
+                                                                            Text(kTextBeforeClosing))
+                      : SaveAnswer::Cancel;
+        if (answer == SaveAnswer::Cancel) return false;
+        // A save that failed or was cancelled keeps the song.
+        if (answer == SaveAnswer::Yes && !SaveSong()) return false;
+    }
+    DropCurrentSong();
+    OpenSongList& list = OpenSongs();
+    if (list.Slots.empty()) {
+        list.UntitledCounter = 1;
+        NewSong();
+    } else {
+        SongsChanged();
+    }
+    return true;
+}
+
+bool CloseAllSongs(AfterCloseAll after) {
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    OpenSongList& list = OpenSongs();
+    if (SongSlot* current = CurrentSlot()) ParkSong(*current);
+    bool ignoreChanges = false;
+    while (!list.Slots.empty()) {
+        SongSlot& slot = *list.Slots.front();
+        if (list.Current != 0) {
+            RestoreSong(slot);
+            list.Current = 0;
+            SongsChanged();
+        }
+        if (SongModified() && !ignoreChanges) {
+            SongQuestions* questions = CurrentSongQuestions();
+            const CloseAllAnswer answer =
+                questions ? questions->AskCloseAll(SongNameOf(slot)) : CloseAllAnswer::Cancel;
+            if (answer == CloseAllAnswer::Cancel) return false;
+            if (answer == CloseAllAnswer::Yes && !SaveSong()) return false;
+            if (answer == CloseAllAnswer::IgnoreAll) ignoreChanges = true;
+        }
+        ClearSong(true);
+        CurrentNotepadText().clear();
+        list.Slots.erase(list.Slots.begin());
+        list.Current = -1;  // the next one is restored above
+        SongsChanged();
+    }
+    list.Current = -1;
+    CurrentSongHeader() = NewSongHeader();
+    list.UntitledCounter = 1;
+    if (after == AfterCloseAll::NewSong) NewSong();
+    return true;
+}
+
+bool SaveSong() {
+    SongSlot* slot = CurrentSlot();
+    if (!slot) return false;
+    if (!slot->HasFile || slot->Kind < 0 || slot->Kind > 4) return SaveSongAs();
+    Call(SongHooksOfList().SyncNotepadText);
+    const SongFileOutcome outcome = SaveSongFile(slot->Path, static_cast<SongFileKind>(slot->Kind));
+    for (const std::string& message : outcome.Messages) SongMessage(message);
+    if (!outcome.Ok) return false;
+    CurrentSongState().Modified = false;
+    SongsChanged();
+    return true;
+}
+
+bool SaveSongAs() {
+    SongSlot* slot = CurrentSlot();
+    SongQuestions* questions = CurrentSongQuestions();
+    if (!slot || !questions) return false;
+    OpenSongList& list = OpenSongs();
+    SaveAsRequest request;
+    request.Directory = list.LastDirectory;
+    request.InitialName = slot->HasFile ? slot->Title : "*.VSG";
+    request.Type = SaveTypeOfKind(slot->Kind);
+    const std::optional<SaveAsChoice> choice = questions->AskSaveAsPath(request);
+    if (!choice || choice->Path.empty()) return false;
+    // The dialog gives the name the extension of the chosen type on OK.
+    const std::string path = WithExtension(choice->Path, ExtensionOfSaveType(choice->Type));
+    list.LastDirectory = FolderOf(ResolvedPath(path));
+    const int kind = KindOfSaveType(choice->Type);
+    if (choice->Type == SaveType::Native && ExtensionStartsWith(path, "mid")) {
+        if (!questions->AskOkCancel(Text(kTextExtensionConflict), Text(kTextExtensionVsgAsMid)))
+            return false;
+    }
+    if ((choice->Type == SaveType::Midi0 || choice->Type == SaveType::Midi1) &&
+        ExtensionStartsWith(path, "vsg")) {
+        if (!questions->AskOkCancel(Text(kTextExtensionConflict), Text(kTextExtensionMidAsVsg)))
+            return false;
+    }
+    // Two open songs on one file would overwrite each other's work.
+    if (AlreadyOpen(path, slot)) {
+        if (!questions->AskOkCancel(Text(kTextAreYouSure), Text(kTextFileOfOtherSong) + path +
+                                                               Text(kTextSaveOverOtherSong)))
+            return false;
+    }
+    SongHeader& header = CurrentSongHeader();
+    const SongHeader before = header;
+    SetSongNameFromPath(header, path);
+    Call(SongHooksOfList().SyncNotepadText);
+    const SongFileOutcome outcome = SaveSongFile(path, static_cast<SongFileKind>(kind));
+    for (const std::string& message : outcome.Messages) SongMessage(message);
+    if (!outcome.Ok) {
+        std::memcpy(header.Name, before.Name, sizeof header.Name);  // the song keeps its name
+        return false;
+    }
+    slot->Path = ResolvedPath(path);
+    slot->Title = FileNameOf(path);
+    slot->Kind = kind;
+    slot->HasFile = true;
+    CurrentSongState().Modified = false;
+    SongsChanged();
+    return true;
+}
+
+bool RevertSong() {
+    if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
+    SongSlot* slot = CurrentSlot();
+    if (!slot || !slot->HasFile) return false;
+    // The song is given up only once its file can be read again.
+    if (!CheckReadable(slot->Path)) return false;
+    ParkSong(*slot);
+    PrepareLiveSongForLoad();
+    const SongFileOutcome outcome = LoadSongFile(slot->Path);
+    for (const std::string& message : outcome.Messages) SongMessage(message);
+    if (!outcome.Ok) {
+        UndoFailedLoad(slot);
+        return false;
+    }
+    CurrentSongState().Modified = false;
+    FreeParkedSong(*slot);
+    ParkSong(*slot);
+    SongsChanged();
+    Call(SongHooksOfList().RedrawSongWindows);
+    return true;
+}
+
+void ReportFileError(FileError error, bool saving) { SongMessage(FileErrorReport(saving, error)); }
+
+}  // namespace velmora
