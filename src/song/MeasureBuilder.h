@@ -4,14 +4,14 @@
 // entry all build through it.
 //
 //     MeasureBuilder builder(track);         // a track of the song (or a MeasureTarget)
-//     builder.Feed(clock, bytes);            // or FeedMessage(clock, status, data1, data2)
-//     ...
+//     builder.Feed(clock, bytes);            // or FeedMessage(clock, status, data1, data2),
+//     ...                                    // or FeedNote for a note of known length
 //     MeasureBuildStatus status = builder.Finish(endClock);
 //
 // Clocks are absolute: clocks at 240 per quarter note from the song's start, mapped to
 // measures through the conductor (the last measure's length repeats past the song's end).
 // Callers feed messages in time order; a message with a clock before the previous one is
-// refused with kOutOfOrder and nothing is changed. Several messages may share a clock.
+// refused with OutOfOrder and nothing is changed. Several messages may share a clock.
 //
 // Notes: a note-on (velocity > 0) starts a note, a note-off or a note-on with velocity 0 ends
 // the oldest sounding note of that pitch and channel (a note-off for none is ignored). A note
@@ -19,7 +19,9 @@
 // runs over bar lines is written as tied pieces, one per measure (Attribute bit 0 on every
 // piece but the last, bit 1 on every piece but the first). At most 64 notes sound at once; a
 // note-on beyond that is dropped. Notes still sounding at Finish end at the finish clock (or
-// at the last clock fed, when that is later), at least one clock long.
+// at the last clock fed, when that is later), at least one clock long; a note fed whole with
+// FeedNote ends at its own end, which note-offs do not change. Measures past the song's
+// 9,999th are refused (TooManyMeasures); notes are cut at its end.
 //
 // Other channel messages (key pressure, controller, program, channel pressure, pitch bend)
 // become short events; program change and channel pressure have Data2 0. Running status is
