@@ -46,6 +46,8 @@ bool EngineEnterMarkers(const MarkerRecord*& markers, int& count) {
     return true;
 }
 
-void EngineLeaveMarkers() { List().reading.store(false); }
+void EngineLeaveMarkers() {
+    List().reading.store(false);
+}
 
 }  // namespace velmora

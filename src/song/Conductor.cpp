@@ -17,7 +17,9 @@ namespace {
 
 constexpr TempoChange kNoTempoChanges[1] = {{kEventEnd, 0}};
 
-void StoreTerminator(std::uint8_t* at) { std::memcpy(at, &kEventEnd, 2); }
+void StoreTerminator(std::uint8_t* at) {
+    std::memcpy(at, &kEventEnd, 2);
+}
 
 void RecomputeMeasureSeconds(MeasureBlock* b) {
     ConductorMeasure* c = ConductorData(b);
@@ -26,7 +28,9 @@ void RecomputeMeasureSeconds(MeasureBlock* b) {
 
 }  // namespace
 
-ConductorRecord& ConductorTrack() { return Conductor(); }
+ConductorRecord& ConductorTrack() {
+    return Conductor();
+}
 
 int TempoChangeCount(const MeasureBlock* b) {
     if (b == nullptr || !ConductorData(b)->HasTempoChanges) return 0;
@@ -182,7 +186,8 @@ void RemoveTempoChange(int n, int clock) {
     while (at < k && pairs[at].Clock != clock) ++at;
     if (at == k) return;
     const int left = k - 1;
-    const std::uint32_t length = left == 0 ? kConductorDataLength : kConductorDataLength + 4 * left + 2;
+    const std::uint32_t length =
+        left == 0 ? kConductorDataLength : kConductorDataLength + 4 * left + 2;
     MeasureBlock* fresh = AllocateMeasureBlock(length);
     if (fresh != nullptr) {
         std::memcpy(fresh->Data(), b->Data(), kConductorDataLength);

@@ -40,8 +40,8 @@ bool CanFill(int size) {
 
 NoteEvent MakeNote(std::uint16_t time, const NoteSpec& spec, std::uint8_t attribute,
                    std::uint8_t flag, std::uint16_t duration) {
-    return NoteEvent{time, spec.Status, spec.Pitch, spec.OnVelocity, spec.OffVelocity,
-                     attribute, flag, duration};
+    return NoteEvent{time,      spec.Status, spec.Pitch, spec.OnVelocity, spec.OffVelocity,
+                     attribute, flag,        duration};
 }
 
 // The measure a note's pieces go into, with its conductor measure. Beyond the song's end the

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kMarkerGrowth = 8;  // records added to the array's room at a time
 
-MarkerRecord* Array() { return RefTo<MarkerRecord>(CurrentSongState().MarkerArray); }
+MarkerRecord* Array() {
+    return RefTo<MarkerRecord>(CurrentSongState().MarkerArray);
+}
 
 int Room() {
     MarkerRecord* a = Array();
@@ -29,14 +31,18 @@ bool Before(const MarkerRecord& a, const MarkerRecord& b) {
 
 }  // namespace
 
-int MarkerCount() { return CurrentSongState().MarkerCount; }
+int MarkerCount() {
+    return CurrentSongState().MarkerCount;
+}
 
 MarkerRecord* MarkerAt(int index) {
     if (index < 0 || index >= MarkerCount()) return nullptr;
     return Array() + index;
 }
 
-void PublishMarkerList() { SetMarkerList(Array(), MarkerCount()); }
+void PublishMarkerList() {
+    SetMarkerList(Array(), MarkerCount());
+}
 
 void MarkersChanged() {
     PublishMarkerList();

@@ -30,9 +30,13 @@ void SetBufferListHeads(int firstList, SongRef* heads) {
     BufferHeads(firstList) = heads;
 }
 
-bool IsTrackList(int list) { return list >= 0 && list < kTrackCount; }
+bool IsTrackList(int list) {
+    return list >= 0 && list < kTrackCount;
+}
 
-TrackRecord& Track(int track) { return GetTrackTable()[track]; }
+TrackRecord& Track(int track) {
+    return GetTrackTable()[track];
+}
 
 MeasureBlock* ListHead(int list) {
     if (IsTrackList(list))
@@ -41,13 +45,16 @@ MeasureBlock* ListHead(int list) {
     for (int first : {kClipboardLists, kUndoLists}) {
         if (list >= first && list < first + kListsPerBuffer) {
             SongRef* heads = BufferHeads(first);
-            return heads == nullptr ? nullptr : reinterpret_cast<MeasureBlock*>(heads + (list - first));
+            return heads == nullptr ? nullptr
+                                    : reinterpret_cast<MeasureBlock*>(heads + (list - first));
         }
     }
     return nullptr;
 }
 
-int SongMeasureCount() { return Conductor().MeasureCount; }
+int SongMeasureCount() {
+    return Conductor().MeasureCount;
+}
 
 MeasureBlock* MeasureAt(int list, int n) {
     if (n < -1) return nullptr;
@@ -73,6 +80,9 @@ MeasureBlock* NewMeasureBlock(int list, int n, std::uint32_t dataLength) {
     if (previous == nullptr) return nullptr;
     MeasureBlock* b = AllocateMeasureBlock(dataLength);
     if (b == nullptr) return nullptr;
+    // Until the caller has written it, a track measure reads as empty.
+    std::memset(b->Data(), 0, dataLength);
+    if (list != kConductorList && dataLength >= 2) std::memcpy(b->Data(), &kEventEnd, 2);
     TrackHold hold(list);
     b->Next = previous->Next;
     previous->Next = PointerToRef(b);

@@ -40,14 +40,17 @@ int SongMeasureCount();
 // Follows n links from the head; n = -1 yields the head slot; null when the list is shorter.
 MeasureBlock* MeasureAt(int list, int n);
 // The block after b in its list, null at the end.
-inline MeasureBlock* NextMeasure(const MeasureBlock* b) { return RefTo<MeasureBlock>(b->Next); }
+inline MeasureBlock* NextMeasure(const MeasureBlock* b) {
+    return RefTo<MeasureBlock>(b->Next);
+}
 
 // A block of dataLength data bytes, not linked anywhere, DataLength set. Above 65,529 data
 // bytes the block cannot be had: message 106 and null.
 MeasureBlock* AllocateMeasureBlock(std::uint32_t dataLength);
 
-// Allocates a block and links it in front of measure n (it becomes measure n); the data is left
-// for the caller to fill, inside a TrackHold of the list. MeasureCount is not changed.
+// Allocates a block and links it in front of measure n (it becomes measure n). The data is the
+// caller's to fill, inside a TrackHold of the list; until then a track measure reads as empty
+// (terminator first, zeros after). MeasureCount is not changed.
 MeasureBlock* NewMeasureBlock(int list, int n, std::uint32_t dataLength);
 // Unlinks measure n and frees it. MeasureCount is not changed.
 void RemoveMeasureBlock(int list, int n);

@@ -10,9 +10,9 @@ namespace velmora {
 
 struct SongHooks {
     std::function<void()> Beep;
-    std::function<void(bool on)> WaitCursor;     // on at the start of a long operation, off after
-    std::function<void()> PunchOff;              // switches punch mode off
-    std::function<void()> ClearEditState;        // the song's selection and edit state
+    std::function<void(bool on)> WaitCursor;  // on at the start of a long operation, off after
+    std::function<void()> PunchOff;           // switches punch mode off
+    std::function<void()> ClearEditState;     // the song's selection and edit state
     std::function<std::uint8_t()> LastChosenDevice;
 };
 

@@ -7,8 +7,12 @@ SongState& CurrentSongState() {
     return state;
 }
 
-void MarkSongModified() { CurrentSongState().Modified = true; }
+void MarkSongModified() {
+    CurrentSongState().Modified = true;
+}
 
-bool SongModified() { return CurrentSongState().Modified; }
+bool SongModified() {
+    return CurrentSongState().Modified;
+}
 
 }  // namespace velmora

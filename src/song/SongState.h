@@ -9,11 +9,11 @@
 namespace velmora {
 
 struct SongState {
-    bool Modified = false;          // closing the song asks for a save
+    bool Modified = false;           // closing the song asks for a save
     SongRef MarkerArray = kNullRef;  // MarkerRecords in the song heap, sorted by position
     int MarkerCount = 0;
-    bool Loaded = false;            // a song file or new song is in place
-    int RecordEnabledTracks = 0;    // tracks with the Record bit set
+    bool Loaded = false;          // a song file or new song is in place
+    int RecordEnabledTracks = 0;  // tracks with the Record bit set
 };
 
 SongState& CurrentSongState();

@@ -30,6 +30,8 @@ TrackHold::~TrackHold() {
     ResumeTrack(list_);
 }
 
-int EditHoldDepth(int list) { return list >= 0 && list <= kConductorList ? Depths()[list] : 0; }
+int EditHoldDepth(int list) {
+    return list >= 0 && list <= kConductorList ? Depths()[list] : 0;
+}
 
 }  // namespace velmora

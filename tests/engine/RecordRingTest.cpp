@@ -61,7 +61,8 @@ TEST_F(RecordRingTest, NothingIsStoredWhilePaused) {
 
 TEST_F(RecordRingTest, AWritePointerOutsideTheBufferStoresNothing) {
     std::uint8_t elsewhere = 0;
-    for (std::uint8_t* w : {static_cast<std::uint8_t*>(nullptr), ring.data() + ring.size(), &elsewhere}) {
+    for (std::uint8_t* w :
+         {static_cast<std::uint8_t*>(nullptr), ring.data() + ring.size(), &elsewhere}) {
         d.WritePointer.store(w);
         EXPECT_FALSE(EngineStoreRecordByte(5));
     }

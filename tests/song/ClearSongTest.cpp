@@ -88,7 +88,8 @@ TEST_F(ClearSongTest, KeepingTheDataDropsEveryReferenceToIt) {
         }
     }
     HeapFree(RefTo<void>(parkedMarkers));
-    EXPECT_EQ(FreeBytes(), HeapBytes() - HeapBlockUnits(MeasureAt(kConductorList, 0)) * kHeapUnitBytes);
+    EXPECT_EQ(FreeBytes(),
+              HeapBytes() - HeapBlockUnits(MeasureAt(kConductorList, 0)) * kHeapUnitBytes);
 }
 
 TEST_F(ClearSongTest, TrackRecordsGetTheirDefaultsAndRecord65IsKept) {

@@ -36,8 +36,8 @@ TEST_F(ConductorTest, InsertingInTheMiddleSplitsTiesInLongTracks) {
     EXPECT_EQ(MeasureAt(0, 2), oldSecond);
     // The tied note is now two notes, one on each side of the new measure.
     EXPECT_EQ(Events(0, 0), (std::vector<EventValue>{{900, 0x90, 60, 0, 0, 60}}));
-    EXPECT_EQ(Events(0, 2), (std::vector<EventValue>{{0, 0x90, 60, 0, 0, 140},
-                                                     {100, 0x90, 65, 0, 0, 10}}));
+    EXPECT_EQ(Events(0, 2),
+              (std::vector<EventValue>{{0, 0x90, 60, 0, 0, 140}, {100, 0x90, 65, 0, 0, 10}}));
     ExpectSongConsistent();
 }
 
@@ -64,7 +64,7 @@ TEST_F(ConductorTest, InsertedMeasureCopiesItsPredecessor) {
     EXPECT_EQ(+Data(2).HasTempoChanges, 0);
     EXPECT_EQ(MeasureAt(kConductorList, 2)->DataLength, kConductorDataLength);
     EXPECT_FLOAT_EQ(+Data(2).Seconds, 0.75f);  // 720 clocks at 240 quarter notes per minute
-    EXPECT_FALSE(InsertConductorMeasure(5));  // beyond the end
+    EXPECT_FALSE(InsertConductorMeasure(5));   // beyond the end
 }
 
 TEST_F(ConductorTest, TempoChangesStayInClockOrder) {
@@ -107,7 +107,8 @@ TEST_F(ConductorTest, RemovingTempoChanges) {
     EXPECT_EQ(Changes(0), (std::vector<std::pair<int, int>>{{240, 60}, {720, 60}}));
     EXPECT_EQ(MeasureAt(kConductorList, 0)->DataLength, 26);
     // 240 clocks at 120, 720 at 60.
-    EXPECT_FLOAT_EQ(+Data(0).Seconds, static_cast<float>(MeasureSeconds(MeasureAt(kConductorList, 0), 960)));
+    EXPECT_FLOAT_EQ(+Data(0).Seconds,
+                    static_cast<float>(MeasureSeconds(MeasureAt(kConductorList, 0), 960)));
     EXPECT_FLOAT_EQ(+Data(0).Seconds, 3.5f);
     RemoveTempoChange(0, 0);    // clock 0 is the measure's tempo
     RemoveTempoChange(0, 300);  // no such change
@@ -148,7 +149,9 @@ TEST_F(ConductorTest, TheHoldIsTakenInEveryRunningMode) {
         std::uint16_t mode;
         bool held;
     };
-    const Case cases[] = {{kModeStopped, false}, {kModePlaying, true}, {kModeRecording, true},
+    const Case cases[] = {{kModeStopped, false},
+                          {kModePlaying, true},
+                          {kModeRecording, true},
                           {kModePunchRecording, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -33,7 +33,11 @@ TEST_F(EventsTest, LongNotesBecomeChainsOfPieces) {
           {2, {0, 0x90, 60, 3, 0, 960}},
           {3, {0, 0x90, 60, 2, 0, 20}}}},
         {"ends on the bar line", 0, 900, 60, {{0, {900, 0x90, 60, 0, 0, 60}}}},
-        {"one clock over", 0, 900, 61, {{0, {900, 0x90, 60, 1, 0, 60}}, {1, {0, 0x90, 60, 2, 0, 1}}}},
+        {"one clock over",
+         0,
+         900,
+         61,
+         {{0, {900, 0x90, 60, 1, 0, 60}}, {1, {0, 0x90, 60, 2, 0, 1}}}},
         {"length 0 counts as 1", 2, 5, 0, {{2, {5, 0x90, 60, 0, 0, 1}}}},
         {"negative time in measure 0", 0, -300, 10, {{0, {0, 0x90, 60, 0, 0, 10}}}},
         {"negative time steps back", 2, -100, 10, {{1, {860, 0x90, 60, 0, 0, 10}}}},
@@ -62,7 +66,7 @@ TEST_F(EventsTest, InsertNoteKeepsTheGivenFlagAndFirstAttribute) {
     EXPECT_EQ(Events(0, 0), (std::vector<EventValue>{{950, 0x90, 60, 3, 1, 10}}));
     EXPECT_EQ(Events(0, 1), (std::vector<EventValue>{{0, 0x90, 60, 2, 1, 20}}));
     EXPECT_FALSE(InsertNote(0, 0, NoteSpec{0, 0xB0, 7, 1, 1}, 10, 0, 0));  // not a note status
-    EXPECT_FALSE(InsertNote(64, 0, Note(0), 10, 0, 0));                   // not a track
+    EXPECT_FALSE(InsertNote(64, 0, Note(0), 10, 0, 0));                    // not a track
 }
 
 TEST_F(EventsTest, LaterInsertionsStandBeforeEventsOfTheSameTime) {
@@ -120,9 +124,9 @@ TEST_F(EventsTest, ChordsTakeOneGapPerMeasure) {
     EXPECT_EQ(Events(5, 1), (std::vector<EventValue>{{480, 0x92, 60, 1, 1, 480},
                                                      {480, 0x92, 64, 1, 1, 480},
                                                      {480, 0x92, 67, 1, 1, 480}}));
-    EXPECT_EQ(Events(5, 2), (std::vector<EventValue>{{0, 0x92, 60, 2, 1, 520},
-                                                     {0, 0x92, 64, 2, 1, 520},
-                                                     {0, 0x92, 67, 2, 1, 520}}));
+    EXPECT_EQ(Events(5, 2),
+              (std::vector<EventValue>{
+                  {0, 0x92, 60, 2, 1, 520}, {0, 0x92, 64, 2, 1, 520}, {0, 0x92, 67, 2, 1, 520}}));
     ExpectSongConsistent();
 }
 
@@ -138,7 +142,12 @@ TEST_F(EventsTest, ChordsOutsideTheirBoundsAreRefused) {
     };
     const Case cases[] = {
         {"valid", [](StepChord&) {}, true},
-        {"length 0 inserts nothing", [](StepChord& c) { c.Duration = 0; c.Count = 0; }, true},
+        {"length 0 inserts nothing",
+         [](StepChord& c) {
+             c.Duration = 0;
+             c.Count = 0;
+         },
+         true},
         {"clock on the bar line", [](StepChord& c) { c.Clock = 960; }, false},
         {"count 0", [](StepChord& c) { c.Count = 0; }, false},
         {"count 17", [](StepChord& c) { c.Count = 17; }, false},
@@ -271,7 +280,8 @@ TEST_F(EventsTest, CutTiesClearsTheBitOnLiveNotesOnly) {
 }
 
 TEST_F(EventsTest, CompactionDropsRemovedEventsAndClearsMarks) {
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(InsertNote(3, 0, Note(100 * i, 60 + i), 10, kFlagMarked, 0));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(InsertNote(3, 0, Note(100 * i, 60 + i), 10, kFlagMarked, 0));
     MeasureBlock* before = MeasureAt(3, 0);
     CompactMeasure(3, 0);
     EXPECT_EQ(MeasureAt(3, 0), before);  // nothing dropped: the same block
@@ -282,8 +292,8 @@ TEST_F(EventsTest, CompactionDropsRemovedEventsAndClearsMarks) {
     CompactMeasure(3, 0);
     EXPECT_NE(MeasureAt(3, 0), before);
     EXPECT_EQ(MeasureAt(3, 0)->DataLength, 2 * 10 + 2);
-    EXPECT_EQ(Events(3, 0), (std::vector<EventValue>{{100, 0x90, 61, 0, 0, 10},
-                                                     {400, 0x90, 64, 0, 0, 10}}));
+    EXPECT_EQ(Events(3, 0),
+              (std::vector<EventValue>{{100, 0x90, 61, 0, 0, 10}, {400, 0x90, 64, 0, 0, 10}}));
 }
 
 TEST_F(EventsTest, CompactRangeWalksEachTrackOnce) {
@@ -346,8 +356,8 @@ TEST_F(EventsTest, RandomNotesComeBackWhole) {
                 else
                     open.erase(e.Pitch);
             }
-            measureStart += n < 12 ? ConductorData(MeasureAt(kConductorList, n))->ClocksPerMeasure
-                                   : lastLength;
+            measureStart +=
+                n < 12 ? ConductorData(MeasureAt(kConductorList, n))->ClocksPerMeasure : lastLength;
         }
         EXPECT_TRUE(open.empty());
         ASSERT_EQ(found.size(), expected.size());

@@ -42,7 +42,8 @@ TEST_F(MarkersTest, MarkersGoAfterEarlierAndEqualPositions) {
     };
     const Step steps[] = {{2, 0, "a", 0}, {0, 500, "b", 0}, {2, 0, "c", 2},
                           {1, 0, "d", 1}, {0, 500, "e", 1}, {9, 5, "f", 5}};
-    for (const Step& s : steps) EXPECT_EQ(InsertMarker(Marker(s.measure, s.clock, s.text)), s.index) << s.text;
+    for (const Step& s : steps)
+        EXPECT_EQ(InsertMarker(Marker(s.measure, s.clock, s.text)), s.index) << s.text;
     EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "e", "d", "a", "c", "f"}));
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(EngineList(), std::make_pair<const MarkerRecord*>(MarkerAt(0), 6));
@@ -75,7 +76,8 @@ TEST_F(MarkersTest, The551stMarkerOnlyBeeps) {
     EXPECT_EQ(+MarkerAt(kMaxMarkers - 1)->Measure, kMaxMarkers - 1);
     EXPECT_EQ(EngineList().second, kMaxMarkers);
     // The array is one block of the song heap.
-    EXPECT_GE((HeapBlockUnits(MarkerAt(0)) - 1) * kHeapUnitBytes, kMaxMarkers * sizeof(MarkerRecord));
+    EXPECT_GE((HeapBlockUnits(MarkerAt(0)) - 1) * kHeapUnitBytes,
+              kMaxMarkers * sizeof(MarkerRecord));
 }
 
 TEST_F(MarkersTest, RemovingAllFreesTheArray) {

@@ -18,7 +18,7 @@ TEST_F(MeasuresTest, MeasureAtWalksFromTheHeadSlot) {
     EXPECT_NE(MeasureAt(3, 4), nullptr);
     EXPECT_EQ(MeasureAt(3, Track(3).MeasureCount), nullptr);
     EXPECT_EQ(MeasureAt(3, -2), nullptr);
-    EXPECT_EQ(MeasureAt(4, 0), nullptr);  // a track without measures
+    EXPECT_EQ(MeasureAt(4, 0), nullptr);    // a track without measures
     EXPECT_EQ(MeasureAt(99, -1), nullptr);  // not a list
 }
 
@@ -118,7 +118,8 @@ TEST_F(MeasuresTest, MeasureHasLiveEventsIgnoresRemovedOnes) {
         std::uint8_t flag;
         bool live;
     };
-    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}}) {
+    for (const Case& c :
+         {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}, Case{4, false}}) {
         SCOPED_TRACE(int(c.flag));
         EventAt(0, 0, 0)[7] = c.flag;
         EXPECT_EQ(MeasureHasLiveEvents(MeasureAt(0, 0)), c.live);

@@ -102,7 +102,8 @@ protected:
 
     static int ListLength(int list) {
         int count = 0;
-        for (MeasureBlock* b = NextMeasure(ListHead(list)); b != nullptr; b = NextMeasure(b)) ++count;
+        for (MeasureBlock* b = NextMeasure(ListHead(list)); b != nullptr; b = NextMeasure(b))
+            ++count;
         return count;
     }
 
@@ -117,7 +118,8 @@ protected:
             EXPECT_EQ(ListLength(t), Track(t).MeasureCount);
             EXPECT_LE(Track(t).MeasureCount, songMeasures);
             int n = 0;
-            for (MeasureBlock* b = NextMeasure(ListHead(t)); b != nullptr; b = NextMeasure(b), ++n) {
+            for (MeasureBlock* b = NextMeasure(ListHead(t)); b != nullptr;
+                 b = NextMeasure(b), ++n) {
                 const int length = ConductorData(ConductorMeasureAt(n))->ClocksPerMeasure;
                 EXPECT_EQ(EventBytes(b) + 2 <= b->DataLength, true);
                 EXPECT_TRUE(IsEventEnd(b->Data() + EventBytes(b)));

@@ -42,7 +42,8 @@ bool WalkList(int list, WalkResult& result) {
             // A 4/4 song throughout; a tempo list fills its block up to its terminator.
             const int length = b->DataLength;
             const bool listOk = ConductorData(b)->HasTempoChanges
-                                    ? length > kConductorDataLength && (length - kConductorDataLength) % 4 == 2 &&
+                                    ? length > kConductorDataLength &&
+                                          (length - kConductorDataLength) % 4 == 2 &&
                                           IsEventEnd(data + length - 2)
                                     : length == kConductorDataLength;
             if (ConductorData(b)->ClocksPerMeasure != 960 || !listOk) ++result.damaged;
