@@ -215,6 +215,10 @@ MainWindow* TheMainWindow() { return Set().main; }
 
 QMdiArea* Workspace() { return Set().main ? Set().main->Workspace() : nullptr; }
 
+bool CtrlDown() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
+
+bool ShiftDown() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier; }
+
 void SetKindTitle(int kind, const std::string& title) {
     WindowRecord& r = ProgramWindows().Record(kind);
     r.Title = title;

@@ -42,6 +42,10 @@ KindView* KindViewOf(int kind);
 MainWindow* TheMainWindow();
 QMdiArea* Workspace();
 
+// Ctrl and Shift as they were at the last input event (for the kinds' routines).
+bool CtrlDown();
+bool ShiftDown();
+
 // Sets a kind's caption and shows it on its window.
 void SetKindTitle(int kind, const std::string& title);
 
