@@ -81,9 +81,10 @@ const std::array kMappings = {
     GlyphMapping{glyph::kUpperClef, u'\uE050', "gClef", 0, 0},
     GlyphMapping{glyph::kLowerClef, u'\uE062', "fClef", 0, 0},
     GlyphMapping{glyph::kDot, u'\uE1E7', "augmentationDot", 0, 0},
-    // The ledger line glyph reaches a third of a space left of its origin by itself, where the
-    // original began at its origin: drawn a quarter of its width further right it centres on the head.
-    GlyphMapping{glyph::kLedger, u'\uE022', "legerLine", 0.083, 0},
+    // The ledger line glyph already reaches a third of a space left of its origin and is meant
+    // to be drawn at the head's x; the drawing starts ledgers one ledger offset (a quarter of the
+    // glyph's width, about a twenty-fifth of an em) left of the head, which this gives back.
+    GlyphMapping{glyph::kLedger, u'\uE022', "legerLine", 0.04, 0},
     GlyphMapping{glyph::kFlag8thUp, u'\uE240', "flag8thUp", -0.03, 0},
     GlyphMapping{glyph::kFlag8thDown, u'\uE241', "flag8thDown", 0, 0},
     GlyphMapping{glyph::kFlagUp, u'\uE250', "flagInternalUp", -0.03, 0},

@@ -1,6 +1,9 @@
 // The stand-in music font: every code the drawing uses has a glyph, and each mapped glyph is the
 // one its SMuFL name says, checked against the font's own metadata by rendering it.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <cmath>
 #include <set>
 
@@ -105,6 +108,24 @@ TEST_F(GlyphMapTest, RenderedGlyphsMatchTheirMetadataBoxes) {
         EXPECT_NEAR(origin.y() - top, ne[1].toDouble() * space, tolerance) << m.Name;
         EXPECT_NEAR(origin.y() - (bottom + 1), sw[1].toDouble() * space, tolerance) << m.Name;
     }
+}
+
+TEST(NotationFontFile, FoundInTheFirstFolderThatHoldsIt) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path() / ("velmora-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(base / "empty");
+    fs::create_directories(base / "second");
+    fs::create_directories(base / "third");
+    std::ofstream(base / "second" / "bravura.otf") << "x";
+    std::ofstream(base / "third" / "Bravura.otf") << "x";
+    fs::create_directories(base / "dir-named" / "Bravura.otf");  // a folder is no font file
+    std::string path;
+    EXPECT_FALSE(FindNotationFontFile({(base / "empty").string(), (base / "missing").string()}, path));
+    EXPECT_FALSE(FindNotationFontFile({(base / "dir-named").string()}, path));
+    EXPECT_FALSE(FindNotationFontFile({}, path));
+    ASSERT_TRUE(FindNotationFontFile({(base / "empty").string(), (base / "second").string(), (base / "third").string()}, path));
+    EXPECT_EQ(path, (base / "second" / "bravura.otf").string());
+    fs::remove_all(base);
 }
 
 // The offsets put the stand-in glyphs where the drawing expects the original ones.

@@ -313,6 +313,29 @@ TEST_F(DrawTest, DoubleSignsUseTheirOwnGlyphs) {
     }
 }
 
+// A value too short to write (ValueCode 9) draws with the shortest glyphs, never past the tables.
+TEST_F(DrawTest, ValuesBeyondTheGlyphTablesDrawAsTheShortest) {
+    ScoreMeasure m;
+    m.Display.Left = kMeasureLeft;
+    m.Display.Width = kMeasureWidth;
+    ScoreItem note;
+    note.Status = kItemNote;
+    note.SetValue(9);
+    note.YPos = 4;
+    ScoreItem rest;
+    rest.Status = kItemRest;
+    rest.SetValue(9);
+    rest.YPos = 2;
+    score.Reset(1);
+    *score.ScoreMeasureAt(0) = m;
+    score.ScoreMeasureAt(0)->Items = {note, rest};
+    log.clear();
+    NotationPainter painter(nullptr, view.Size, false, &log);
+    for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) DrawItem(painter, view, score, 0, kUpperStaff, it);
+    EXPECT_EQ(Glyphs(glyph::kNoteUp[8]).size(), 1u);
+    EXPECT_EQ(Glyphs(glyph::kRest[8]).size(), 1u);
+}
+
 TEST_F(DrawTest, TieRunsFromTheHeadToTheNextMeasure) {
     Draw({{{0, 67, 960, kContinuesToNext}}, {{0, 67, 480, kContinuedFromPrevious}}});
     auto ties = Calls(DrawCall::Kind::Tie);
