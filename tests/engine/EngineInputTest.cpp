@@ -96,5 +96,18 @@ TEST_F(EngineInputTest, ThruRechannelsToTheThruChannel) {
     EXPECT_THAT(ChannelMessages(), ElementsAre("147 60 100", "131 60 0"));
 }
 
+TEST_F(EngineInputTest, PlayedMessagesAreHandedToTheProgram) {
+    while (TakeInputMessage()) {
+    }
+    PlayIn();
+    std::optional<InputMessage> m = TakeInputMessage();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_THAT(std::vector<int>(m->bytes, m->bytes + m->length), ElementsAre(0x90, 60, 100));
+    m = TakeInputMessage();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->bytes[0], 0x80);
+    EXPECT_FALSE(TakeInputMessage().has_value());  // the clock was not a channel message
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -381,6 +381,30 @@ TEST_F(PlayerCoreTest, SongPositionFromTheMasterIsShownAndSignalled) {
     EXPECT_EQ(ts.BeatClock.load(), 120);
 }
 
+TEST_F(PlayerCoreTest, FollowsTimeCodeFromTheMaster) {
+    AddMeasures(2);
+    Note(0, 0, 240, 60, 10);  // half a second into the song
+    setup.SyncSource = 2;
+    setup.SmpteFormat = kSmpte30;
+    player->Locate(0, 0);
+    player->Start(0);
+    EXPECT_TRUE(player->WaitingForMaster());
+    // The master starts at 00:00:00:00 one second from now: a quarter frame every 8,333 us.
+    const double quarter = 1e6 / 120;
+    for (int k = 0; k < 8 * 30; ++k) {
+        const auto at = static_cast<std::int64_t>(1'000'000 + k * quarter);
+        const std::uint32_t label = LabelOfFrame((k / 8) * 2, kSmpte30);
+        const std::uint8_t m[2] = {0xF1, QuarterFrameData(label, k % 8, kSmpte30)};
+        player->Advance(at);
+        player->ReceiveSync(at, m);
+    }
+    EXPECT_TRUE(ts.TakeSignal(kSignalTimeCodeStart));
+    ASSERT_FALSE(SentA().empty());
+    // The song's start lay at 1 s; its half second at 1.5 s, to within a quarter frame.
+    const std::int64_t due = portA.Messages().front().dueMicros;
+    EXPECT_NEAR(static_cast<double>(due), 1'500'000.0, quarter);
+}
+
 TEST_F(PlayerCoreTest, TimeCodeArrivingSignalsOnceAndIsKept) {
     AddMeasures(1);
     setup.SyncSource = 2;

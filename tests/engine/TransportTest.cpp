@@ -174,7 +174,13 @@ TEST_F(TransportTest, KeyStartHoldsTheStartUntilAChordIsPlayed) {
     EXPECT_TRUE(transport->KeyStartWaiting());
     EXPECT_THAT(engine.calls, IsEmpty());
     EXPECT_THAT(pressed, ElementsAre("7", "1"));  // Play shows pressed while it waits
-    transport->KeyStartChordPlayed();
+    const std::uint8_t on1[3] = {0x90, 60, 90}, on2[3] = {0x90, 64, 90};
+    const std::uint8_t off1[3] = {0x80, 60, 0}, off2[3] = {0x90, 64, 0};
+    transport->KeyStartInput(on1);
+    transport->KeyStartInput(on2);
+    transport->KeyStartInput(off1);
+    EXPECT_FALSE(transport->EngineRunning());  // one key of the chord still held
+    transport->KeyStartInput(off2);
     EXPECT_TRUE(transport->EngineRunning());
     EXPECT_EQ(engine.calls.back(), "Start");
 }

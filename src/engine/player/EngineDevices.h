@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/midi/MidiDeviceList.h"
@@ -46,6 +47,17 @@ void SetNotifyWindow(std::function<void()> wake);
 void EnableNotify(bool on);
 // The next MCI marker the player reached (copies, oldest first).
 std::optional<MarkerRecord> TakeMarkerNotice();
+// A channel message played on the record input (for MIDI-learn, step entry, the transport's MIDI
+// keys and key start), oldest first; every one is handed over, recorded or not.
+struct InputMessage {
+    std::int64_t arrivalMicros = 0;  // on the engine's clock
+    std::uint8_t bytes[3] = {0, 0, 0};
+    std::uint8_t length = 0;
+};
+std::optional<InputMessage> TakeInputMessage();
+// Sends a message out of port A or B at once (chased controllers, values set in the track
+// editor); false when the port has no device or the device refused it.
+bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes);
 // The message of a failure that stopped playing (a device gone), once; "" when none.
 std::string TakeEngineFailure();
 // Playing stops on reaching this position as at the song's end (raising the song-end signal);

@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "engine/player/NoticeQueue.h"
 #include "engine/player/PlayerCore.h"
 #include "engine/player/RealTimeDriver.h"
 #include "platform/MonotonicClock.h"
@@ -37,6 +38,7 @@ struct EngineRuntime {
     bool failureTaken = true;
     std::function<void()> wake;
     bool notify = true;
+    NoticeQueue<InputMessage, 1024> played;
     std::int64_t lastStamp = -1;  // clocks of the last time stamp written to the record ring
     std::uint8_t lastSignals = 0;
 };
@@ -131,9 +133,14 @@ void OnInput(int port, std::int64_t arrivalMicros, std::span<const std::uint8_t>
     const bool realTimeMessage = !bytes.empty() && (bytes[0] >= 0xF8 || bytes[0] == 0xF2 || bytes[0] == 0xF1 || bytes[0] == 0xF0);
     if (realTimeMessage && (port == kSyncInput || e.input[kSyncInput] == e.input[kRecordInput])) {
         e.player.ReceiveSync(arrival, bytes);
-    } else if (port == kRecordInput) {
+    } else if (port == kRecordInput && !bytes.empty() && bytes[0] >= 0x80 && bytes[0] < 0xF0) {
         RecordLocked(e, arrival, bytes);
         ThruLocked(e, arrival, bytes);
+        InputMessage m;
+        m.arrivalMicros = arrival;
+        m.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 3));
+        for (std::size_t i = 0; i < m.length; ++i) m.bytes[i] = bytes[i];
+        e.played.Post(m);
     }
     wake = e.wake;
     Wake(e, wake);
@@ -268,6 +275,18 @@ void EnableNotify(bool on) {
 }
 
 std::optional<MarkerRecord> TakeMarkerNotice() { return Runtime().player.Notices().Take(); }
+
+std::optional<InputMessage> TakeInputMessage() { return Runtime().played.Take(); }
+
+bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
+    if ((port != kPortA && port != kPortB) || bytes.empty()) return false;
+    EngineRuntime& e = Runtime();
+    std::lock_guard<std::mutex> hold(e.lock);
+    midi::MidiOutput* dev = port == kPortB && e.shareB ? e.output[0] : e.output[port];
+    if (dev == nullptr) return false;
+    const midi::MidiPort devicePort = port == kPortA ? midi::MidiPort::A : midi::MidiPort::B;
+    return bytes[0] == 0xF0 ? dev->SendLong(devicePort, bytes, Now(e)) : dev->SendShort(devicePort, bytes, Now(e));
+}
 
 std::string TakeEngineFailure() {
     EngineRuntime& e = Runtime();

@@ -893,8 +893,9 @@ void PlayerCore::FollowTimeCode(double arrival) {
     setup.SmpteFormat = static_cast<std::uint8_t>(timeCode_.SmpteFormat());
     setup.FramesPerSecond = static_cast<std::uint8_t>(setup.SmpteFormat == kSmpte24 ? 24 : setup.SmpteFormat == kSmpte25 ? 25 : 30);
     const double rate = TimeCodeFrameRate(setup.SmpteFormat);
-    const double songSeconds =
-        static_cast<double>(FrameCount(receivedTimeCode_, setup) - FrameCount(setup_.SmpteStart, setup)) / rate;
+    const double frames = static_cast<double>(FrameCount(receivedTimeCode_, setup) - FrameCount(setup_.SmpteStart, setup)) -
+                          (timeCode_.FromQuarterFrames() ? 0.25 : 0.0);
+    const double songSeconds = frames / rate;
     // When the start position plays according to the master.
     const double expectedStart = arrival - (songSeconds - songSecondsAtStart_) * 1e6;
     const double shift = expectedStart - startMicros_;

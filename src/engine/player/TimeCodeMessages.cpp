@@ -99,6 +99,7 @@ bool TimeCodeReceiver::Receive(std::span<const std::uint8_t> bytes) {
         format_ = SmpteFormatOfRateCode(bytes[5] >> 5);
         label_ = PackSmpte({bytes[5] & 0x1F, bytes[6] & 0x3F, bytes[7] & 0x3F, bytes[8] & 0x1F});
         expected_ = 0;
+        fromQuarterFrames_ = false;
         return true;
     }
     if (bytes.size() != 2 || bytes[0] != 0xF1) return false;
@@ -118,6 +119,7 @@ bool TimeCodeReceiver::Receive(std::span<const std::uint8_t> bytes) {
     // The code spelled by a run is the frame at which the run began; two frames have passed.
     const SetupBlock setup = SetupOfFormat(format_);
     label_ = LabelOfFrame(FrameCount(PackSmpte(t), setup) + 2, format_);
+    fromQuarterFrames_ = true;
     return true;
 }
 

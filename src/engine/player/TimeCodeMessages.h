@@ -35,6 +35,9 @@ public:
     bool Receive(std::span<const std::uint8_t> bytes);
     std::uint32_t Label() const { return label_; }  // packed, last completed
     int SmpteFormat() const { return format_; }
+    // The last code came from quarter frames: its eighth piece arrives a quarter frame before
+    // the frame the code names (a full-frame message names the frame it arrives in).
+    bool FromQuarterFrames() const { return fromQuarterFrames_; }
     void Reset();
 
 private:
@@ -42,6 +45,7 @@ private:
     int expected_ = 0;  // the piece that continues the run in order
     std::uint32_t label_ = 0;
     int format_ = kSmpte30;
+    bool fromQuarterFrames_ = false;
 };
 
 }  // namespace velmora

@@ -233,9 +233,23 @@ void Transport::StartAll(bool startEngine) {
     if (hooks_.greyPlayMenus) hooks_.greyPlayMenus(true);
     if (keyStart_ && setup_.SyncSource == 0) {
         keyStartWaiting_ = true;
+        keysHeld_ = 0;
+        chordBegun_ = false;
         return;
     }
     EngineStart();
+}
+
+void Transport::KeyStartInput(std::span<const std::uint8_t> message) {
+    if (!keyStartWaiting_ || message.size() < 3) return;
+    const int kind = message[0] & 0xF0;
+    if (kind == 0x90 && message[2] > 0) {
+        ++keysHeld_;
+        chordBegun_ = true;
+    } else if (kind == 0x80 || kind == 0x90) {
+        keysHeld_ = std::max(0, keysHeld_ - 1);
+    }
+    if (chordBegun_ && keysHeld_ == 0) KeyStartChordPlayed();
 }
 
 void Transport::KeyStartChordPlayed() {

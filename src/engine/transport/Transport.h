@@ -9,6 +9,7 @@
 // the recorded take into measures) goes through TransportHooks, each of which may be left empty.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/SharedBlocks.h"
@@ -139,6 +140,9 @@ public:
     void HandleEngineSignals();
     // Key start: the chord that was played has been released; the start it held back goes.
     void KeyStartChordPlayed();
+    // MIDI played while key start waits: the start goes when the first chord has been played
+    // and every one of its keys released.
+    void KeyStartInput(std::span<const std::uint8_t> message);
     // Fast forward held while playing (each repeat step) and released.
     void FastForwardStep();
     void FastForwardRelease();
@@ -201,6 +205,8 @@ private:
     bool punchMode_ = false;
     bool keyStart_ = false;
     bool keyStartWaiting_ = false;  // Play pressed, the start waits for a chord
+    int keysHeld_ = 0;
+    bool chordBegun_ = false;
     bool autoReturn_ = false;
     bool countIn_ = false;
     bool fastForwarding_ = false;
