@@ -113,6 +113,9 @@ struct ScoreItem {
     std::uint8_t StemField = 0;        // StemDown 7, StemLength 0-6
     std::uint8_t AccidentalField = 0;  // Accidental 0-2, AccidentalColumn 3-5, HeadRight 6, HeadLeft 7
     std::uint16_t ImportTime = 0;
+    // The written start in clocks (the spare word of a note item): the quantized start its chord
+    // or triplet slot was written at, shared by every note of the column.
+    std::uint16_t WrittenTime = 0;
 
     // Ties.
     std::uint8_t RedFlags = 0;

@@ -249,6 +249,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
     } else if (L < g.Res) {
         L = g.Res;
     }
+    // Nor is it written past the bar line (a measure shorter than the grid, or the last grid point).
+    if (qt + L > g.Length) L = std::max(1, g.Length - qt);
 
     std::uint8_t mark = 0;
     std::vector<int> oldColumns(static_cast<std::size_t>(count));
@@ -267,6 +269,11 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
                 it.SetDots(it.Dots() - 1);
                 L = ValueClocks(it);
             }
+            // The dots that would carry the last chord past the bar line go too; rests fill up.
+            while (it.Dots() > 0 && qt + ValueClocks(it) > g.Length) {
+                it.SetDots(it.Dots() - 1);
+                L = ValueClocks(it);
+            }
         }
         it.ItemMarks = mark;
         it.SetStemDown(it.YPos >= kMiddleLine);
@@ -274,6 +281,7 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
     for (int k = 0; k < count; ++k) {
         ScoreItem& it = note(k);
         it.XPos = static_cast<std::uint8_t>(x);
+        it.WrittenTime = static_cast<std::uint16_t>(qt);
         if (it.Duration == 0) it.Duration = 1;
     }
     // Ties move with their notes.
@@ -357,7 +365,8 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
                 it.TupletRatio = kTriplet;
                 it.ValueCode = static_cast<std::uint8_t>(code);
                 it.SetDots(0);
-                it.XPos = static_cast<std::uint8_t>(g.Column(S + W * slot / 3));
+                it.WrittenTime = static_cast<std::uint16_t>(S + W * slot / 3);
+                it.XPos = static_cast<std::uint8_t>(g.Column(it.WrittenTime));
                 used[it.XPos] = true;
             }
         };
@@ -403,12 +412,25 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
     }
 }
 
+// The longest single written value (plain, dotted or double-dotted) that does not exceed len,
+// so that a length no one value can write becomes several rests or tied notes, not one too long.
+int WritableLength(int len) {
+    int best = 0;
+    for (int code = 1; code <= 8; ++code) {
+        int base = kNoteValueTable[code];
+        for (int v : {base, base * 3 / 2, base * 3 / 2 + (base * 3 / 2) / 6}) {
+            if (v <= len && v > best) best = v;
+        }
+    }
+    return best > 0 ? best : len;
+}
+
 void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
     std::vector<std::pair<int, int>> rests;  // length, start
     int cursor = 0;
     auto fill = [&](int until) {
         while (cursor < until) {
-            int len = RestLength(cursor, until, m);
+            int len = WritableLength(RestLength(cursor, until, m));
             if (len <= 0) break;
             rests.push_back({len, cursor});
             cursor += len;
@@ -416,7 +438,7 @@ void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 25
     };
     for (const ScoreItem& it : m.Items) {
         if (!it.Live() || it.Kind() != kItemNote || it.StaffIndex() != staff || it.Has(kStemless)) continue;
-        int qt = g.Quantize(it.Time);
+        int qt = it.WrittenTime;
         if (qt >= cursor + g.Res && qt > cursor) fill(qt);
         cursor += ValueClocks(it);
     }
@@ -431,6 +453,7 @@ void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 25
         r.SetStaff(staff);
         r.Duration = static_cast<std::uint16_t>(ChooseValue(r, len));
         r.XPos = static_cast<std::uint8_t>(g.Column(start));
+        r.WrittenTime = static_cast<std::uint16_t>(start);
         r.YPos = static_cast<std::int8_t>(RestStep(r.Value()));
         used[r.XPos] = true;
     }
@@ -443,6 +466,7 @@ struct SplitRecord {
     int remainderStart = 0;
     int remainderLength = 0;
     int tieEndColumn = -1;  // end column of the note's former outgoing tie
+    int pieceTime = 0;      // start of the remainder's last piece written
     ScoreItem copy;
 };
 
@@ -456,7 +480,7 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
         if (!StaffEntry(it, staff)) continue;
         if (it.XPos != column) {
             column = it.XPos;
-            qt = g.Quantize(it.Time);
+            qt = it.WrittenTime;
             sum += prev;
         }
         int val = ValueClocks(it);
@@ -513,18 +537,39 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
 
     for (SplitRecord& r : records) {
         if (r.remainderStart >= g.Length) continue;
-        ScoreItem& c = InsertItemAt(m, r.remainderStart);
-        ScoreItem copy = r.copy;
-        copy.Time = static_cast<std::uint16_t>(r.remainderStart);
-        copy.Duration = static_cast<std::uint16_t>(r.remainderLength > 0 ? r.remainderLength : g.Off);
-        ChooseValue(copy, copy.Duration);
-        copy.XPos = static_cast<std::uint8_t>(g.Column(r.remainderStart));
-        copy.SetAccidental(kNoAccidental);
-        c = copy;
-        used[copy.XPos] = true;
-        r.copy = copy;
-        if (copy.Has(kRTie) && r.tieEndColumn >= 0) {
-            AddTie(m, staff, copy.Time, true, 0, copy.XPos, r.tieEndColumn, copy.YPos, TieDirection(m, copy));
+        // The remainder is written as one value, or as tied values when no single one has its
+        // length (600 clocks: a half and an eighth), so the measure still adds up.
+        const bool tiedOn = r.copy.Has(kRTie);
+        int start = r.remainderStart;
+        int left = r.remainderLength > 0 ? r.remainderLength : g.Off;
+        bool firstPiece = true;
+        while (left > 0) {
+            const int piece = std::min(left, WritableLength(left));
+            ScoreItem copy = r.copy;
+            copy.Time = static_cast<std::uint16_t>(start);
+            copy.WrittenTime = static_cast<std::uint16_t>(start);
+            copy.Duration = static_cast<std::uint16_t>(piece);
+            ChooseValue(copy, piece);
+            copy.XPos = static_cast<std::uint8_t>(g.Column(start));
+            copy.SetAccidental(kNoAccidental);
+            copy.Set(kRTie, piece < left || tiedOn);
+            InsertItemAt(m, start) = copy;
+            used[copy.XPos] = true;
+            if (firstPiece) {
+                r.copy = copy;
+                firstPiece = false;
+            } else {
+                // Tie from the piece before.
+                AddTie(m, staff, r.pieceTime, false, start, g.Column(r.pieceTime), copy.XPos, copy.YPos,
+                       TieDirection(m, copy));
+            }
+            r.pieceTime = start;
+            left -= piece;
+            start += piece;
+            if (left > 0 && start >= g.Length) break;
+            if (left == 0 && tiedOn && r.tieEndColumn >= 0) {
+                AddTie(m, staff, copy.Time, true, 0, copy.XPos, r.tieEndColumn, copy.YPos, TieDirection(m, copy));
+            }
         }
     }
     for (const SplitRecord& r : records) {

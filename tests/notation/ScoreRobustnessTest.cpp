@@ -17,7 +17,7 @@ using test::TestNote;
 using test::TestScore;
 
 // Played-in measures of every meter and transcribe value: every played pitch is written in its
-// measure, and the written onsets of each staff run forward.
+// measure, the written onsets of each staff run forward and no note is written past the bar line.
 TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
     std::mt19937 random(20261222);
     const TestMeter meters[] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {2, 2}, {7, 8}, {5, 4}, {12, 8}, {3, 8}, {1, 4}};
@@ -38,7 +38,12 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
         std::sort(notes.begin(), notes.end(), [](const TestNote& a, const TestNote& b) { return a.time < b.time; });
         t.measures = {notes};
         ScoreList score = BuildTestScore(t);
-        const std::string dump = ScoreDumpText(score);
+        std::string dump = ScoreDumpText(score);
+        std::ostringstream played;
+        played << t.meter.top << "/" << t.meter.bottom << " res " << t.transcribe << " key " << t.key << " split "
+               << t.split << " octave " << t.octave << ":";
+        for (const TestNote& n : notes) played << " {" << n.time << "," << n.pitch << "," << n.duration << "}";
+        dump = played.str() + "\n" + dump;
         std::set<int> written;
         for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) {
             if (it.Live() && it.IsNote()) written.insert(it.DisplayPitch);
@@ -54,6 +59,17 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
             EXPECT_FALSE(lines.empty()) << "round " << round;  // at least a rest
             for (const std::string& line : lines) {
                 int onset = std::stoi(line);
+                std::istringstream fields(line);
+                std::string o, kind, pitch, sign, dots, tuplet;
+                int value = 0;
+                fields >> o >> kind >> pitch >> sign >> value >> dots >> tuplet;
+                // A written note never runs past the bar line. (At the 64th grid a dotted 64th
+                // has no whole number of clocks, so onsets there are only near.)
+                if (kind == "N" && tuplet == "-" && t.transcribe >= 30) {
+                    int clocks = 960 * 4 / value / 4;
+                    clocks = dots == "1" ? clocks * 3 / 2 : dots == "2" ? clocks * 7 / 4 : clocks;
+                    EXPECT_LE(onset + clocks, cpm) << "round " << round << ": " << line << "\n" << dump;
+                }
                 EXPECT_GE(onset, last) << "round " << round << "\n" << dump;
                 last = onset;
             }

@@ -66,6 +66,11 @@ TEST(Transcription, RhythmsAsWritten) {
         {"a start just before the bar line stays in the measure", {4, 4}, {{0, 72, 460}, {480, 74, 440}, {950, 76, 10}},
          {"0 N C4 - 2 0 - - -", "480 N D4 - 4 0 - tie -", "720 N D4 - 8 1 - - 1", "900 N E4 - 16 0 - - 1"}},
         {"the last chord lasts to the end of the measure", {4, 4}, {{0, 72, 480}}, {"0 N C4 - 1 0 - - -"}},
+        {"a remainder no single value can write is tied on", {4, 4}, {{0, 70, 100}, {120, 72, 700}, {840, 74, 100}},
+         {"0 N Bb3 b 8 0 - - 1", "120 N C4 - 8 0 - tie 1", "240 N C4 - 2 0 - tie -", "720 N C4 - 8 0 - - 2",
+          "840 N D4 - 8 0 - - 2"}},
+        {"the last dotted value stops at the bar line", {6, 8}, {{0, 72, 400}, {420, 74, 250}},
+         {"0 N C4 - 4 1 - tie -", "360 N C4 - 16 0 - - -", "420 N D4 - 4 0 - - -", "660 R - - 16 0 - - -"}, 30},
     };
     for (const RhythmCase& c : cases) {
         TestScore t;
