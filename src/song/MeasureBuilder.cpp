@@ -40,6 +40,7 @@ std::size_t KeptBytes(const std::uint8_t* data, std::size_t length) {
     std::size_t kept = 0;
     std::size_t at = 0;
     while (at + 2 <= length && !IsEventEnd(data + at)) {
+        if (at + 3 > length) break;  // the status byte itself lies outside the data
         std::size_t size = static_cast<std::size_t>(EventSize(data + at));
         if (at + size > length) break;
         if (EventFlag(data + at) < 2) kept += size;
@@ -341,7 +342,7 @@ bool MeasureBuilder::WriteMeasure() {
     const std::uint8_t* bEnd = staging_ + staged_;
     auto aLive = [&] {
         while (a + 2 <= aEnd && !IsEventEnd(a)) {
-            if (a + EventSize(a) > aEnd) {
+            if (a + 3 > aEnd || a + EventSize(a) > aEnd) {
                 a = aEnd;
                 break;
             }

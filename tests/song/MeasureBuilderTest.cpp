@@ -364,6 +364,21 @@ TEST_F(MeasureBuilderTest, MergesAfterTheMeasuresOwnEvents) {
     EXPECT_EQ(track.MeasureCount, 2);
 }
 
+TEST_F(MeasureBuilderTest, DamagedMeasureIsReadNoFurtherThanItsData) {
+    // A controller, then a note cut off by the block's end without a terminator.
+    Preload(0, {{5, 0, 0xB0, 1, 1, 0}});
+    MeasureBlock* b = Block(0);
+    const std::uint8_t cut[] = {9, 0};
+    std::memcpy(b->Data() + 6, cut, 2);  // where the terminator was, a time with no status
+    b->DataLength = 8;
+    {
+        MeasureBuilder builder(Target());
+        builder.FeedMessage(10, 0xB0, 2, 2);
+        ASSERT_EQ(builder.Finish(), MeasureBuildStatus::Ok);
+    }
+    EXPECT_EQ(Shorts(), (std::vector<BuiltShort>{{5, 0xB0, 1, 1}, {10, 0xB0, 2, 2}}));
+}
+
 TEST_F(MeasureBuilderTest, SoundingNotesEndAtFinish) {
     MeasureBuilder b(Target());
     b.FeedMessage(100, 0x90, 60, 100);
