@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "resources/StringTable.h"
+#include "song/RecordBuffer.h"
 #include "song/Smpte.h"
 #include "song/TimeBase.h"
 
@@ -39,6 +40,15 @@ constexpr int kClocksPerSixteenth = 60;
 TransportEngine& EngineTransport() {
     static EngineCalls calls;
     return calls;
+}
+
+void UseSongRecordBuffer(TransportHooks& hooks) {
+    hooks.prepareRecordBuffer = [](bool recording) {
+        if (recording) SizeRecordBuffer(kRecordBufferRecord, false);
+    };
+    hooks.emptyRecordRing = [] { ResetRecordBuffer(); };
+    hooks.releaseRecordBuffer = [] { ReleaseRecordBuffer(); };
+    hooks.resetRecordBuffer = [] { ResetRecordBuffer(); };
 }
 
 Transport::Transport(TransportEngine& engine, TransportState& state, SetupBlock& setup, TrackRecord* tracks)

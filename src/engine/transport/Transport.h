@@ -114,6 +114,10 @@ struct TransportHooks {
     std::function<void()> resetRecordBuffer;
 };
 
+// Fills the record buffer hooks with the song memory's record buffer (sized before a take,
+// emptied before every start, given back after a take).
+void UseSongRecordBuffer(TransportHooks& hooks);
+
 struct TransportPosition {
     int Measure = 0;
     int Beat = 0;
