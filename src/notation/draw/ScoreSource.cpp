@@ -53,7 +53,10 @@ bool SongTrackSource::Build(int first, int count, ScoreList& score) {
 MeasureListSource::MeasureListSource(std::string songName, std::string trackName)
     : songName_(std::move(songName)), trackName_(std::move(trackName)) {}
 
-void MeasureListSource::AddMeasure(const std::vector<Note>& notes, const ConductorMeasure& conductor) {
+void MeasureListSource::AddMeasure(const std::vector<Note>& given, const ConductorMeasure& conductor) {
+    // A measure holds its events in ascending time, as every track measure does.
+    std::vector<Note> notes = given;
+    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.Time < b.Time; });
     std::vector<std::uint8_t> bytes(6, 0);
     for (const Note& n : notes) {
         NoteEvent e{};

@@ -58,7 +58,7 @@ public:
         int Attribute = 0;  // kContinuesToNext, kContinuedFromPrevious
     };
     MeasureListSource(std::string songName, std::string trackName);
-    // Appends a measure of notes with its conductor values.
+    // Appends a measure of notes (in any order: they are stored by time) with its conductor values.
     void AddMeasure(const std::vector<Note>& notes, const ConductorMeasure& conductor);
     NotationSettings Settings;
     int SplitPoint = 60;
