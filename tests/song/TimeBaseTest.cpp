@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "song/SongLayoutFixture.h"
 #include "song/TimeBase.h"
 
 namespace velmora {
@@ -170,6 +171,34 @@ TEST(MbcTextTest, ParseRoundTripsAndRefusals) {
     for (const char* bad : {"", "1", "1:2", "1:2:", "1::3", "a:1:0", "1:1:0:0", "1:1:0 ",
                             "99999999999:1:0", " 1:1:0"}) {
         EXPECT_EQ(ParseMbc(bad), std::nullopt) << bad;
+    }
+}
+
+// The song's own conductor reads the same as one built in memory.
+class SongConductorTest : public velmora::testing::SongLayoutTest {};
+
+TEST_F(SongConductorTest, ConversionsReadTheSongsConductor) {
+    SongConductor song(ConductorTrack());
+    EXPECT_EQ(song.Count(), 0);
+    EXPECT_EQ(song.At(3), song.Template());
+    ASSERT_TRUE(EnsureMeasure(kConductorList, 3));
+    ASSERT_TRUE(SetTempoChange(1, 480, 60));
+    ASSERT_TRUE(SetTempoChange(2, 0, 60));
+    ASSERT_TRUE(SetTempoChange(3, 0, 60));
+    RecomputeSeconds(song);
+
+    MemoryConductor memory;
+    memory.Add(1, 4, 4, 120);
+    memory.Add(1, 4, 4, 120, 240, {{480, 60}});
+    memory.Add(2, 4, 4, 60);
+    EXPECT_EQ(song.Count(), 4);
+    EXPECT_EQ(song.At(9), ConductorMeasureAt(9));
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_FLOAT_EQ(ConductorData(song.At(m))->Seconds, ConductorData(memory.At(m))->Seconds);
+    }
+    for (SongPosition p : {SongPosition{1, 600}, SongPosition{3, 10}, SongPosition{6, 0}}) {
+        EXPECT_DOUBLE_EQ(SongSeconds(song, p), SongSeconds(memory, p)) << p;
+        EXPECT_EQ(AbsoluteClock(song, p), AbsoluteClock(memory, p));
     }
 }
 
