@@ -112,9 +112,11 @@ void UndoFailedLoad(SongSlot* previous) {
 bool LoadAsNewSong(const std::string& path, bool mayReplaceStartup) {
     OpenSongList& list = OpenSongs();
     SongSlot* previous = CurrentSlot();
-    const bool replaceStartup = mayReplaceStartup && list.StartupReplaceable && previous &&
-                                !previous->HasFile && !SongModified();
     if (previous) ParkSong(*previous);
+    // Text typed into its notepad counts as a change even where it did not mark the song.
+    const bool replaceStartup = mayReplaceStartup && list.StartupReplaceable && previous &&
+                                !previous->HasFile && !SongModified() &&
+                                previous->ParkedNotepad.empty();
     PrepareLiveSongForLoad();
     const SongFileOutcome outcome = LoadSongFile(path);
     for (const std::string& message : outcome.Messages) SongMessage(message);

@@ -1,0 +1,459 @@
+// New, Open, Close, Close All, Save, Save As, Revert, drops and the command-line song over real
+// song files, with scripted answers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "files/CurrentSong.h"
+#include "files/FileCommands.h"
+#include "OpenSongsFixture.h"
+#include "files/SongFileKind.h"
+#include "files/SongListing.h"
+#include "resources/StringTable.h"
+#include "song/ClearSong.h"
+#include "song/SongState.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTwoTracks = "test-2-tracks-type-1.mid";
+constexpr const char* kScale = "test-c-major-scale.mid";
+
+std::string Text(int id) { return std::string(LoadText(id)); }
+
+// The notes of the current song as one text, to compare songs.
+std::string NotesText(bool withTracks = true) {
+    std::ostringstream out;
+    for (const ListedNote& n : ListSongNotes())
+        out << (withTracks ? n.Track : 0) << ' ' << n.Channel << ' ' << n.Pitch << ' ' << n.Velocity << ' '
+            << n.StartClock << ' ' << n.EndClock << '\n';
+    return out.str();
+}
+
+class FileCommandsTest : public OpenSongsTest {
+protected:
+    // A corpus file copied into the test's folder, so that saving may write it.
+    std::string Copy(const char* name, const std::string& as = {}) {
+        const std::string to = PathIn(as.empty() ? name : as);
+        fs::copy_file(CorpusFile(name), to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+    void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    void SaveAsAnswer(const std::string& path, SaveType type) {
+        questions.saveAsChoices.push_back(SaveAsChoice{path, type});
+    }
+};
+
+TEST_F(FileCommandsTest, NewSongsAreNumberedAndStartEmpty) {
+    ASSERT_TRUE(OpenSongByName(Copy(kScale)));  // replaces the untouched Untitled1
+    ASSERT_TRUE(NewSong());
+    ASSERT_TRUE(NewSong());
+    ASSERT_TRUE(NewSong());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, "Untitled2", "Untitled3", "Untitled4"}));
+    const SongSlot& slot = *CurrentSlot();
+    EXPECT_FALSE(slot.HasFile);
+    EXPECT_EQ(slot.Kind, 2);
+    EXPECT_EQ(slot.Path, PathIn("Untitled4"));
+    EXPECT_EQ(GetTrackTable()[0].Flags, kTrackRecord);
+    EXPECT_EQ(CurrentSongHeader().ArmedTracks, 1);
+    EXPECT_EQ(GetTransportState().SongMeasureCount.load(), 0);
+    EXPECT_TRUE(ListSongNotes().empty());
+    EXPECT_FALSE(SongModified());
+
+    // Closed one by one down to the last: the next new song is Untitled1 again.
+    while (SongCount() > 1 || CurrentSlot()->HasFile) ASSERT_TRUE(CloseCurrentSong());
+    ASSERT_TRUE(CloseCurrentSong());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Untitled1"});
+    EXPECT_TRUE(questions.asked.empty());
+}
+
+TEST_F(FileCommandsTest, OpeningAnOpenFileAgainChangesNothing) {
+    const std::string path = Copy(kScale);
+    ASSERT_TRUE(OpenSongByName(path));
+    ASSERT_TRUE(NewSong());
+    const std::string other = folder.string() + "/./" + kScale;  // the same file, spelt otherwise
+    EXPECT_FALSE(OpenSongByName(other));
+    ASSERT_EQ(questions.messages.size(), 1u);
+    EXPECT_EQ(questions.messages[0], Text(660) + other + Text(541));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, "Untitled2"}));
+    EXPECT_EQ(CurrentTitle(), "Untitled2");
+}
+
+TEST_F(FileCommandsTest, TheStartUpSongGivesWayOnlyWhileUntouched) {
+    struct Case {
+        bool edit;
+        std::vector<std::string> titles;
+    };
+    for (const Case& c : {Case{false, {kScale}}, Case{true, {"Untitled1", kScale}}}) {
+        SCOPED_TRACE(c.edit);
+        DiscardAllSongs();
+        OpenSongs().SongDirectory = folder.string();
+        ASSERT_TRUE(NewSong());
+        if (c.edit) MarkSongModified();
+        ASSERT_TRUE(OpenSongByName(Copy(kScale)));
+        EXPECT_EQ(Titles(), c.titles);
+        EXPECT_EQ(CurrentTitle(), kScale);
+        // Only the first open may replace it.
+        ASSERT_TRUE(CloseCurrentSong(false));
+        ASSERT_TRUE(OpenSongByName(PathIn(kScale)));
+        EXPECT_EQ(SongCount(), 2);
+    }
+}
+
+TEST_F(FileCommandsTest, ClosingTheOnlySongLeavesUntitled1) {
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
+    ASSERT_EQ(Titles(), std::vector<std::string>{kTwoTracks});
+    ASSERT_TRUE(CloseCurrentSong());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Untitled1"});
+    EXPECT_TRUE(ListSongNotes().empty());
+}
+
+TEST_F(FileCommandsTest, AFailedOpenBringsThePreviousSongBack) {
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
+    MarkSongModified();
+    const std::string before = NotesText();
+    ASSERT_FALSE(before.empty());
+
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no such file
+        int firstText;      // the text the first message starts with
+    };
+    const Case cases[] = {
+        {"missing.vsg", "", 644},
+        {"short.vsg", "RO", 114},
+        {"damaged.vsg", std::string("RO\0\0\x40\0\0\0", 8) + std::string(200, '\x7f'), 0},
+        {"test-2-tracks-type-2.mid", "", 0},  // copied below: a format the reader refuses
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        questions.messages.clear();
+        if (!c.bytes.empty()) WriteFile(PathIn(c.name), c.bytes);
+        if (c.name == std::string("test-2-tracks-type-2.mid")) Copy(c.name);
+        EXPECT_FALSE(OpenSongByName(PathIn(c.name)));
+        ASSERT_FALSE(questions.messages.empty());
+        if (c.firstText) EXPECT_EQ(questions.messages[0].rfind(Text(c.firstText), 0), 0u);
+        EXPECT_EQ(Titles(), std::vector<std::string>{kTwoTracks});
+        EXPECT_EQ(NotesText(), before);
+        EXPECT_TRUE(SongModified());
+    }
+    // The song is whole: it saves and reads back the same.
+    SaveAsAnswer(PathIn("kept.vsg"), SaveType::Native);
+    ASSERT_TRUE(SaveSongAs());
+    ASSERT_TRUE(CloseCurrentSong(false));
+    ASSERT_TRUE(OpenSongByName(PathIn("kept.vsg")));
+    EXPECT_EQ(NotesText(), before);
+}
+
+TEST_F(FileCommandsTest, ASaveThatFailsKeepsTheSongItsNameAndItsChanges) {
+    ASSERT_TRUE(OpenSongByName(Copy(kScale)));
+    MarkSongModified();
+    const std::string path = CurrentSlot()->Path;
+    const std::string name = CurrentSongHeader().Name;
+
+    SaveAsAnswer("/nonexistent-folder-of-velmora/new.vsg", SaveType::Native);
+    EXPECT_FALSE(SaveSongAs());
+    ASSERT_FALSE(questions.messages.empty());
+    EXPECT_NE(questions.messages.back().find(Text(352)), std::string::npos);  // "writing to"
+    EXPECT_EQ(CurrentSlot()->Path, path);
+    EXPECT_EQ(std::string(CurrentSongHeader().Name), name);
+    EXPECT_TRUE(SongModified());
+
+    // The song's folder is gone: Close with "Yes" cannot save, so the song stays open.
+    fs::remove_all(folder);
+    questions.saveAnswers = {SaveAnswer::Yes};
+    EXPECT_FALSE(CloseCurrentSong());
+    EXPECT_EQ(Titles(), std::vector<std::string>{kScale});
+    EXPECT_TRUE(SongModified());
+    fs::create_directories(folder);
+}
+
+TEST_F(FileCommandsTest, CloseAskingToSaveFollowsTheAnswer) {
+    struct Case {
+        SaveAnswer answer;
+        bool closed;
+        bool saved;
+    };
+    for (const Case& c : {Case{SaveAnswer::Yes, true, true}, Case{SaveAnswer::No, true, false},
+                          Case{SaveAnswer::Cancel, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        const std::string path = Copy(kScale, "close.mid");
+        ASSERT_TRUE(OpenSongByName(path));
+        MarkSongModified();
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        const auto written = fs::last_write_time(path);
+        questions.asked.clear();
+        questions.saveAnswers = {c.answer};
+        const std::string songPath = CurrentSlot()->Path;
+        EXPECT_EQ(CloseCurrentSong(), c.closed);
+        ASSERT_EQ(questions.asked.size(), 1u);
+        EXPECT_EQ(questions.asked[0], Text(658) + songPath + Text(659));
+        EXPECT_EQ(fs::last_write_time(path) != written, c.saved);
+        if (!c.closed) {
+            EXPECT_EQ(CurrentTitle(), "close.mid");
+            ASSERT_TRUE(CloseCurrentSong(false));
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, CloseAllStopsAtCancelAndKeepsTheRest) {
+    MarkSongModified();  // Untitled1
+    ASSERT_TRUE(OpenSongByName(Copy(kScale)));
+    MarkSongModified();
+    ASSERT_TRUE(NewSong());
+    MarkSongModified();
+
+    questions.closeAllAnswers = {CloseAllAnswer::No, CloseAllAnswer::Cancel};
+    EXPECT_FALSE(CloseAllSongs());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, "Untitled2"}));
+    EXPECT_EQ(CurrentTitle(), kScale);
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(questions.asked, (std::vector<std::string>{"Untitled1", kScale}));
+
+    // "Yes" for an untitled song goes to Save As; cancelling it stops Close All as well.
+    questions.closeAllAnswers = {CloseAllAnswer::No, CloseAllAnswer::Yes};
+    EXPECT_FALSE(CloseAllSongs());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Untitled2"});
+
+    questions.closeAllAnswers = {CloseAllAnswer::IgnoreAll};
+    EXPECT_TRUE(CloseAllSongs());
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Untitled1"});
+
+    // Leaving the program, or a song set about to open its own songs: no new song follows.
+    EXPECT_TRUE(CloseAllSongs(AfterCloseAll::Nothing));
+    EXPECT_EQ(SongCount(), 0);
+}
+
+TEST_F(FileCommandsTest, NothingReplacesTheSongWhilePlaying) {
+    const std::string a = Copy(kScale);
+    const std::string b = Copy(kTwoTracks);
+    ASSERT_TRUE(OpenSongByName(a));
+    ASSERT_TRUE(NewSong());
+    MarkSongModified();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        int text;
+    };
+    const Case cases[] = {
+        {"new", [] { NewSong(); }, 2302},
+        {"open", [&] { OpenSongByName(b); }, 2302},
+        {"close", [] { CloseCurrentSong(); }, 2302},
+        {"close all", [] { CloseAllSongs(); }, 2302},
+        {"revert", [] { RevertSong(); }, 2302},
+        {"drop", [&] { OpenDroppedFiles({b, b}); }, 2302},
+        {"command line", [&] { OpenFromCommandLine(b); }, 2302},
+        {"switch", [] { SwitchToSong(0); }, 96},
+    };
+    for (int mode : {kModePlaying, kModeRecording}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            questions.messages.clear();
+            GetTransportState().Mode.store(static_cast<std::uint16_t>(mode));
+            c.run();
+            GetTransportState().Mode.store(kModeStopped);
+            EXPECT_EQ(questions.messages, std::vector<std::string>{Text(c.text)});
+            EXPECT_TRUE(questions.asked.empty());
+            EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, "Untitled2"}));
+            EXPECT_EQ(CurrentTitle(), "Untitled2");
+            EXPECT_TRUE(SongModified());
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, SaveAsOntoAnotherOpenSongsFileAsksFirst) {
+    const std::string a = Copy(kScale, "a.mid");
+    ASSERT_TRUE(OpenSongByName(a));
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks, "b.mid")));
+    const auto size = fs::file_size(a);
+
+    SaveAsAnswer(a, SaveType::Midi1);
+    questions.okCancelAnswers = {false};
+    EXPECT_FALSE(SaveSongAs());
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0], Text(2300) + a + Text(2301));
+    EXPECT_EQ(fs::file_size(a), size);
+    EXPECT_EQ(CurrentTitle(), "b.mid");
+
+    SaveAsAnswer(a, SaveType::Midi1);
+    questions.okCancelAnswers = {true};
+    EXPECT_TRUE(SaveSongAs());
+    EXPECT_EQ(CurrentTitle(), "a.mid");
+}
+
+TEST_F(FileCommandsTest, SaveAsGivesTheNameTheExtensionOfItsType) {
+    struct Case {
+        std::string typed;
+        SaveType type;
+        std::string saved;
+        int kind;
+        int detected;
+    };
+    const Case cases[] = {
+        {"SONG.VSG", SaveType::Midi0, "SONG.mid", 0, 0},
+        {"song", SaveType::Native, "song.vsg", 2, kDetectNative},
+        {"my.song.vsg", SaveType::Riff0, "my.song.rmi", 3, kDetectRiff},
+        {"take.MID", SaveType::Riff1, "take.rmi", 4, kDetectRiff},
+        {"take.mid", SaveType::Midi1, "take.mid", 1, 1},
+    };
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
+    const std::string notes = NotesText();
+    const std::string notesInOneTrack = NotesText(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SaveAsAnswer(PathIn(c.typed), c.type);
+        ASSERT_TRUE(SaveSongAs());
+        EXPECT_EQ(CurrentTitle(), c.saved);
+        EXPECT_EQ(CurrentSlot()->Kind, c.kind);
+        EXPECT_EQ(std::string(CurrentSongHeader().Name), c.saved);
+        EXPECT_EQ(DetectSongFileKind(PathIn(c.saved)), c.detected);
+        // The next Save As offers the type of the song's kind and its name.
+        questions.saveAsRequests.clear();
+        EXPECT_FALSE(SaveSongAs());
+        ASSERT_EQ(questions.saveAsRequests.size(), 1u);
+        EXPECT_EQ(questions.saveAsRequests[0].Type, SaveTypeOfKind(c.kind));
+        EXPECT_EQ(questions.saveAsRequests[0].InitialName, c.saved);
+    }
+    // Each written file reads back with the same notes.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ASSERT_TRUE(CloseCurrentSong(false));
+        ASSERT_TRUE(OpenSongByName(PathIn(c.saved)));
+        // Format 0 keeps one track.
+        if (c.kind == 0 || c.kind == 3)
+            EXPECT_EQ(NotesText(), notesInOneTrack);
+        else
+            EXPECT_EQ(NotesText(), notes);
+        EXPECT_EQ(CurrentSlot()->Kind, c.kind);
+    }
+}
+
+TEST_F(FileCommandsTest, AnUntitledSongOffersTheNativeType) {
+    SaveAsAnswer(PathIn("x"), SaveType::Native);
+    questions.saveAsChoices.clear();
+    EXPECT_FALSE(SaveSong());  // Save of a song without a file is Save As
+    ASSERT_EQ(questions.saveAsRequests.size(), 1u);
+    EXPECT_EQ(questions.saveAsRequests[0].InitialName, "*.VSG");
+    EXPECT_EQ(questions.saveAsRequests[0].Type, SaveType::Native);
+}
+
+TEST_F(FileCommandsTest, DroppedFilesOpenInOrderAndSongSetsAreRefused) {
+    const std::string a = Copy(kScale);
+    const std::string b = Copy(kTwoTracks);
+    WriteFile(PathIn("SET.VPL"), "a.mid\r\n");
+    WriteFile(PathIn("set.vpl"), "a.mid\r\n");
+    OpenDroppedFiles({PathIn("SET.VPL"), PathIn("set.vpl")});
+    EXPECT_EQ(questions.messages, (std::vector<std::string>{Text(119), Text(119)}));
+    EXPECT_EQ(Titles(), std::vector<std::string>{"Untitled1"});
+
+    OpenDroppedFiles({a, b});
+    EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, kTwoTracks}));
+    EXPECT_EQ(CurrentTitle(), kTwoTracks);
+}
+
+TEST_F(FileCommandsTest, TheCommandLineTakesAnyNameTheFileSystemAllows) {
+    const std::string odd = Copy(kScale, "a:b.with two.dots.mid");
+    struct Case {
+        std::string path;
+        bool opens;
+        int text;  // first message, 0 none
+    };
+    WriteFile(PathIn("text.vsg"), "just some text, not a song");
+    const Case cases[] = {
+        {odd, true, 0},
+        {"", false, 0},
+        {PathIn("missing.mid"), false, 644},
+        {PathIn("text.vsg"), true, 0},  // native by its first bytes; the reader refuses it
+        {PathIn("tiny.vsg"), false, 241},
+    };
+    WriteFile(PathIn("tiny.vsg"), "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        questions.messages.clear();
+        const int before = SongCount();
+        const bool opened = OpenFromCommandLine(c.path);
+        if (c.path == PathIn("text.vsg")) {
+            EXPECT_FALSE(opened);
+            EXPECT_FALSE(questions.messages.empty());
+            continue;
+        }
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(SongCount(), before + (c.opens ? 1 : 0));
+        if (c.text) {
+            ASSERT_FALSE(questions.messages.empty());
+            EXPECT_EQ(questions.messages[0].rfind(Text(c.text), 0), 0u);
+        }
+    }
+    // Opened beside the start-up song, under its full name.
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Untitled1", "a:b.with two.dots.mid"}));
+    EXPECT_EQ(OpenSongs().Slots[1]->Path, odd);
+}
+
+TEST_F(FileCommandsTest, TheCommandLineSongPlaysWhenAsked) {
+    int started = 0;
+    SongHooksOfList().StartPlayback = [&] { ++started; };
+    ASSERT_TRUE(OpenFromCommandLine(Copy(kScale), true));
+    ASSERT_TRUE(OpenFromCommandLine(Copy(kTwoTracks), false));
+    SongHooksOfList().StartPlayback = nullptr;
+    EXPECT_EQ(started, 1);
+}
+
+TEST_F(FileCommandsTest, RevertReadsTheFileAgainInPlace) {
+    ASSERT_TRUE(NewSong());
+    MarkSongModified();
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
+    const std::string notes = NotesText();
+    ASSERT_TRUE(SwitchToSong(1));
+    ASSERT_TRUE(SwitchToSong(2));
+    CurrentNotepadText() = "changed";
+    ClearSong(false);  // the song loses its tracks (its blocks stay with the parked copy)
+    MarkSongModified();
+    ASSERT_NE(NotesText(), notes);
+
+    ASSERT_TRUE(RevertSong());
+    EXPECT_EQ(NotesText(), notes);
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Untitled1", "Untitled2", kTwoTracks}));
+    EXPECT_EQ(OpenSongs().Current, 2);
+    EXPECT_FALSE(SongModified());
+    EXPECT_EQ(CurrentSlot()->Kind, 1);
+
+    // When the file is gone the song stays as it is.
+    MarkSongModified();
+    fs::remove(PathIn(kTwoTracks));
+    questions.messages.clear();
+    EXPECT_FALSE(RevertSong());
+    ASSERT_EQ(questions.messages.size(), 1u);
+    EXPECT_EQ(questions.messages[0], Text(644) + CurrentSlot()->Path);
+    EXPECT_EQ(NotesText(), notes);
+    EXPECT_TRUE(SongModified());
+}
+
+TEST_F(FileCommandsTest, SwitchingKeepsEachSongsTextAndTracks) {
+    CurrentNotepadText() = "first song";  // typed text that did not mark the song
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
+    const std::string notes = NotesText();
+    ASSERT_EQ(Titles(), (std::vector<std::string>{"Untitled1", kTwoTracks}));
+    CurrentNotepadText() = "second song";
+    ASSERT_TRUE(SwitchToSong(0));
+    EXPECT_EQ(CurrentNotepadText(), "first song");
+    EXPECT_TRUE(ListSongNotes().empty());
+    ASSERT_TRUE(SwitchToSong(1));
+    EXPECT_EQ(CurrentNotepadText(), "second song");
+    EXPECT_EQ(NotesText(), notes);
+
+    EXPECT_FALSE(SwitchToSong(2));
+    EXPECT_EQ(questions.messages, std::vector<std::string>{Text(129)});
+    EXPECT_EQ(CurrentTitle(), kTwoTracks);
+}
+
+}  // namespace
+}  // namespace velmora::test
