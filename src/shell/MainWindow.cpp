@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "files/FileCommands.h"
 #include "resources/StringTable.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
@@ -62,10 +63,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) OpenDroppedFile(url.toLocalFile().toStdString());
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     }
     event->acceptProposedAction();
+    // Files dropped on any window open as songs.
+    OpenDroppedFiles(paths);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

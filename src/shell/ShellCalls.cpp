@@ -1,7 +1,6 @@
 #include "shell/ShellCalls.h"
 
 #include <Qt>
-#include <cstdio>
 
 #include "shell/WindowKinds.h"
 
@@ -21,14 +20,6 @@ bool TakeTransportKey(int kind, int qtKey, int modifiers) {
     if (!(kind == kTransportWindow || kind == kMainWindow || (everyWindow && !editing)))
         return false;
     return calls.TransportKey(qtKey, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
-}
-
-void OpenDroppedFile(const std::string& path) {
-    if (Calls().OpenSong) {
-        Calls().OpenSong(path);
-    } else {
-        std::fprintf(stderr, "velmora: songs cannot be opened in this build: %s\n", path.c_str());
-    }
 }
 
 void ReachedMciMarker(const std::string& command) {

@@ -1,23 +1,18 @@
 #pragma once
-// What the windows and the start-up ask of the parts of the program built on them: open a song,
-// start a new one, close all songs with the save check, stop the transport, run the command of
-// an MCI marker, show the about box. Those parts install their routines at start-up; an empty
-// routine means the part is not there, and the defaults below apply.
+// What the windows and the start-up ask of the parts of the program built on them: close all
+// songs with the save check, stop the transport, run the command of an MCI marker, show the
+// about box, take transport keys. Start-up installs the routines; an empty routine means the
+// part is not there.
 #include <functional>
 #include <string>
 
 namespace velmora {
 
 struct ShellCalls {
-    // Opens the song file (a native song, or a MIDI file to import); false when it could not be
-    // opened (the routine has shown why).
-    std::function<bool(const std::string& path)> OpenSong;
-    std::function<void()> NewSong;
     // Closes every song, asking to save changed ones; false when the user cancelled.
     std::function<bool()> CloseAllSongs;
     std::function<bool()> TransportRuns;
     std::function<void()> StopTransport;
-    std::function<void()> StartPlayback;  // after a command-line song loaded with play
     std::function<void(const std::string& command)> SendMciCommand;
     std::function<bool()> PlayMciOn;  // "P&lay MCI" is on
     std::function<void()> CloseMciDevices;
@@ -34,8 +29,6 @@ ShellCalls& Calls();
 // Offers a key pressed in a window of the kind to the transport; true when it was taken.
 bool TakeTransportKey(int kind, int qtKey, int modifiers);
 
-// A file dropped on any window opens as a song.
-void OpenDroppedFile(const std::string& path);
 // Playback reached an MCI marker: its command (a copy) runs while "P&lay MCI" is on.
 void ReachedMciMarker(const std::string& command);
 

@@ -12,14 +12,14 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/CurrentSong.h"
-#include "files/SongFileKind.h"
-#include "files/SongFiles.h"
+#include "files/FileCommands.h"
 #include "resources/StringTable.h"
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
 #include "song/RecordBuffer.h"
 #include "shell/CommandLine.h"
 #include "shell/DefaultPrinter.h"
+#include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
@@ -65,12 +65,13 @@ void ConnectTransport(Transport& transport) {
         QThread::msleep(static_cast<unsigned long>(std::clamp(ms, 0, 100)));
     };
     hooks.beep = [] { QApplication::beep(); };
+    SongHooksOfList().StartPlayback = [&transport] {
+        transport.TransportCommand(kTransportPlay, false);
+    };
     ShellCalls& calls = Calls();
     calls.TransportRuns = [&transport] { return transport.EngineRunning(); };
     calls.StopTransport = [&transport] { transport.StopAll(); };
-    calls.StartPlayback = [&transport] {
-        transport.TransportCommand(kTransportPlay, false);
-    };
+    calls.CloseAllSongs = [] { return CloseAllSongs(AfterCloseAll::Nothing); };
     calls.TransportKey = [&transport](int key, bool, bool) {
         return TransportWindowKey(transport, key);
     };
@@ -123,31 +124,28 @@ const std::string& ProgramDir() { return ProgramDirText(); }
 
 bool NoMidiInput() { return NoMidiInputFlag(); }
 
-bool OpenCommandLineFile(const std::string& path) {
+bool OpenCommandLineFile(const std::string& path, bool play) {
     // Linux allows "*" and "?" in names; a name with them that is not there is a pattern the
     // shell could not expand.
     if (HasWildcard(path) && !QFileInfo::exists(QString::fromStdString(path))) {
         ShowMessage(kTextWildcardInName);
         return false;
     }
-    if (Calls().OpenSong) return Calls().OpenSong(path);
-    return LoadCommandLineSong(path);
+    return OpenFromCommandLine(path, play);
 }
 
-bool LoadCommandLineSong(const std::string& path) {
-    const int kind = DetectSongFileKind(path);
-    if (kind == kDetectUnreadable || kind == kDetectScor) {
-        ShowMessage(kTextUnknownSongFormat);
-        return false;
-    }
-    const SongFileOutcome outcome = LoadSongFile(path);
-    for (const std::string& message : outcome.Messages)
-        ShowWarningBox({std::string(LoadText(kTextErrorCaption)), message});
-    if (!outcome.Ok) return false;
-    const SongHeader& header = CurrentSongHeader();
-    SetKindTitle(kTransportWindow, std::string(header.Name, strnlen(header.Name, sizeof header.Name)));
-    for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
-    return true;
+void ConnectSongList() {
+    static DesktopQuestions questions;
+    SetSongQuestions(&questions);
+    SongListHooks& hooks = SongHooksOfList();
+    hooks.SongsChanged = [] {
+        const SongHeader& header = CurrentSongHeader();
+        SetKindTitle(kTransportWindow,
+                     std::string(header.Name, strnlen(header.Name, sizeof header.Name)));
+    };
+    hooks.RedrawSongWindows = [] {
+        for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
+    };
 }
 
 int Main(int argc, char** argv) {
@@ -218,9 +216,11 @@ int Main(int argc, char** argv) {
                      [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); },
                      Qt::QueuedConnection);
 
-    bool loaded = !line.File.empty() && OpenCommandLineFile(line.File);
-    if (!loaded && Calls().NewSong) Calls().NewSong();
-    if (loaded && line.PlayOnLoad && Calls().StartPlayback) Calls().StartPlayback();
+    // The start-up song is a new untitled one; a song named on the command line opens beside it
+    // (and takes its place while it is untouched).
+    ConnectSongList();
+    NewSong();
+    if (!line.File.empty()) OpenCommandLineFile(line.File, line.PlayOnLoad);
     if (!line.PlayOnLoad && !line.StartMinimised && Calls().ShowAboutBox) Calls().ShowAboutBox();
 
     MainLoop loop(std::make_unique<IdleWork>(state, setup, ProgramWindows(),

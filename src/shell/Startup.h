@@ -8,18 +8,15 @@ namespace velmora {
 // file of this start; -1 without a default printer; 2 for a command line it cannot read.
 int Main(int argc, char** argv);
 
-// Opens the song named on the command line (or handed over by a second start). False leaves
-// the new song.
-bool OpenCommandLineFile(const std::string& path);
+// Opens the song named on the command line (or handed over by a second start) beside the open
+// songs; with play the transport starts once it loaded. False leaves the songs as they were.
+bool OpenCommandLineFile(const std::string& path, bool play = false);
 
 inline constexpr int kTextWildcardInName = 109;  // "* or ? not allowed in file name."
-// "Velmora does not support the song format, or the song was bad, that was passed on the
-// command line."
-inline constexpr int kTextUnknownSongFormat = 241;
 
-// Loads a song file named on the command line into the current song, with the start-up's
-// messages; used until the song list's own opening is installed in ShellCalls::OpenSong.
-bool LoadCommandLineSong(const std::string& path);
+// Ties the song list to the windows: its questions become the desktop's boxes and dialogs, its
+// changes reach the Transport's caption and the windows.
+void ConnectSongList();
 
 // The program's folder, with a trailing "/".
 const std::string& ProgramDir();

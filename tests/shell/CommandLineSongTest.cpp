@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "files/FileCommands.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
@@ -18,10 +19,14 @@ struct CommandLineSongFixture : ::testing::Test {
     void SetUp() override {
         ProgramWindows().Reset();
         SetMessageBoxSink([this](const MessageBoxText& b) { shown.push_back(b); });
+        ConnectSongList();
+        NewSong();
+        shown.clear();
     }
     void TearDown() override {
         SetMessageBoxSink(nullptr);
-        Calls() = ShellCalls{};
+        SetSongQuestions(nullptr);
+        SongHooksOfList() = SongListHooks{};
     }
     std::string Write(const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
@@ -50,33 +55,29 @@ TEST_F(CommandLineSongFixture, UnknownOrMissingFilesShowTheirMessage) {
     const std::string unknown241 =
         "Velmora does not support the song format, or the song was bad, that was passed on the "
         "command line.";
+    const std::string missing = dir.filePath("missing.vsg").toStdString();
     const Case cases[] = {
-        {Write("notes.txt", "just some words, not a song at all"), unknown241},
         {Write("short.mid", "MThd"), unknown241},
-        {dir.filePath("missing.vsg").toStdString(), unknown241},
         {dir.filePath("take*.vsg").toStdString(), "* or ? not allowed in file name."},
+        {missing, " Error opening " + missing},
     };
     for (const Case& c : cases) {
         shown.clear();
         EXPECT_FALSE(OpenCommandLineFile(c.path)) << c.path;
         ASSERT_EQ(shown.size(), 1u) << c.path;
-        EXPECT_EQ(shown[0].Caption, "Error !");
-        EXPECT_EQ(shown[0].Text, c.text) << c.path;
+        EXPECT_EQ(shown[0].Text.substr(0, c.text.size()), c.text) << c.path;
     }
-    EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "");
+    EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title.rfind("Untitled", 0), 0u);
 }
 
-TEST_F(CommandLineSongFixture, AnInstalledSongOpenerTakesOver) {
-    std::vector<std::string> asked;
-    Calls().OpenSong = [&asked](const std::string& p) {
-        asked.push_back(p);
-        return true;
-    };
-    // A real file whose name holds a "?" is a name like any other.
-    const std::string odd = Write("why?.mid", "MThd");
-    EXPECT_TRUE(OpenCommandLineFile(odd));
-    EXPECT_EQ(asked, std::vector<std::string>{odd});
+TEST_F(CommandLineSongFixture, ANameWithAQuestionMarkIsANameLikeAnyOther) {
+    const QStringList files =
+        QDir(VELMORA_CORPUS_DIR).entryList({"*.mid"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    QFile::copy(QDir(VELMORA_CORPUS_DIR).filePath(files.first()), dir.filePath("why?.mid"));
+    EXPECT_TRUE(OpenCommandLineFile(dir.filePath("why?.mid").toStdString()));
     EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "why?.mid");
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "shell/DesktopQuestions.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "files/FileCommands.h"
+#include "files/SongPaths.h"
+#include "resources/StringTable.h"
+#include "shell/ErrorBox.h"
+#include "shell/Windows.h"
+
+namespace velmora {
+
+namespace {
+
+QString Qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString Text(int id) { return Qs(LoadText(id)); }
+
+}  // namespace
+
+QStringList DialogFilters(std::string_view table) {
+    QStringList filters;
+    if (table.empty()) return filters;
+    const char separator = table.back();
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start < table.size()) {
+        const std::size_t end = table.find(separator, start);
+        if (end == std::string_view::npos) break;
+        parts.push_back(table.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = Qs(parts[i + 1]);
+        patterns.replace(';', ' ');
+        filters << Qs(parts[i]) + " (" + patterns + ")";
+    }
+    return filters;
+}
+
+void DesktopQuestions::Message(const std::string& caption, const std::string& text) {
+    ShowWarningBox({caption, text});
+}
+
+SaveAnswer DesktopQuestions::AskSaveChanges(const std::string& caption, const std::string& text) {
+    const auto answer = QMessageBox::question(KindWidget(kMainWindow), Qs(caption), Qs(text),
+                                              QMessageBox::Yes | QMessageBox::No |
+                                                  QMessageBox::Cancel);
+    return answer == QMessageBox::Yes ? SaveAnswer::Yes
+           : answer == QMessageBox::No ? SaveAnswer::No
+                                       : SaveAnswer::Cancel;
+}
+
+CloseAllAnswer DesktopQuestions::AskCloseAll(const std::string& songName) {
+    QMessageBox box(QMessageBox::Question, Text(kTextCloseAllCaption),
+                    Text(kTextCloseAllQuestion) + "\n" + Qs(songName) + "\n" +
+                        Text(kTextCloseAllBeforeClosing),
+                    QMessageBox::NoButton, KindWidget(kMainWindow));
+    QPushButton* yes = box.addButton(Text(kTextYes), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(Text(kTextNo), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(Text(kTextCancel), QMessageBox::RejectRole);
+    QPushButton* ignore = box.addButton(Text(kTextIgnoreAll), QMessageBox::DestructiveRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return CloseAllAnswer::Yes;
+    if (box.clickedButton() == no) return CloseAllAnswer::No;
+    if (box.clickedButton() == ignore) return CloseAllAnswer::IgnoreAll;
+    return CloseAllAnswer::Cancel;
+}
+
+bool DesktopQuestions::AskOkCancel(const std::string& caption, const std::string& text) {
+    return QMessageBox::warning(KindWidget(kMainWindow), Qs(caption), Qs(text),
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<OpenChoice> DesktopQuestions::AskOpenPath(const OpenRequest& request) {
+    QFileDialog dialog(KindWidget(kMainWindow), Text(kTextOpenTitle), Qs(request.Directory));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = DialogFilters(LoadText(kTextOpenFilters));
+    dialog.setNameFilters(filters);
+    if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    OpenChoice choice;
+    choice.Path = dialog.selectedFiles().first().toStdString();
+    choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (choice.FilterIndex < 1) choice.FilterIndex = 1;
+    return choice;
+}
+
+std::optional<SaveAsChoice> DesktopQuestions::AskSaveAsPath(const SaveAsRequest& request) {
+    QFileDialog dialog(KindWidget(kMainWindow), Text(kTextSaveTitle), Qs(request.Directory));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the name must follow the type
+    const QStringList filters = DialogFilters(LoadText(kTextSaveFilters));
+    dialog.setNameFilters(filters);
+    const int first = static_cast<int>(request.Type);
+    if (first >= 0 && first < filters.size()) dialog.selectNameFilter(filters[first]);
+    dialog.selectFile(Qs(request.InitialName));
+    auto typeOf = [&filters](const QString& filter) {
+        const int i = static_cast<int>(filters.indexOf(filter));
+        return static_cast<SaveType>(i < 0 ? 0 : i);
+    };
+    // A change of type rewrites the name's extension.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, typeOf](const QString& filter) {
+                         const QStringList chosen = dialog.selectedFiles();
+                         if (chosen.isEmpty()) return;
+                         const std::string name = QFileInfo(chosen.first()).fileName().toStdString();
+                         dialog.selectFile(
+                             Qs(WithExtension(name, ExtensionOfSaveType(typeOf(filter)))));
+                     });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    SaveAsChoice choice;
+    choice.Type = typeOf(dialog.selectedNameFilter());
+    choice.Path = dialog.selectedFiles().first().toStdString();
+    return choice;
+}
+
+}  // namespace velmora

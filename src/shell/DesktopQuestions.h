@@ -1,0 +1,38 @@
+#pragma once
+// The song list's questions on the desktop: message boxes, the save check, the Close All
+// dialog, the Open and Save As file dialogs.
+#include <QStringList>
+#include <string>
+#include <string_view>
+
+#include "files/SongSlots.h"
+
+namespace velmora {
+
+class DesktopQuestions : public SongQuestions {
+public:
+    void Message(const std::string& caption, const std::string& text) override;
+    SaveAnswer AskSaveChanges(const std::string& caption, const std::string& text) override;
+    CloseAllAnswer AskCloseAll(const std::string& songName) override;
+    bool AskOkCancel(const std::string& caption, const std::string& text) override;
+    std::optional<OpenChoice> AskOpenPath(const OpenRequest& request) override;
+    std::optional<SaveAsChoice> AskSaveAsPath(const SaveAsRequest& request) override;
+};
+
+// A filter table of the string table ("Name|*.a;*.b|Other|*.c|", the last character is the
+// separator) as file dialog filters ("Name (*.a *.b)").
+QStringList DialogFilters(std::string_view table);
+
+inline constexpr int kTextOpenFilters = 83;
+inline constexpr int kTextSaveFilters = 84;
+inline constexpr int kTextSaveTitle = 198;
+inline constexpr int kTextOpenTitle = 199;
+inline constexpr int kTextCloseAllCaption = 2303;
+inline constexpr int kTextCloseAllQuestion = 2304;
+inline constexpr int kTextCloseAllBeforeClosing = 2305;
+inline constexpr int kTextYes = 2450;
+inline constexpr int kTextNo = 2451;
+inline constexpr int kTextCancel = 2452;
+inline constexpr int kTextIgnoreAll = 2454;
+
+}  // namespace velmora
