@@ -22,11 +22,12 @@ class MidiWriterTest : public SongTest {};
 
 struct Written {
     std::uint64_t time;
-    MidiEvent event;
+    MidiEvent event;  // its Payload is not kept: see text
+    std::string text;  // the meta event's data
 };
 
 std::vector<Written> EventsOf(const std::vector<std::uint8_t>& file, std::size_t chunk) {
-    static MidiFileImage image;
+    MidiFileImage image;
     EXPECT_EQ(ReadMidiFileImage(file, image), MidiImageStatus::Ok);
     std::vector<Written> out;
     if (chunk >= image.Tracks.size()) return out;
@@ -35,7 +36,9 @@ std::vector<Written> EventsOf(const std::vector<std::uint8_t>& file, std::size_t
     std::uint64_t t = 0;
     while (s.Next(e)) {
         t += e.Delta;
-        out.push_back({t, e});
+        std::string text(e.Payload.begin(), e.Payload.end());
+        e.Payload = {};
+        out.push_back({t, e, text});
     }
     return out;
 }
@@ -117,8 +120,7 @@ TEST_F(MidiWriterTest, MarkerBeyondTheEndIsWrittenAsTextAfterTheSong) {
     std::vector<std::tuple<std::uint64_t, int, std::string>> texts;
     for (const Written& w : events) {
         if (w.event.IsMeta() && (w.event.MetaType == 1 || w.event.MetaType == 6)) {
-            texts.emplace_back(w.time, w.event.MetaType,
-                               std::string(w.event.Payload.begin(), w.event.Payload.end()));
+            texts.emplace_back(w.time, w.event.MetaType, w.text);
         }
     }
     ASSERT_EQ(texts.size(), 2u);
