@@ -93,7 +93,7 @@ TEST(SongEditConcurrencyTest, EngineWalksListsWhileTheProgramEdits) {
     for (int i = 0; i < kIterations; ++i) {
         const int track = kWalkedTracks[pick(4)];
         const int measure = pick(SongMeasureCount());
-        switch (pick(6)) {
+        switch (pick(8)) {
             case 0:
             case 1: {
                 NoteSpec note{pick(960), 0x90, static_cast<std::uint8_t>(40 + pick(40)), 80, 64};
@@ -120,6 +120,30 @@ TEST(SongEditConcurrencyTest, EngineWalksListsWhileTheProgramEdits) {
                 RemoveTempoChange(measure, 1 + pick(959));
                 ResetConductorTemplate();
                 break;
+            case 6: {
+                StepChord chord{};
+                chord.Count = static_cast<std::uint16_t>(1 + pick(16));
+                for (int k = 0; k < chord.Count; ++k) {
+                    chord.Pitches[k] = static_cast<std::uint8_t>(30 + k);
+                    chord.OnVelocities[k] = 90;
+                }
+                chord.Track = static_cast<std::uint16_t>(track);
+                chord.Measure = static_cast<std::uint16_t>(measure);
+                chord.Clock = static_cast<std::uint16_t>(pick(960));
+                chord.Duration = static_cast<std::uint32_t>(pick(2000));
+                ASSERT_TRUE(InsertChord(chord, kFlagPlain));
+                break;
+            }
+            case 7: {
+                // Lengthen or shorten the first note of a measure in place.
+                MeasureBlock* b = MeasureAt(track, measure);
+                if (b != nullptr && EventBytes(b) > 0 && IsNoteStatus(b->Data()[2])) {
+                    std::uint8_t* e = b->Data();
+                    NoteSpec changed{EventTime(e), e[2], e[3], 70, 40};
+                    ASSERT_TRUE(ChangeNote(track, measure, b, e, changed, 1 + pick(2500)));
+                }
+                break;
+            }
         }
     }
     stop.store(true);
