@@ -9,6 +9,7 @@ namespace {
 // lines and the stems of low notes.
 constexpr int kGrandStaffHeight = 24 + 35 + 24;
 constexpr int kRoomBelow = 40;
+constexpr int kMaxBeats = 64;
 
 int AccidentalCount(int key) {
     if (key >= 1 && key <= 7) return key;
@@ -65,14 +66,22 @@ std::vector<int> MeasureEdges(const std::vector<MeasureShape>& measures, const N
     std::vector<int> beats;
     int total = 0;
     for (const MeasureShape& m : measures) {
+        // Damaged conductor values (no beat, absurd counts) are held to a sane number of beats.
         int b = m.ClocksPerBeat > 0 ? m.ClocksPerMeasure / m.ClocksPerBeat : 4;
-        b = std::max(1, b);
+        b = std::clamp(b, 1, kMaxBeats);
         beats.push_back(b);
         total += b;
     }
-    int unit = std::max(1, (right - x0) / total);
+    int room = std::max(static_cast<int>(measures.size()), right - x0);
+    int unit = room / total;
     edges.push_back(x0);
-    for (std::size_t i = 0; i < beats.size(); ++i) edges.push_back(edges.back() + beats[i] * unit);
+    int sum = 0;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        sum += beats[i];
+        // Whole units per beat where the room allows, else each measure its share of the room.
+        int x = unit >= 1 ? x0 + sum * unit : x0 + static_cast<int>(static_cast<long long>(room) * sum / total);
+        edges.push_back(std::max(edges.back() + 1, x));
+    }
     edges.back() = std::max(edges[edges.size() - 2] + 1, right);
     return edges;
 }

@@ -310,6 +310,13 @@ void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x, con
     }
 }
 
+void DrawRulerMeterChange(NotationPainter& p, const ScoreView& view, int x, int top, int bottom) {
+    const NotationSize& size = view.Size;
+    int height = (3 * size.FontHeight + 30) / 8;
+    DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), view.RulerY, height);
+    DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), view.RulerY + size.Scaled(7), height);
+}
+
 void DrawMeterChange(NotationPainter& p, const ScoreView& view, int x, int top, int bottom) {
     const NotationSize& size = view.Size;
     int middle = (StaffBottomLine(view, kUpperStaff) + StaffTopLine(view, kLowerStaff)) / 2;
@@ -364,12 +371,14 @@ void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score
         const ScoreMeasure& m = *score.ScoreMeasureAt(i);
         if (m.Display.Width <= 0) continue;
         if (!view.Printing || i > 0) p.Line(m.Display.Left, upper, m.Display.Left, lower, LineKind::Bar);
+        const ScoreMeasure* before = score.ScoreMeasureAt(i - 1);
+        bool meterChanged = i > 0 && (m.MeterTop != before->MeterTop || m.MeterBottom != before->MeterBottom);
+        if (!view.Printing && view.RulerY >= 0 && meterChanged) {
+            DrawRulerMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
+        }
         if (view.Printing && i > 0) {
-            const ScoreMeasure& before = *score.ScoreMeasureAt(i - 1);
-            if (m.MeterTop != before.MeterTop || m.MeterBottom != before.MeterBottom) {
-                DrawMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
-            }
-            if (view.KeySignatureDisplay != 0 && m.KeySignature != before.KeySignature) {
+            if (meterChanged) DrawMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
+            if (view.KeySignatureDisplay != 0 && m.KeySignature != before->KeySignature) {
                 DrawKeyChange(p, view, m.Display.Left, m.KeySignature);
             }
         }

@@ -18,6 +18,7 @@ struct ScoreView {
     bool ShowInitialSignatures = false;
     bool Printing = false;       // print rules: closing bar line, no bar line before the first measure
     int KeySignatureDisplay = 1; // key changes on a page: 0 not shown, 1 and 2 by the key's letter
+    int RulerY = -1;             // window: baseline of meter changes in the ruler (-1: no ruler)
 };
 
 // Vertical geometry of the grand staff.
@@ -50,6 +51,8 @@ void DrawItem(NotationPainter& painter, const ScoreView& view, const ScoreList& 
               const ScoreItem& item);
 // The clefs, key signature and time signature at the start of the staves, beginning at x.
 void DrawInitialSignatures(NotationPainter& painter, const ScoreView& view, int x, const ScoreMeasure& measure);
+// A meter change in the window's ruler at a measure's left edge x.
+void DrawRulerMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
 // A meter change written between the staves, its numbers beginning 3 units right of x.
 void DrawMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
 // A key change marked by the key's letter (and flat or sharp) above the upper staff at x.

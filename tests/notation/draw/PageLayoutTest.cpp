@@ -74,6 +74,14 @@ TEST(PageLayout, MeasuresAreAsWideAsTheirBeats) {
     ASSERT_EQ(edges.size(), 3u);
     EXPECT_LT(edges[0], edges[1]);
     EXPECT_LT(edges[1], edges[2]);
+    // Measures of one-clock beats: thousands of beats would overrun the line.
+    std::vector<MeasureShape> tiny = {{1, 65535, 0}, {1, 65535, 0}, {240, 960, 0}, {1, 30000, 0}};
+    edges = MeasureEdges(tiny, kPrintSize, page);
+    ASSERT_EQ(edges.size(), 5u);
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        EXPECT_LT(edges[i - 1], edges[i]);
+        EXPECT_LE(edges[i], SystemRightEnd(page));
+    }
 }
 
 }  // namespace

@@ -359,6 +359,61 @@ TEST_F(DrawTest, DeletedAndOtherStaffItemsDrawNothing) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(DrawTest, MeterAndKeyChangesAreMarkedAtTheirMeasures) {
+    MeasureListSource source("song", "track");
+    source.AddMeasure({}, MakeConductorMeasure(4, 4, 0));
+    source.AddMeasure({}, MakeConductorMeasure(3, 4, 0));
+    source.AddMeasure({}, MakeConductorMeasure(3, 4, 10));
+    ASSERT_TRUE(source.Build(0, 3, score));
+    for (int i = 0; i < 3; ++i) {
+        score.ScoreMeasureAt(i)->Display.Left = static_cast<std::int16_t>(kMeasureLeft + i * kMeasureWidth);
+        score.ScoreMeasureAt(i)->Display.Width = kMeasureWidth;
+    }
+    view.Right = kMeasureLeft + 3 * kMeasureWidth;
+    // Printed: the new meter between the staves at measure 2, the key's letter above measure 3.
+    view.Printing = true;
+    log.clear();
+    {
+        NotationPainter painter(nullptr, view.Size, true, &log);
+        DrawScore(painter, view, score);
+    }
+    int middle = (StaffBottomLine(view, kUpperStaff) + StaffTopLine(view, kLowerStaff)) / 2;
+    auto threes = Glyphs('3');
+    ASSERT_EQ(threes.size(), 1u);
+    EXPECT_EQ(threes[0].X, kMeasureLeft + kMeasureWidth + 3);
+    EXPECT_EQ(threes[0].Y, middle - 6);
+    EXPECT_EQ(threes[0].Height, 17);
+    ASSERT_EQ(Glyphs('4').size(), 1u);
+    EXPECT_EQ(Glyphs('4')[0].Y, middle + 10);
+    auto texts = Calls(DrawCall::Kind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, "A");
+    EXPECT_EQ(texts[0].X, kMeasureLeft + 2 * kMeasureWidth - 2);
+    EXPECT_EQ(texts[0].Y, StaffTopLine(view, kUpperStaff) - 25);
+    // Printed bar lines: none before the first measure, one closing the line.
+    int bars = 0;
+    for (const DrawCall& c : Calls(DrawCall::Kind::Line)) {
+        if (c.X == c.X2 && c.Y == StaffTopLine(view, kUpperStaff)) {
+            ++bars;
+            EXPECT_NE(c.X, kMeasureLeft);
+        }
+    }
+    EXPECT_EQ(bars, 3);
+    // In the window the meter goes into the ruler.
+    view.Printing = false;
+    view.RulerY = 60;
+    log.clear();
+    {
+        NotationPainter painter(nullptr, view.Size, false, &log);
+        DrawScore(painter, view, score);
+    }
+    ASSERT_EQ(Glyphs('3').size(), 1u);
+    EXPECT_EQ(Glyphs('3')[0].Y, 60);
+    EXPECT_EQ(Glyphs('3')[0].Height, (3 * 24 + 30) / 8);
+    EXPECT_EQ(Glyphs('4')[0].Y, 67);
+    EXPECT_TRUE(Calls(DrawCall::Kind::Text).empty());
+}
+
 TEST_F(DrawTest, SizesScaleTheStaffAndTheGlyphHeight) {
     for (const NotationSize& size : kNotationSizes) {
         view.Size = size;
