@@ -319,7 +319,9 @@ void GatherChords(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g
     int tprev = 0;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-        if (!it.Live() || !it.IsNote() || it.ItemMarks != kMarkLayout) continue;
+        // Only notes still waiting for layout: a laid-out note of the other staff that carries
+        // the split mark of its chord is not gathered again by that staff's pass.
+        if (!it.Live() || it.Kind() != kItemImportedNote || it.ItemMarks != kMarkLayout) continue;
         it.ItemMarks = 0;
         it.SetHeadRight(false);
         it.SetHeadLeft(false);
@@ -505,6 +507,9 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
                     it.SetDots(0);
                     L = val * 4 / 7;
                 }
+                // The first part is a value that can be written; what it cannot hold goes to the
+                // remainder.
+                if (L > 0) L = WritableLength(L);
                 if (L == val || L <= 0) split = false;
             }
             if (split) {

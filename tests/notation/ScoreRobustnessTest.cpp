@@ -79,3 +79,64 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Notes held over bar lines, stored as the song stores them (a piece per measure, tied by the
+// attribute bits): every measure of every staff is written, forward, within its bar lines.
+TEST(ScoreRobustness, RandomTiesOverBarLines) {
+    std::mt19937 random(4711);
+    const TestMeter meters[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 8}};
+    for (int round = 0; round < 200; ++round) {
+        TestScore t;
+        t.meter = meters[round % std::size(meters)];
+        t.transcribe = kTranscribeValues[(round / 5) % 5];  // 480 ... 30
+        const int cpm = t.meter.top * 960 / t.meter.bottom;
+        const int measures = 3;
+        t.measures.assign(measures, {});
+        const int count = static_cast<int>(random() % 16);
+        for (int k = 0; k < count; ++k) {
+            int m = static_cast<int>(random() % measures);
+            int time = static_cast<int>(random() % cpm);
+            int length = 1 + static_cast<int>(random() % (2 * cpm));
+            int pitch = 36 + static_cast<int>(random() % 48);
+            int attribute = 0;
+            while (length > 0 && m < measures) {
+                int piece = std::min(length, cpm - time);
+                length -= piece;
+                if (length > 0 && m + 1 < measures) attribute |= kContinuesToNext;
+                t.measures[static_cast<std::size_t>(m)].push_back({time, pitch, piece, attribute});
+                attribute = kContinuedFromPrevious;
+                time = 0;
+                ++m;
+            }
+        }
+        for (auto& notes : t.measures) {
+            std::stable_sort(notes.begin(), notes.end(), [](const TestNote& a, const TestNote& b) { return a.time < b.time; });
+        }
+        std::ostringstream played;
+        played << t.meter.top << "/" << t.meter.bottom << " res " << t.transcribe << ":";
+        for (const auto& notes : t.measures) {
+            played << " |";
+            for (const TestNote& n : notes) played << " {" << n.time << "," << n.pitch << "," << n.duration << "," << n.attribute << "}";
+        }
+        const std::string dump = played.str() + "\n" + ScoreDumpText(BuildTestScore(t));
+        for (int m = 1; m <= measures; ++m) {
+            for (char staff : {'U', 'L'}) {
+                auto lines = StaffLines(dump, m, staff);
+                EXPECT_FALSE(lines.empty()) << "round " << round << " measure " << m << "\n" << dump;
+                int last = -1;
+                for (const std::string& line : lines) {
+                    int onset = std::stoi(line);
+                    EXPECT_GE(onset, last) << "round " << round << "\n" << dump;
+                    EXPECT_LT(onset, cpm) << "round " << round << "\n" << dump;
+                    last = onset;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora
