@@ -102,6 +102,9 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     calls.RefreshCounters = [] {
         if (TransportView* view = TheTransportView()) view->Refresh();
     };
+    calls.PunchLights = [](std::int64_t nowMs) {
+        if (TransportView* view = TheTransportView()) view->Blink(nowMs);
+    };
     return calls;
 }
 

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "engine/Engine.h"
 #include "resources/StringTable.h"
 #include "shell/Bitmaps.h"
 #include "shell/Drawing.h"
@@ -116,6 +117,16 @@ TransportLook LookOfTransport(const Transport& transport, const TransportState& 
     return look;
 }
 
+RecordLight PunchRecordLight(SongPosition position, const TransportState& state) {
+    const auto at = [](int measure, int clock) { return (std::int64_t{measure} << 16) | clock; };
+    const std::int64_t now = at(position.Measure, position.Clock);
+    const std::int64_t in = at(state.PunchInMeasure.load(), state.PunchInClock.load());
+    const std::int64_t out = at(state.PunchOutMeasure.load(), state.PunchOutClock.load());
+    if (now < in) return RecordLight::Blinking;
+    if (now < out) return RecordLight::Lit;
+    return RecordLight::Dark;
+}
+
 RepeatPace NextRepeat(RepeatPace pace) {
     pace.SinceAcceleration += pace.Wait;
     if (pace.SinceAcceleration >= pace.Interval) {
@@ -170,7 +181,28 @@ TransportView::TransportView(int kind, Transport& transport, TransportState& sta
 TransportLook TransportView::Look() const {
     TransportLook look = LookOfTransport(transport_, state_, pressed_);
     if (held_ >= 0) look.Pressed[held_] = heldInside_;
+    if (transport_.KeyStartWaiting()) look.Pressed[kTransportKeyStart] = keyStartLit_;
+    if (recordLit_) look.Pressed[kTransportRecord] = *recordLit_;
     return look;
+}
+
+void TransportView::Blink(std::int64_t nowMs) {
+    const bool phase = BlinkPhaseLit(nowMs);
+    keyStartLit_ = !transport_.KeyStartWaiting() || phase;
+    if (transport_.EngineRunning() && state_.Mode.load() == kModePunchRecording) {
+        SongConductor conductor(Conductor());
+        const std::optional<SongPosition> now = PositionOfMbc(
+            conductor, MbcTime{state_.Measure.load() + 1, state_.Beat.load() + 1,
+                               state_.BeatClock.load()});
+        switch (PunchRecordLight(now.value_or(SongPosition{state_.Measure.load(), 0}), state_)) {
+            case RecordLight::Blinking: recordLit_ = phase; break;
+            case RecordLight::Lit: recordLit_ = true; break;
+            case RecordLight::Dark: recordLit_ = false; break;
+        }
+    } else {
+        recordLit_.reset();
+    }
+    Refresh();
 }
 
 void TransportView::Press(int control, bool pressed) {

@@ -3,10 +3,13 @@
 // sync switches, at fixed places in a client area 394 by 66 pixels. The window draws what the
 // transport commands (engine/transport/Transport.h) say and hands them its clicks and keys.
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/transport/Transport.h"
 #include "shell/KindView.h"
+#include "song/TimeBase.h"
 #include "shell/WindowRegistry.h"
 
 class QTimer;
@@ -30,6 +33,15 @@ struct TransportLook {
 // others they press and release); held: a control held down with the mouse (-1 none).
 TransportLook LookOfTransport(const Transport& transport, const TransportState& state,
                               const std::array<bool, kTransportControls>& pressed);
+
+// The Record button during a punch take: blinking before the punch-in point, lit between the
+// punch points, dark after punch-out.
+enum class RecordLight { Blinking, Lit, Dark };
+// position: where the play position is now (measure and clock within it).
+RecordLight PunchRecordLight(SongPosition position, const TransportState& state);
+// The blinking buttons change at most every 100 ms.
+inline constexpr int kBlinkMs = 100;
+constexpr bool BlinkPhaseLit(std::int64_t nowMs) { return (nowMs / kBlinkMs) % 2 == 0; }
 
 // How Rewind and Fast forward repeat while held: one step every Wait ms; whenever Interval ms
 // have passed since the last acceleration the wait drops by 1 ms and the interval by 5 ms
@@ -55,6 +67,8 @@ public:
     void Refresh();
     // A button press or release reported by the transport commands.
     void Press(int control, bool pressed);
+    // Blinks Key start while the start waits for the chord, and Record during a punch take.
+    void Blink(std::int64_t nowMs);
     const TransportLook& Drawn() const { return drawn_; }
 
 protected:
@@ -72,6 +86,8 @@ private:
     Transport& transport_;
     TransportState& state_;
     std::array<bool, kTransportControls> pressed_{};
+    bool keyStartLit_ = true;
+    std::optional<bool> recordLit_;  // set while a punch take decides the Record button
     TransportLook drawn_;
     int held_ = -1;  // the Rewind or Fast forward control held down
     bool heldInside_ = false;

@@ -87,6 +87,29 @@ TEST(TransportWindow, LookFollowsTheTransport) {
     EXPECT_TRUE(look.Pressed[kTransportCountIn]);
 }
 
+TEST(TransportWindow, PunchRecordLight) {
+    TransportState state;
+    state.PunchInMeasure = 4;
+    state.PunchInClock = 480;
+    state.PunchOutMeasure = 6;
+    state.PunchOutClock = 0;
+    struct Case {
+        SongPosition at;
+        RecordLight light;
+    };
+    const Case cases[] = {
+        {{0, 0}, RecordLight::Blinking},  {{4, 479}, RecordLight::Blinking},
+        {{4, 480}, RecordLight::Lit},     {{5, 959}, RecordLight::Lit},
+        {{6, 0}, RecordLight::Dark},      {{90, 10}, RecordLight::Dark},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PunchRecordLight(c.at, state), c.light) << c.at.Measure << ":" << c.at.Clock;
+    EXPECT_TRUE(BlinkPhaseLit(0));
+    EXPECT_TRUE(BlinkPhaseLit(99));
+    EXPECT_FALSE(BlinkPhaseLit(100));
+    EXPECT_TRUE(BlinkPhaseLit(200));
+}
+
 TEST(TransportWindow, RepeatSpeedsUpToItsLimits) {
     RepeatPace pace;
     int elapsed = 0, steps = 0;
