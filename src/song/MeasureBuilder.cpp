@@ -8,6 +8,7 @@
 #include "song/Conductor.h"
 #include "song/Heap.h"
 #include "song/Measures.h"
+#include "song/MemoryEnvironment.h"
 #include "song/SongRef.h"
 #include "song/StagingBuffer.h"
 
@@ -91,7 +92,8 @@ void MeasureBuilder::Start(MeasureBuilderOptions options) {
     slot_ = reinterpret_cast<std::uint8_t*>(target_.Track) + offsetof(TrackRecord, FirstMeasure);
     std::size_t size = options.StagingBytes;
     if (size == 0) {
-        std::int64_t half = AvailableMemory() / 2;
+        std::int64_t half =
+            (CurrentSystemMemory().FreeSpace() - kHeapReserve + FreeBytes()) / 2;
         size = static_cast<std::size_t>(
             std::clamp<std::int64_t>(half, kMinStaging, kMaxStaging));
     }

@@ -654,6 +654,30 @@ TEST_F(MeasureBuilderTest, RandomWholeNotesKeepTheirLengths) {
     }
 }
 
+TEST_F(MeasureBuilderTest, StagingBufferSizeFollowsFreeMemory) {
+    struct Case {
+        std::int64_t freeSpace;
+        std::size_t staging;
+    };
+    // Half of (free space - 32,770 reserve + the heap's free bytes), within 2,048-16,384.
+    const std::int64_t heapFree = FreeBytes();
+    const Case cases[] = {{1 << 20, 16384},
+                          {kHeapReserve + 10000 - heapFree, 5000},
+                          {kHeapReserve - heapFree, 2048}};
+    for (const Case& k : cases) {
+        system.freeSpace = k.freeSpace;
+        MeasureBuilder b(Target());
+        EXPECT_EQ(StagingSize(), k.staging) << k.freeSpace;
+    }
+    // When not even the smallest buffer can be had, the build cannot begin.
+    system.freeSpace = 1000;  // the staging buffer comes from the system's free space
+    MeasureBuilder b(Target());
+    EXPECT_EQ(b.Status(), MeasureBuildStatus::OutOfMemory);
+    EXPECT_EQ(MeasureBuildStatusText(b.Status()), 354);
+    EXPECT_EQ(b.FeedMessage(0, 0x90, 60, 100), MeasureBuildStatus::OutOfMemory);
+    EXPECT_EQ(b.Finish(), MeasureBuildStatus::OutOfMemory);
+}
+
 TEST_F(MeasureBuilderTest, StagingBufferIsFreedWithTheBuilder) {
     {
         MeasureBuilder b(Target());
