@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
+#include <QStringDecoder>
 #include <QSvgGenerator>
 
 #include "notation/draw/NotationFont.h"
@@ -285,7 +286,12 @@ std::vector<std::string> ExportFileNames(const ExportOptions& options, int pages
 
 std::string HeaderText(const std::string& name, bool trackName) {
     if (trackName && name.empty()) return std::string(LoadText(kTrackNameNotSpecifiedText));
-    QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    // Names in MIDI files are often in the Windows code page rather than UTF-8: what does not
+    // read as UTF-8 is read as Latin-1, so every byte shows as some character.
+    QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
     for (QChar& c : text) {
         // Characters that cannot stand in a document's text (XML refuses control characters).
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() >= 0xFFFE || c.isSurrogate()) c = QLatin1Char(' ');

@@ -265,6 +265,7 @@ TEST(ScoreExportNames, HeaderTextsAreCutAndCleaned) {
     EXPECT_EQ(HeaderText("a\tb\x7f" "c", false), "a b c");
     EXPECT_EQ(HeaderText(std::string(40, 'x'), false), std::string(31, 'x'));
     EXPECT_EQ(HeaderText("Caf\xc3\xa9", false), "Caf\xc3\xa9");
+    EXPECT_EQ(HeaderText("\xc9tude", true), "\xc3\x89tude");  // Latin-1 from a MIDI file
 }
 
 TEST(ScoreExportArguments, OutputAndSizeAreTakenTheRestKept) {
