@@ -395,6 +395,7 @@ void PlayerCore::Stop(std::int64_t nowMicros) {
 void PlayerCore::FinishSong(double due) {
     ReleaseAll(due, false);
     ended_ = true;
+    endedAt_ = due;
     tcOn_ = false;
     transport_.RaiseSignal(kSignalSongEnd);
 }

@@ -70,6 +70,8 @@ public:
     bool Running() const { return running_; }
     // Past the song's end (or the stop position): nothing more will play.
     bool Ended() const { return ended_; }
+    // When the song's end (or the stop position) was reached, on the player's clock.
+    double EndedAt() const { return endedAt_; }
 
     // Sends everything due at or before nowMicros and brings the position up to date.
     void Advance(std::int64_t nowMicros);
@@ -238,6 +240,7 @@ private:
     bool failing_ = false;
     double lastNow_ = 0;
     double nextDue_ = 0;
+    double endedAt_ = 0;
 };
 
 }  // namespace velmora

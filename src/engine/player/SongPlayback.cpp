@@ -1,5 +1,8 @@
 #include "engine/player/SongPlayback.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -169,6 +172,11 @@ RenderOutcome RenderCurrentSong(const RenderRequest& request) {
     SongPosition start;
     if (!CheckRange(request.from, request.to, start, outcome.message)) return outcome;
     std::string error;
+    if (!request.soundFontPath.empty() && ::access(request.soundFontPath.c_str(), R_OK) != 0) {
+        // A SoundFont the user named is used or nothing: no quiet change to another one.
+        outcome.message = "The SoundFont " + request.soundFontPath + " cannot be read.";
+        return outcome;
+    }
     const std::string soundFont = midi::FindSoundFont(request.soundFontPath, &error);
     if (soundFont.empty()) {
         outcome.message = error;
@@ -224,7 +232,7 @@ RenderOutcome RenderCurrentSong(const RenderRequest& request) {
     }
     const std::int64_t endMicros = static_cast<std::int64_t>(static_cast<double>(frames) * 1e6 / rate);
     player.Stop(endMicros);
-    outcome.songSeconds = static_cast<double>(frames) / rate;
+    outcome.songSeconds = std::max(0.0, player.EndedAt()) / 1e6;
     const auto maxTail = static_cast<std::uint64_t>(request.maxTailSeconds * rate);
     for (std::uint64_t tail = 0; ok && tail < maxTail; tail += kBlock) {
         ok = renderBlock();
