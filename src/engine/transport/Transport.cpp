@@ -620,4 +620,15 @@ void Transport::MidiKey(int action, bool doubleClick) {
     }
 }
 
+Transport& TheTransport() {
+    static Transport transport = [] {
+        Transport t(EngineTransport(), GetTransportState(), GetSetupBlock(), GetTrackTable());
+        UseSongRecordBuffer(t.Hooks());
+        return t;
+    }();
+    return transport;
+}
+
+void TransportCommand(int command, bool fast) { TheTransport().TransportCommand(command, fast); }
+
 }  // namespace velmora

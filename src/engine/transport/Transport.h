@@ -223,4 +223,11 @@ private:
     bool editTyped_ = false;
 };
 
+// The program's transport: the engine of engine/Engine.h over the engine's shared blocks, with
+// the song memory's record buffer. The window, the keys, MIDI keys, the idle work and the song
+// play list all use this one.
+Transport& TheTransport();
+// TheTransport().TransportCommand(command, fast).
+void TransportCommand(int command, bool fast = false);
+
 }  // namespace velmora
