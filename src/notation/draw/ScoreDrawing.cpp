@@ -219,7 +219,9 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
         int hy = StepY(view, staff, note.YPos);
         bool beamAbove = line.At(hx + hw) < hy;
         int sx = beamAbove ? hx + hw : hx;
-        int by = line.At(sx);
+        // The stem ends half way into the main beam, so that no rounding of the beam line shows
+        // a stem end beside it.
+        int by = line.At(sx) + (beamAbove ? 1 : -1) * (thickness / 2);
         if (note.OppositeStem() && note.Value() > 4) by += (beamAbove ? -1 : 1) * (note.Value() - 4) * distance;
         p.Line(sx, hy, sx, by, LineKind::Stem);
     }
