@@ -83,8 +83,8 @@ SongFileOutcome LoadSongFile(const std::string& path) {
         if (report.RiffFormBad) out.Messages.push_back(Text(kTextRiff));
         switch (report.Result) {
             case MidiReadResult::NotMidi:
+                // Refused before anything was read: the song is as it was.
                 out.Messages.push_back(FileErrorReportWithReason(false, kTextCantRead));
-                ClearSong(false);
                 return out;
             case MidiReadResult::NoMemory:
                 out.Messages.push_back(Text(kTextNotEnoughForWhole));

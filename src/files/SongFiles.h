@@ -15,8 +15,10 @@ struct SongFileOutcome {
     std::vector<std::string> Messages;  // in the order they would be shown
 };
 
-// Reads path into the current song. On failure the song is cleared (a parked song's data is
-// never touched) and Messages says why.
+// Reads path into the current song, and Messages says what went wrong. A file that cannot be
+// read, is not a song or is damaged is refused before the song is touched. A file that runs out
+// of memory while loading leaves the song cleared (a native file) or holding what fit (a MIDI
+// file). The caller parks the current song first when it must be kept.
 SongFileOutcome LoadSongFile(const std::string& path);
 
 // Writes the current song to path as kind, through a temporary file renamed over path.
