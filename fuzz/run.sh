@@ -3,7 +3,8 @@
 #   NAME is native_song or midi_song (or the full fuzz_* name).
 # Configures build-fuzz with clang (-DVELMORA_FUZZ=ON, no Qt), seeds the corpus from the MIDI
 # corpus (and, for native_song, from .vsg files converted from it) and keeps the growing corpus
-# and any crash under fuzz-out/NAME/. Runs 2 jobs on 2 workers unless FUZZ_JOBS says otherwise.
+# and any crash under fuzz-out/NAME/. Runs 2 fuzzing processes unless FUZZ_JOBS says otherwise;
+# an input that takes more than FUZZ_TIMEOUT seconds (default 10) counts as a timeout.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:?usage: fuzz/run.sh native_song|midi_song SECONDS [libFuzzer options...]}
@@ -47,6 +48,8 @@ case "$name" in
   native_song) max_len=65536 ;;
 esac
 cd "$out"
-exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=$max_len -timeout=20 \
-  -jobs="$jobs" -workers="$jobs" -artifact_prefix="$out/crashes/" -print_final_stats=1 "$@" \
-  "$out/corpus" "$out/seeds"
+# Fork mode: a slow input (a timeout) or an out-of-memory input is saved as an artifact and the
+# run goes on; the first crash stops it.
+exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+  -max_len=$max_len -timeout="${FUZZ_TIMEOUT:-10}" -fork="$jobs" -ignore_timeouts=1 -ignore_ooms=1 \
+  -artifact_prefix="$out/crashes/" -print_final_stats=1 "$@" "$out/corpus" "$out/seeds"
