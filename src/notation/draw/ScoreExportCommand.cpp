@@ -95,6 +95,11 @@ int RunScoreExport(int argc, char** argv, bool (*load)(const std::string& path))
         std::fprintf(stderr, "usage: velmora-cli score %s\n", kScoreExportUsage);
         return 2;
     }
+    std::error_code ec;
+    if (std::filesystem::equivalent(score.File, options.OutputPath, ec)) {
+        Fail("the export would overwrite the song file \"" + score.File + "\"");
+        return 2;
+    }
     options.FirstMeasure = score.FirstMeasure;
     options.MeasureCount = score.Count;
 

@@ -50,6 +50,8 @@ std::string Shell(const std::string& command, int& status) {
 TEST(ScoreCommandExport, ExitCodesOfTheExport) {
     fs::path pdf = OutputDir() / "scale-command.pdf";
     fs::remove(pdf);
+    fs::path copy = OutputDir() / "scale-copy.mid";
+    fs::copy_file(kScale, copy, fs::copy_options::overwrite_existing);
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -63,6 +65,7 @@ TEST(ScoreCommandExport, ExitCodesOfTheExport) {
         {{kScale, "--track", "99", "--pdf", pdf.string()}, 2},
         {{"/no/such/song.mid", "--track", "1", "--pdf", pdf.string()}, 1},
         {{kScale, "--track", "1", "--png", "/no/such/folder/x.png"}, 1},
+        {{copy.string(), "--track", "1", "--pdf", copy.string()}, 2},  // never over the song itself
     };
     for (const Case& c : cases) {
         std::string line;
@@ -71,6 +74,7 @@ TEST(ScoreCommandExport, ExitCodesOfTheExport) {
     }
     EXPECT_TRUE(fs::exists(pdf));
     EXPECT_FALSE(fs::exists("/no/such/folder/x.png"));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(kScale));
 }
 
 TEST(ScoreCommandExport, VelmoraCliExportsWithoutADisplay) {

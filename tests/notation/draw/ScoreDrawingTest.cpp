@@ -107,6 +107,27 @@ TEST_F(DrawTest, BeamedEighthsShowHeadsAndTheBeamDrawsTheirStems) {
     EXPECT_EQ(Glyphs(72).size(), 1u);
 }
 
+TEST_F(DrawTest, DottedEighthAndSixteenthGetAHookPointingLeft) {
+    Draw({{{0, 67, 180}, {180, 69, 60}, {240, 67, 720}}});
+    auto beams = Items(kItemBeam);
+    ASSERT_EQ(beams.size(), 1u);
+    ASSERT_EQ(beams[0]->SegmentCount, 2);
+    ASSERT_TRUE(beams[0]->Segments[1].Hook());
+    ASSERT_TRUE(beams[0]->Segments[1].HookLeft());
+    auto calls = Calls(DrawCall::Kind::Beam);
+    ASSERT_EQ(calls.size(), 2u);
+    NotationPainter p(nullptr, view.Size, false);
+    int hw = HeadWidth(p);
+    const DrawCall& main = calls[0];
+    const DrawCall& hook = calls[1];
+    // The hook starts at the sixteenth's stem and reaches one head width left, one segment
+    // distance (a quarter space and a beam's thickness) below the main beam.
+    EXPECT_EQ(hook.X, main.X2);
+    EXPECT_EQ(hook.X2, hook.X - hw);
+    EXPECT_EQ(hook.Y, main.Y2 + (6 / 4 + (6 + 1) / 2));
+    EXPECT_EQ(hook.Height, main.Height);
+}
+
 TEST_F(DrawTest, ChordWithASecondPutsTheUpperHeadRightOfTheStem) {
     Draw({{{0, 64, 960}, {0, 65, 960}}});  // E4 and F4, a whole-note chord has no stem...
     Draw({{{0, 64, 240}, {0, 65, 240}}});  // ...so take quarters: stems up
