@@ -405,6 +405,35 @@ TEST_F(PlayerCoreTest, FollowsTimeCodeFromTheMaster) {
     EXPECT_NEAR(static_cast<double>(due), 1'500'000.0, quarter);
 }
 
+TEST_F(PlayerCoreTest, TimeCodeDropoutHoldsStillUntilItReturns) {
+    AddMeasures(4);
+    Note(0, 0, 0, 60, 3000);  // sounds through the dropout
+    setup.SyncSource = 2;
+    setup.DropoutSeconds = 5;  // go on for 1 s without time code
+    player->Locate(0, 0);
+    player->Start(0);
+    const double quarter = 1e6 / 120;
+    auto feed = [&](int firstRun, int runs, std::int64_t from) {
+        for (int k = 0; k < 8 * runs; ++k) {
+            const auto at = static_cast<std::int64_t>(from + k * quarter);
+            const std::uint8_t m[2] = {0xF1, QuarterFrameData(LabelOfFrame((firstRun + k / 8) * 2, kSmpte30), k % 8, kSmpte30)};
+            player->Advance(at);
+            player->ReceiveSync(at, m);
+        }
+    };
+    feed(0, 15, 0);  // one second of time code
+    EXPECT_TRUE(ts.TakeSignal(kSignalTimeCodeStart));
+    player->Advance(1'800'000);
+    EXPECT_FALSE(player->WaitingForMaster());  // within the dropout time it plays on
+    EXPECT_EQ(player->SoundingCount(), 1);
+    player->Advance(2'200'000);
+    EXPECT_TRUE(player->WaitingForMaster());
+    EXPECT_EQ(player->SoundingCount(), 0);  // released while it waits
+    feed(60, 2, 3'000'000);
+    EXPECT_TRUE(ts.TakeSignal(kSignalTimeCodeStart));  // the program is told it is back
+    EXPECT_FALSE(player->WaitingForMaster());
+}
+
 TEST_F(PlayerCoreTest, TimeCodeArrivingSignalsOnceAndIsKept) {
     AddMeasures(1);
     setup.SyncSource = 2;

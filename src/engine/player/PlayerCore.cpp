@@ -753,7 +753,8 @@ void PlayerCore::Advance(std::int64_t nowMicros) {
     if (ExternalTimeCode() && !waitingForMaster_ && !ended_ && lastTimeCodeArrival_ >= 0) {
         // Time code stopped coming: hold still after the dropout time the setup allows.
         const int seconds = setup_.DropoutSeconds == 6 ? 2 : setup_.DropoutSeconds == 5 ? 1 : 0;
-        if (now - lastTimeCodeArrival_ > std::max(150000.0, seconds * 1e6)) FreezeForMaster(now);
+        const double lastUntil = lastTimeCodeArrival_ + std::max(150000.0, seconds * 1e6);
+        if (now > lastUntil) FreezeForMaster(lastUntil);
     }
     for (int guard = 0; guard < 1000000 && StepOnce(now); ++guard) {
     }
@@ -766,11 +767,13 @@ void PlayerCore::Advance(std::int64_t nowMicros) {
 }
 
 void PlayerCore::FreezeForMaster(double due) {
-    Advance(static_cast<std::int64_t>(due));
+    // Everything up to the moment the master went away plays; then the player holds still.
+    for (int guard = 0; guard < 1000000 && StepOnce(due); ++guard) {
+    }
+    UpdatePosition(due);
     ReleaseAll(due, false);
     waitingForMaster_ = true;
     timeCodeSignalled_ = false;
-    located_ = {measure_, clock_};
 }
 
 // ---- Time code out ----------------------------------------------------------------------------
@@ -884,6 +887,23 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
         if (!running_) return;
         waitingForMaster_ = false;
         transport_.SyncPending.store(0);
+        // A master far from where the player stands: play on from the master's place. Near it
+        // (a start just after the located place), the player catches up instead.
+        if (EnterSoon(kConductorList)) {
+            SongConductor conductor(ConductorRec());
+            const SongPosition p = PositionAtSmpte(conductor, receivedTimeCode_, setup_);
+            const double here = SongSeconds(conductor, {measure_, clock_});
+            const double there = SongSeconds(conductor, p);
+            EngineLeaveTrack(kConductorList);
+            if (p.Measure >= transport_.SongMeasureCount.load()) {
+                FinishSong(arrival);
+                return;
+            }
+            if (std::fabs(there - here) > 0.25) {
+                PlaceAt(p, arrival);
+                startMicros_ = arrival;
+            }
+        }
     }
     FollowTimeCode(arrival);
     Advance(arrivalMicros);
