@@ -203,9 +203,9 @@ MeasureBuildStatus MeasureBuilder::FeedNote(std::int64_t clock, std::uint8_t cha
 MeasureBuilder::Sounding* MeasureBuilder::NextDue() {
     Sounding* next = nullptr;
     if (wholeNotes_ == 0) return next;
-    for (Sounding& note : sounding_) {
-        if (note.used && note.due >= 0 && (next == nullptr || note.due < next->due)) next = &note;
-    }
+    ForEachSounding([&](Sounding& note) {
+        if (note.due >= 0 && (next == nullptr || note.due < next->due)) next = &note;
+    });
     return next;
 }
 
@@ -233,9 +233,11 @@ MeasureBuildStatus MeasureBuilder::Finish(std::int64_t endClock) {
     while (soundingCount_ > 0) {
         Sounding* next = NextDue();
         if (!othersEnded && soundingCount_ > wholeNotes_ && (next == nullptr || next->due > endClock)) {
-            for (Sounding& note : sounding_) {
-                if (note.used && note.due < 0 && !endAt(note, endClock)) return status_;
-            }
+            bool failed = false;
+            ForEachSounding([&](Sounding& note) {
+                if (!failed && note.used && note.due < 0) failed = !endAt(note, endClock);
+            });
+            if (failed) return status_;
             othersEnded = true;
             continue;
         }
@@ -273,9 +275,7 @@ void MeasureBuilder::OpenMeasure() {
     // pieces of a tied note.
     Sounding* order[kMaxSoundingNotes];
     int n = 0;
-    for (Sounding& note : sounding_) {
-        if (note.used) order[n++] = &note;
-    }
+    ForEachSounding([&](Sounding& note) { order[n++] = &note; });
     std::sort(order, order + n, [](const Sounding* x, const Sounding* y) { return x->age < y->age; });
     for (int i = 0; i < n; ++i) {
         Sounding& note = *order[i];
@@ -289,12 +289,11 @@ void MeasureBuilder::OpenMeasure() {
 
 bool MeasureBuilder::CloseMeasure() {
     const std::int64_t end = cursor_.StartClock() + cursor_.Length();
-    for (Sounding& note : sounding_) {
-        if (!note.used) continue;
+    ForEachSounding([&](Sounding& note) {
         NoteEvent* e = NoteAt(staging_ + note.staged);
         e->Duration = static_cast<std::uint16_t>(end - note.pieceStart);
         e->Attribute |= kContinuesToNext;
-    }
+    });
     return staged_ == 0 || WriteMeasure();
 }
 
@@ -373,13 +372,10 @@ bool MeasureBuilder::WriteMeasure() {
                                        kContinuesToNext)) {
                 // A piece of a note still sounding: remember where it went.
                 auto offset = static_cast<std::uint32_t>(b - staging_);
-                for (Sounding& note : sounding_) {
-                    if (note.used && note.staged == offset) {
-                        note.written.push_back(
-                            {block, static_cast<std::uint32_t>(out - block->Data())});
-                        break;
-                    }
-                }
+                auto at = static_cast<std::uint32_t>(out - block->Data());
+                ForEachSounding([&](Sounding& note) {
+                    if (note.staged == offset) note.written.push_back({block, at});
+                });
             }
             std::memcpy(out, b, static_cast<std::size_t>(size));
             out += size;
@@ -412,17 +408,12 @@ bool MeasureBuilder::Stage(const void* event, std::size_t size) {
 MeasureBuilder::Sounding* MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_t status,
                                                  std::uint8_t pitch, std::uint8_t velocity,
                                                  std::uint8_t offVelocity) {
-    Sounding* slot = nullptr;
-    for (Sounding& note : sounding_) {
-        if (!note.used) {
-            slot = &note;
-            break;
-        }
-    }
-    if (slot == nullptr) {
+    if (used_ == ~std::uint64_t{0}) {
         ++droppedNotes_;
         return nullptr;
     }
+    const int index = std::countr_one(used_);
+    Sounding* slot = &sounding_[index];
     NoteEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()), status, pitch, velocity,
                 offVelocity, 0, kFlagPlain, 0};
     std::size_t at = staged_;
@@ -431,6 +422,7 @@ MeasureBuilder::Sounding* MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_
         return nullptr;
     }
     slot->used = true;
+    used_ |= std::uint64_t{1} << index;
     slot->age = nextAge_++;
     slot->due = -1;
     slot->pieceStart = clock;
@@ -447,13 +439,12 @@ MeasureBuilder::Sounding* MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_
 void MeasureBuilder::NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
                              std::uint8_t velocity) {
     Sounding* oldest = nullptr;
-    for (Sounding& note : sounding_) {
-        if (note.used && note.due < 0 && note.pitch == pitch &&
-            (note.status & 0x0F) == (status & 0x0F) &&
+    ForEachSounding([&](Sounding& note) {
+        if (note.due < 0 && note.pitch == pitch && (note.status & 0x0F) == (status & 0x0F) &&
             (oldest == nullptr || note.age < oldest->age)) {
             oldest = &note;
         }
-    }
+    });
     if (oldest != nullptr) EndNote(*oldest, clock, velocity);
 }
 
@@ -474,6 +465,7 @@ void MeasureBuilder::EndNote(Sounding& note, std::int64_t clock, std::uint8_t ve
     if (note.due >= 0) --wholeNotes_;
     note.due = -1;
     note.used = false;
+    used_ &= ~(std::uint64_t{1} << (&note - sounding_));
     note.written.clear();
     --soundingCount_;
 }
@@ -494,13 +486,13 @@ void MeasureBuilder::PatchWritten(Sounding& note, bool endsHere, std::uint8_t of
 MeasureBuildStatus MeasureBuilder::Fail(MeasureBuildStatus status) {
     status_ = status;
     // Notes already written as running on end with the last measure written.
-    for (Sounding& note : sounding_) {
-        if (!note.used) continue;
+    ForEachSounding([&](Sounding& note) {
         if (!note.written.empty()) PatchWritten(note, true, 0);
         note.used = false;
         note.due = -1;
         note.written.clear();
-    }
+    });
+    used_ = 0;
     soundingCount_ = 0;
     wholeNotes_ = 0;
     staged_ = 0;

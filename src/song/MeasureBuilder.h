@@ -33,6 +33,7 @@
 // removed events dropped, work marks cleared) into one new block. A failure stops the build:
 // every later call returns the same status, measures already written stay, and notes already
 // written as running on are ended at the last measure written, so the track stays well formed.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -76,7 +77,7 @@ struct MeasureBuilderOptions {
 
 class MeasureBuilder {
 public:
-    static constexpr int kMaxSoundingNotes = 64;
+    static constexpr int kMaxSoundingNotes = 64;  // one bit each in a 64-bit mask
 
     // Builds into track 0-63 of the song: its record, the song's conductor, EnsureMeasure and
     // the engine hold; every change sets the song's modified flag.
@@ -139,6 +140,11 @@ private:
                      std::uint8_t velocity, std::uint8_t offVelocity);
     bool EndDueNotes(std::int64_t clock);
     Sounding* NextDue();
+    // Calls f for every slot in use (of those in use when the walk began).
+    template <typename F>
+    void ForEachSounding(F f) {
+        for (std::uint64_t m = used_; m != 0; m &= m - 1) f(sounding_[std::countr_zero(m)]);
+    }
     void NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch, std::uint8_t velocity);
     void EndNote(Sounding& note, std::int64_t clock, std::uint8_t velocity);
     void PatchWritten(Sounding& note, bool endsHere, std::uint8_t offVelocity);
@@ -158,6 +164,7 @@ private:
     std::size_t staged_ = 0;
     Sounding sounding_[kMaxSoundingNotes];
     int soundingCount_ = 0;
+    std::uint64_t used_ = 0;  // bit i: sounding_[i] is in use
     int wholeNotes_ = 0;  // sounding notes with a due end
     std::uint32_t nextAge_ = 0;
     int droppedNotes_ = 0;
