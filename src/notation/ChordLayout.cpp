@@ -156,6 +156,7 @@ void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, b
         if (it != stem) {
             it->SetStemDown(stem->StemDown());
             it->SetValue(stem->Value());
+            it->SetDots(stem->Dots());  // one stem, one rhythm: the dots follow the value
             it->Set(kStemless, true);
             if (!keepLengths) it->SetStemLength(0);
         }

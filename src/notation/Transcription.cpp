@@ -362,7 +362,17 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
                           std::abs(slotTime[2] - (E - W / 3)) < tolerance;
             }
             if (!triplet) return;
-            for (auto [idx, slot] : window) {
+            // The whole column of each window item goes into the triplet: notes of one chord
+            // whose played starts fell into different slots keep one rhythm.
+            std::map<int, int> columnSlot;
+            for (auto [idx, slot] : window) columnSlot.emplace(m.Items[static_cast<std::size_t>(idx)].XPos, slot);
+            std::vector<std::pair<int, int>> members;
+            for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+                const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+                auto at = columnSlot.find(it.XPos);
+                if (StaffEntry(it, staff) && at != columnSlot.end()) members.push_back({idx, at->second});
+            }
+            for (auto [idx, slot] : members) {
                 ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
                 it.TupletRatio = kTriplet;
                 it.ValueCode = static_cast<std::uint8_t>(code);
@@ -427,6 +437,17 @@ int WritableLength(int len) {
     return best > 0 ? best : len;
 }
 
+void InsertRest(ScoreMeasure& m, int staff, const MeasureGrid& g, int start, int len, std::array<bool, 256>& used) {
+    ScoreItem& r = InsertItemAt(m, start);
+    r.Status = kItemRest;
+    r.SetStaff(staff);
+    r.Duration = static_cast<std::uint16_t>(ChooseValue(r, len));
+    r.XPos = static_cast<std::uint8_t>(g.Column(start));
+    r.WrittenTime = static_cast<std::uint16_t>(start);
+    r.YPos = static_cast<std::int8_t>(RestStep(r.Value()));
+    used[r.XPos] = true;
+}
+
 void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
     std::vector<std::pair<int, int>> rests;  // length, start
     int cursor = 0;
@@ -449,16 +470,7 @@ void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 25
     } else {
         fill(g.Length);
     }
-    for (auto [len, start] : rests) {
-        ScoreItem& r = InsertItemAt(m, start);
-        r.Status = kItemRest;
-        r.SetStaff(staff);
-        r.Duration = static_cast<std::uint16_t>(ChooseValue(r, len));
-        r.XPos = static_cast<std::uint8_t>(g.Column(start));
-        r.WrittenTime = static_cast<std::uint16_t>(start);
-        r.YPos = static_cast<std::int8_t>(RestStep(r.Value()));
-        used[r.XPos] = true;
-    }
+    for (auto [len, start] : rests) InsertRest(m, staff, g, start, len, used);
 }
 
 struct SplitRecord {
@@ -477,6 +489,8 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
     const int lastBeatStart = g.Length - b;
     int sum = 0, prev = 0, column = -1, qt = 0;
     std::vector<SplitRecord> records;
+    std::vector<std::pair<int, int>> freed;  // start, length of time a dot removal gave up
+    int freedColumn = -1;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
         if (!StaffEntry(it, staff)) continue;
@@ -537,9 +551,24 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
                 used[it.XPos] = true;
             }
         }
-        if (it.IsNote() && it.Dots() > 0 && sum + val > nextBeat && qt + val <= nextBeat) it.SetDots(0);
+        if (it.IsNote() && it.Dots() > 0 && sum + val > nextBeat && qt + val <= nextBeat) {
+            it.SetDots(0);
+            // The time the dots held is given to a rest, once per column, so the measure adds up.
+            if (!it.Has(kStemless) && column != freedColumn) {
+                freed.push_back({qt + ValueClocks(it), val - ValueClocks(it)});
+                freedColumn = column;
+            }
+        }
     }
 
+    for (auto [start, len] : freed) {
+        for (int left = len; left > 0 && start < g.Length;) {
+            int piece = std::min(left, WritableLength(left));
+            InsertRest(m, staff, g, start, piece, used);
+            start += piece;
+            left -= piece;
+        }
+    }
     for (SplitRecord& r : records) {
         if (r.remainderStart >= g.Length) continue;
         // The remainder is written as one value, or as tied values when no single one has its

@@ -16,6 +16,24 @@ using test::TestMeter;
 using test::TestNote;
 using test::TestScore;
 
+// The written length of a staff's measure: the onset of its last column plus that value, or
+// 0 for a measure holding only the empty-measure rest.
+int WrittenLength(const std::vector<std::string>& lines) {
+    if (lines.size() == 1 && lines[0] == "0 R - - 1 0 - - -") return 0;
+    int end = 0;
+    for (const std::string& line : lines) {
+        std::istringstream fields(line);
+        std::string kind, pitch, sign, dots, tuplet;
+        int onset = 0, value = 1;
+        fields >> onset >> kind >> pitch >> sign >> value >> dots >> tuplet;
+        int clocks = 960 / value;
+        clocks = dots == "1" ? clocks * 3 / 2 : dots == "2" ? clocks * 7 / 4 : clocks;
+        if (tuplet == "3:2") clocks = clocks * 2 / 3;
+        end = std::max(end, onset + clocks);
+    }
+    return end;
+}
+
 // Played-in measures of every meter and transcribe value: every played pitch is written in its
 // measure, the written onsets of each staff run forward and no note is written past the bar line.
 TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
@@ -57,6 +75,13 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
             int last = -1;
             auto lines = StaffLines(dump, 1, staff);
             EXPECT_FALSE(lines.empty()) << "round " << round;  // at least a rest
+            const int written = WrittenLength(lines);
+            // Measures add up on the common grids; triplets are found note by note and may
+            // leave a gap that only a value below a 64th could fill.
+            const bool triplets = dump.find("3:2") != std::string::npos;
+            if (written != 0 && t.transcribe >= 60 && t.transcribe <= 240 && !triplets) {
+                EXPECT_EQ(written, cpm) << "round " << round << "\n" << dump;
+            }
             for (const std::string& line : lines) {
                 int onset = std::stoi(line);
                 std::istringstream fields(line);
@@ -126,6 +151,10 @@ TEST(ScoreRobustness, RandomTiesOverBarLines) {
             for (char staff : {'U', 'L'}) {
                 auto lines = StaffLines(dump, m, staff);
                 EXPECT_FALSE(lines.empty()) << "round " << round << " measure " << m << "\n" << dump;
+                int written = WrittenLength(lines);
+                if (written != 0) {
+                    EXPECT_EQ(written, cpm) << "round " << round << " measure " << m << "\n" << dump;
+                }
                 int last = -1;
                 for (const std::string& line : lines) {
                     int onset = std::stoi(line);
