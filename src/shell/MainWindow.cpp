@@ -13,7 +13,7 @@
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/Windows.h"
-#include "shell/MinimalMenu.h"
+#include "shell/MenuBar.h"
 
 namespace velmora {
 
@@ -25,7 +25,7 @@ MainWindow::MainWindow() : workspace_(new QMdiArea(this)) {
     workspace_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(workspace_);
     workspace_->viewport()->installEventFilter(this);
-    BuildMinimalMenu(this);
+    BuildMenuBar(this);
     setAcceptDrops(true);
 }
 
