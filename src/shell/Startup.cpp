@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSessionManager>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "shell/MinimalMenu.h"
 #include "shell/NotationFont.h"
 #include "shell/ShellCalls.h"
+#include "shell/ShutDown.h"
 #include "shell/SingleInstance.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
@@ -210,6 +212,11 @@ int Main(int argc, char** argv) {
     CreateAllKinds();
     EnableNotationCommands(TheMainWindow(), StartState().NotationFontPresent);
 
+    // The session is ending: the same questions as closing the main window; a cancel keeps the
+    // session from ending.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& session) {
+        if (session.allowsInteraction() && !ShutDown()) session.cancel();
+    });
     QObject::connect(&instance, &InstanceServer::OpenRequested, &app,
                      [](const QString& path) {
                          BringKindToFront(ProgramWindows().Record(kMainWindow));
