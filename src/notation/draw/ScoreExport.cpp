@@ -237,7 +237,16 @@ bool WritePageImages(PageRenderer& renderer, const std::vector<PagePlan>& pages,
             svg.setSize(QSize(g.PageWidth, g.PageHeight));
             svg.setViewBox(QRect(0, 0, g.PageWidth, g.PageHeight));
             svg.setResolution(72);
-            svg.setTitle(DocumentName(songName));
+            // The SVG writer puts the title into the file as it stands: the characters that XML
+            // gives a meaning are left out of it (the header in the drawing keeps them, escaped).
+            QString title = DocumentName(songName);
+            for (QChar& c : title) {
+                if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') ||
+                    c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    c = QLatin1Char(' ');
+                }
+            }
+            svg.setTitle(title);
             QPainter painter;
             if (!painter.begin(&svg)) {
                 error = "cannot write \"" + names[p] + "\"";

@@ -69,8 +69,9 @@ double InkShare(const QImage& image) {
 
 // A small song with what a score shows: a scale with accidentals, beamed eighths and sixteenths,
 // a chord with a second, a dotted chord, a triplet, ties across the bar line, a key change.
-MeasureListSource ShowcaseSong(const std::string& trackName, int measures = 6) {
-    MeasureListSource song("Showcase (demo)", trackName);
+MeasureListSource ShowcaseSong(const std::string& trackName, int measures = 6,
+                               const std::string& songName = "Showcase (demo)") {
+    MeasureListSource song(songName, trackName);
     song.SplitPoint = 55;
     const std::vector<std::vector<Note>> bars = {
         {{0, 60, 240}, {240, 62, 240}, {480, 64, 240}, {720, 66, 240}, {0, 48, 960}},
@@ -145,7 +146,7 @@ TEST_F(ScoreExportTest, LongSongsGoOnToFurtherPages) {
 
 TEST_F(ScoreExportTest, SvgStaysValidXmlWithAHostileTrackName) {
     const std::string hostile = "<Lead> & \"Strings\" ]]> \x01\x1b";
-    MeasureListSource song = ShowcaseSong(hostile);
+    MeasureListSource song = ShowcaseSong(hostile, 6, "<svg> & 'x' \"y\"");
     ExportOptions options;
     options.Format = ExportFormat::Svg;
     options.OutputPath = (OutputDir() / "hostile.svg").string();
@@ -164,6 +165,7 @@ TEST_F(ScoreExportTest, SvgStaysValidXmlWithAHostileTrackName) {
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<Lead> & \"Strings\" ]]>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<svg> & 'x' \"y\""))) << text.toStdString();
 
     // The page renders back with its notation (drawn as outlines, so no font is needed).
     QSvgRenderer renderer(QString::fromStdString(options.OutputPath));
