@@ -39,6 +39,8 @@ private:
     bool destroying_ = false;
 };
 
+constexpr int kSmallestFrame = 60;
+
 struct WindowSet {
     WindowRegistry registry;
     std::array<KindViewFactory, kKindCount> factories;
@@ -251,6 +253,11 @@ void ApplyInitialPlacements() {
         QMargins frame(m.FrameWidth, m.CaptionHeight, m.FrameWidth, m.FrameWidth);
         if (s.frames[k]) frame = s.frames[k]->contentsMargins();
         p = FitFixedClient(k, p, frame, m);
+        // A workspace smaller than the program was laid out for keeps every window reachable.
+        p.X = static_cast<std::int16_t>(std::max<int>(0, p.X));
+        p.Y = static_cast<std::int16_t>(std::max<int>(0, p.Y));
+        p.Width = static_cast<std::int16_t>(std::max<int>(kSmallestFrame, p.Width));
+        p.Height = static_cast<std::int16_t>(std::max<int>(kSmallestFrame, p.Height));
         s.firstPlacements[k] = p;
         s.registry.Record(k).Placement = p;
         PlaceFrame(k);

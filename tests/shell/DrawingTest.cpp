@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "shell/Bitmaps.h"
@@ -142,6 +143,20 @@ TEST_F(DrawWindowFixture, SelectingAnotherWindowGivesBackTheFetchedPainter) {
     // Drawing with no window selected does nothing.
     DrawLine(0, 0, 10, 10);
     TextAt(0, 0, "x");
+}
+
+TEST_F(DrawWindowFixture, HeaderButtonsReachTheirWindowsCommand) {
+    struct CommandView : KindView {
+        using KindView::KindView;
+        void Command(int id) override { commands.push_back(id); }
+        std::vector<int> commands;
+    } host(kMarkersWindow);
+    QPushButton* button = HeaderButton(&host, "Add", 4, 2, 40, 16, 4711, true);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), QRect(4, 2, 40, 16));
+    EXPECT_EQ(button->font().pixelSize(), SmallFont().pixelSize());
+    button->click();
+    EXPECT_EQ(host.commands, std::vector<int>{4711});
 }
 
 TEST_F(DrawWindowFixture, NumbersAndTexts) {

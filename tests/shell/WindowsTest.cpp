@@ -97,6 +97,19 @@ TEST_F(WindowsFixture, WindowsSitAtTheirPlacementsInsideTheWorkspace) {
               m.H - m.MenuHeight - 4 * m.CaptionHeight - 2 * m.FrameHeight - 70);
 }
 
+TEST_F(WindowsFixture, ATinyWorkspaceKeepsEveryWindowReachable) {
+    TheMainWindow()->showNormal();
+    TheMainWindow()->resize(300, 200);
+    QApplication::processEvents();
+    ApplyInitialPlacements();
+    for (int k = 1; k < kKindCount; ++k) {
+        const QRect frame = Frame(k)->geometry();
+        EXPECT_GE(frame.x(), 0) << k;
+        EXPECT_GE(frame.y(), 0) << k;
+        EXPECT_GE(frame.height(), 60) << k;
+    }
+}
+
 TEST_F(WindowsFixture, ActivationOrderAndRestoreAfterMinimising) {
     Activate(kMarkersWindow);
     Activate(kTrackEditor);
