@@ -46,6 +46,25 @@ protected:
         DrawScore(painter, view, score);
     }
 
+    // Draws items written by the test into one measure of the upper staff.
+    void DrawItems(const std::vector<ScoreItem>& items) {
+        score.Reset(1);
+        ScoreMeasure& m = *score.ScoreMeasureAt(0);
+        m.Display.Left = kMeasureLeft;
+        m.Display.Width = kMeasureWidth;
+        m.Items = items;
+        log.clear();
+        NotationPainter painter(nullptr, view.Size, view.Printing, &log);
+        for (const ScoreItem& it : m.Items) DrawItem(painter, view, score, 0, kUpperStaff, it);
+    }
+    static ScoreItem MakeItem(int kind, int value, int step) {
+        ScoreItem item;
+        item.Status = static_cast<std::uint8_t>(kind);
+        item.SetValue(value);
+        item.YPos = static_cast<std::int8_t>(step);
+        return item;
+    }
+
     std::vector<DrawCall> Glyphs(int code) const {
         std::vector<DrawCall> out;
         for (const DrawCall& c : log) {

@@ -11,19 +11,16 @@
 #include "files/SongFiles.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/ScoreExportCommand.h"
+#include "notation/draw/ExportFixture.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ExportOutputDir;
+using test::RunTool;
 
 const std::string kScale = std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid";
-
-fs::path OutputDir() {
-    fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-output" / "notation_draw";
-    fs::create_directories(dir);
-    return dir;
-}
 
 bool LoadForTest(const std::string& path) { return LoadSongFile(path).Ok; }
 
@@ -33,24 +30,10 @@ int RunExport(std::vector<std::string> args) {
     return RunScoreExport(static_cast<int>(argv.size()), argv.data(), &LoadForTest);
 }
 
-std::string Shell(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    status = pclose(pipe);
-    return out;
-}
-
 TEST(ScoreCommandExport, ExitCodesOfTheExport) {
-    fs::path pdf = OutputDir() / "scale-command.pdf";
+    fs::path pdf = ExportOutputDir() / "scale-command.pdf";
     fs::remove(pdf);
-    fs::path copy = OutputDir() / "scale-copy.mid";
+    fs::path copy = ExportOutputDir() / "scale-copy.mid";
     fs::copy_file(kScale, copy, fs::copy_options::overwrite_existing);
     struct Case {
         std::vector<std::string> args;
@@ -58,7 +41,7 @@ TEST(ScoreCommandExport, ExitCodesOfTheExport) {
     } cases[] = {
         {{kScale, "--track", "1", "--pdf", pdf.string()}, 0},
         {{kScale, "--track", "1", "--first", "2", "--count", "1", "--size", "36", "--svg",
-          (OutputDir() / "scale-command.svg").string()}, 0},
+          (ExportOutputDir() / "scale-command.svg").string()}, 0},
         {{kScale, "--track", "1", "--pdf"}, 2},                                      // no file name
         {{kScale, "--pdf", pdf.string()}, 2},                                        // no track
         {{kScale, "--track", "1", "--size", "12", "--pdf", pdf.string()}, 2},        // no such size
@@ -80,17 +63,17 @@ TEST(ScoreCommandExport, ExitCodesOfTheExport) {
 TEST(ScoreCommandExport, VelmoraCliExportsWithoutADisplay) {
     fs::path cli = fs::path(VELMORA_BINARY_DIR) / "src" / "cli" / "velmora-cli";
     if (!fs::exists(cli)) GTEST_SKIP() << "velmora-cli is not built";
-    fs::path png = OutputDir() / "scale-cli.png";
+    fs::path png = ExportOutputDir() / "scale-cli.png";
     fs::remove(png);
     int status = 0;
-    std::string out = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + cli.string() + "' score '" +
+    std::string out = RunTool("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + cli.string() + "' score '" +
                                 kScale + "' --track 1 --png '" + png.string() + "'",
                             status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(fs::exists(png)) << out;
     EXPECT_NE(out.find(png.string()), std::string::npos) << out;
     // The dump still works beside the export.
-    out = Shell("'" + cli.string() + "' score '" + kScale + "' --track 1 --dump", status);
+    out = RunTool("'" + cli.string() + "' score '" + kScale + "' --track 1 --dump", status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("C3"), std::string::npos) << out;
 }

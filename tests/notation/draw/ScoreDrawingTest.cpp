@@ -311,48 +311,21 @@ TEST_F(DrawTest, AccidentalsStandLeftOfTheirNotes) {
 }
 
 TEST_F(DrawTest, DoubleSignsUseTheirOwnGlyphs) {
-    ScoreMeasure m;
-    m.Display.Left = kMeasureLeft;
-    m.Display.Width = kMeasureWidth;
-    ScoreItem note;
-    note.Status = kItemNote;
-    note.SetValue(3);
-    note.YPos = 4;
-    note.SetStemLength(7);
     struct Case {
         int sign, code;
     } cases[] = {{kDoubleSharp, glyph::kDoubleSharp}, {kDoubleFlat, glyph::kDoubleFlat}};
     for (const Case& c : cases) {
+        ScoreItem note = MakeItem(kItemNote, 3, 4);
+        note.SetStemLength(7);
         note.SetAccidental(c.sign);
-        score.Reset(1);
-        *score.ScoreMeasureAt(0) = m;
-        score.ScoreMeasureAt(0)->Items = {note};
-        log.clear();
-        NotationPainter painter(nullptr, view.Size, false, &log);
-        DrawItem(painter, view, score, 0, kUpperStaff, score.ScoreMeasureAt(0)->Items[0]);
+        DrawItems({note});
         EXPECT_EQ(Glyphs(c.code).size(), 1u);
     }
 }
 
 // A value too short to write (ValueCode 9) draws with the shortest glyphs, never past the tables.
 TEST_F(DrawTest, ValuesBeyondTheGlyphTablesDrawAsTheShortest) {
-    ScoreMeasure m;
-    m.Display.Left = kMeasureLeft;
-    m.Display.Width = kMeasureWidth;
-    ScoreItem note;
-    note.Status = kItemNote;
-    note.SetValue(9);
-    note.YPos = 4;
-    ScoreItem rest;
-    rest.Status = kItemRest;
-    rest.SetValue(9);
-    rest.YPos = 2;
-    score.Reset(1);
-    *score.ScoreMeasureAt(0) = m;
-    score.ScoreMeasureAt(0)->Items = {note, rest};
-    log.clear();
-    NotationPainter painter(nullptr, view.Size, false, &log);
-    for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) DrawItem(painter, view, score, 0, kUpperStaff, it);
+    DrawItems({MakeItem(kItemNote, 9, 4), MakeItem(kItemRest, 9, 2)});
     EXPECT_EQ(Glyphs(glyph::kNoteUp[8]).size(), 1u);
     EXPECT_EQ(Glyphs(glyph::kRest[8]).size(), 1u);
 }

@@ -20,33 +20,16 @@
 #include "notation/draw/ScoreExport.h"
 #include "notation/draw/ScoreExportCommand.h"
 #include "notation/draw/ScoreSource.h"
+#include "notation/draw/ExportFixture.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ExportOutputDir;
+using test::Quoted;
+using test::RunTool;
 using Note = MeasureListSource::Note;
-
-fs::path OutputDir() {
-    fs::path dir = fs::path(VELMORA_BINARY_DIR) / "test-output" / "notation_draw";
-    fs::create_directories(dir);
-    return dir;
-}
-
-// Runs a command and returns its standard output; the exit status in status.
-std::string RunTool(const std::string& command, int& status) {
-    std::string out;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    status = pclose(pipe);
-    return out;
-}
 
 // The page count pdfinfo reports, -1 when it reports none.
 int PageCount(const std::string& info) {
@@ -54,7 +37,6 @@ int PageCount(const std::string& info) {
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // The share of pixels of an image that are not white.
 double InkShare(const QImage& image) {
@@ -101,7 +83,7 @@ protected:
 TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
     MeasureListSource song = ShowcaseSong("Piano");
     ExportOptions options;
-    options.OutputPath = (OutputDir() / "showcase.pdf").string();
+    options.OutputPath = (ExportOutputDir() / "showcase.pdf").string();
     std::string error;
     ASSERT_TRUE(ExportScore(song, options, error)) << error;
     EXPECT_FALSE(fs::exists(options.OutputPath + ".part"));
@@ -123,7 +105,7 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
     }
     EXPECT_TRUE(musicEmbedded) << fonts;
 
-    fs::path png = OutputDir() / "showcase-pdf";
+    fs::path png = ExportOutputDir() / "showcase-pdf";
     std::string out = RunTool("pdftoppm -r 60 -png -singlefile " + Quoted(options.OutputPath) + " " + Quoted(png), status);
     ASSERT_EQ(status, 0) << out;
     QImage page(QString::fromStdString(png.string() + ".png"));
@@ -136,7 +118,7 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
 TEST_F(ScoreExportTest, LongSongsGoOnToFurtherPages) {
     MeasureListSource song = ShowcaseSong("Piano", 12);  // measures 1-15: 4 systems on page 1, 1 on page 2
     ExportOptions options;
-    options.OutputPath = (OutputDir() / "twelve.pdf").string();
+    options.OutputPath = (ExportOutputDir() / "twelve.pdf").string();
     std::string error;
     ASSERT_TRUE(ExportScore(song, options, error)) << error;
     int status = 0;
@@ -149,7 +131,7 @@ TEST_F(ScoreExportTest, SvgStaysValidXmlWithAHostileTrackName) {
     MeasureListSource song = ShowcaseSong(hostile, 6, "<svg> & 'x' \"y\"");
     ExportOptions options;
     options.Format = ExportFormat::Svg;
-    options.OutputPath = (OutputDir() / "hostile.svg").string();
+    options.OutputPath = (ExportOutputDir() / "hostile.svg").string();
     std::string error;
     std::vector<std::string> written;
     ASSERT_TRUE(ExportScore(song, options, error, written)) << error;
@@ -183,13 +165,13 @@ TEST_F(ScoreExportTest, PngPagesAreWrittenOnePerFile) {
     MeasureListSource song = ShowcaseSong("Piano", 12);
     ExportOptions options;
     options.Format = ExportFormat::Png;
-    options.OutputPath = (OutputDir() / "pages.png").string();
+    options.OutputPath = (ExportOutputDir() / "pages.png").string();
     options.PngDotsPerInch = 72;
     std::string error;
     std::vector<std::string> written;
     ASSERT_TRUE(ExportScore(song, options, error, written)) << error;
     ASSERT_EQ(written.size(), 2u);
-    EXPECT_EQ(written[1], (OutputDir() / "pages-2.png").string());
+    EXPECT_EQ(written[1], (ExportOutputDir() / "pages-2.png").string());
     for (const std::string& w : written) {
         QImage image(QString::fromStdString(w));
         ASSERT_FALSE(image.isNull()) << w;
@@ -211,7 +193,7 @@ TEST_F(ScoreExportTest, EverySizeExports) {
         options.Format = ExportFormat::Png;
         options.FontHeight = height;
         options.PngDotsPerInch = 100;
-        options.OutputPath = (OutputDir() / ("size-" + std::to_string(height) + ".png")).string();
+        options.OutputPath = (ExportOutputDir() / ("size-" + std::to_string(height) + ".png")).string();
         std::string error;
         ASSERT_TRUE(ExportScore(song, options, error)) << error;
         EXPECT_GT(InkShare(QImage(QString::fromStdString(options.OutputPath))), 0.005);
@@ -226,9 +208,9 @@ TEST_F(ScoreExportTest, BadRequestsFailWithAMessageAndLeaveNoFile) {
         std::string path;
         const char* message;
     } cases[] = {
-        {"size", 18, 3, (OutputDir() / "bad.pdf").string(), "16, 20, 24 or 36"},
-        {"measures per system", 24, 5, (OutputDir() / "bad.pdf").string(), "2, 3 or 4"},
-        {"missing folder", 24, 3, (OutputDir() / "no-such-folder" / "x.pdf").string(), "cannot write"},
+        {"size", 18, 3, (ExportOutputDir() / "bad.pdf").string(), "16, 20, 24 or 36"},
+        {"measures per system", 24, 5, (ExportOutputDir() / "bad.pdf").string(), "2, 3 or 4"},
+        {"missing folder", 24, 3, (ExportOutputDir() / "no-such-folder" / "x.pdf").string(), "cannot write"},
         {"no name", 24, 3, "", "no output"},
     };
     for (const Case& c : cases) {
@@ -253,7 +235,7 @@ TEST_F(ScoreExportTest, BadRequestsFailWithAMessageAndLeaveNoFile) {
 TEST_F(ScoreExportTest, ASongWithoutMeasuresPrintsEmptyStaves) {
     MeasureListSource song("Empty", "");
     ExportOptions options;
-    options.OutputPath = (OutputDir() / "empty.pdf").string();
+    options.OutputPath = (ExportOutputDir() / "empty.pdf").string();
     std::string error;
     ASSERT_TRUE(ExportScore(song, options, error)) << error;
     int status = 0;
