@@ -1,0 +1,253 @@
+// The menu bar of the real main window: songs opened, switched, closed with the save check,
+// saved as a native song and read back, reverted, and items greyed while playing. File dialogs
+// and questions are answered by the test.
+#include "shell/MenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "files/CommandTable.h"
+#include "files/FileCommands.h"
+#include "files/ScriptedQuestions.h"
+#include "files/SongListing.h"
+#include "resources/Menus.h"
+#include "resources/StringTable.h"
+#include "shell/ErrorBox.h"
+#include "shell/MainWindow.h"
+#include "shell/ShellCalls.h"
+#include "shell/Windows.h"
+#include "song/ClearSong.h"
+#include "song/SongState.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NotesText() {
+    std::ostringstream out;
+    for (const ListedNote& n : ListSongNotes())
+        out << n.Track << ' ' << n.Pitch << ' ' << n.StartClock << ' ' << n.EndClock << '\n';
+    return out.str();
+}
+
+struct MenuBarFixture : ::testing::Test {
+    void SetUp() override {
+        ProgramWindows().Reset();
+        StartState() = WindowStart{};
+        CreateAllKinds();
+        QApplication::processEvents();
+        StartState().InMainLoop = true;
+        SetSongQuestions(&questions);
+        SetMessageBoxSink([this](const MessageBoxText& box) { boxes.push_back(box.Text); });
+        DiscardAllSongs();
+        GetTransportState().Mode.store(kModeStopped);
+        ASSERT_TRUE(NewSong());
+        folder = fs::temp_directory_path() /
+                 ("velmora-menus-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        GetTransportState().Mode.store(kModeStopped);
+        DiscardAllSongs();
+        SetSongQuestions(nullptr);
+        SetMessageBoxSink(nullptr);
+        DestroyAllKinds();
+        Calls() = ShellCalls{};
+        fs::remove_all(folder);
+    }
+
+    std::string Copy(const char* name) {
+        const fs::path to = folder / name;
+        fs::copy_file(std::string(VELMORA_CORPUS_DIR) + "/" + name, to);
+        return to.string();
+    }
+    // Chooses a command as the user does: the drop-down opens, then the item is clicked.
+    static bool Choose(int command) {
+        const int dropDown = command >= kFirstSongItem ? kSongsMenu : DropDownOfCommand(command);
+        UpdateDropDown(dropDown);
+        QAction* action = CommandAction(command);
+        if (!action || !action->isEnabled()) return false;
+        action->trigger();
+        QApplication::processEvents();
+        return true;
+    }
+    static bool ItemEnabled(int command) {
+        UpdateDropDown(DropDownOfCommand(command));
+        QAction* action = CommandAction(command);
+        return action && action->isEnabled();
+    }
+    void OpenAnswer(const std::string& path) { questions.openChoices.push_back(OpenChoice{path, 1}); }
+    static std::vector<std::string> SongItems() {
+        UpdateDropDown(kSongsMenu);
+        std::vector<std::string> titles;
+        for (QAction* a : SongItemActions())
+            titles.push_back((a->isChecked() ? "*" : "") + a->text().toStdString());
+        return titles;
+    }
+
+    test::ScriptedQuestions questions;
+    std::vector<std::string> boxes;
+    fs::path folder;
+};
+
+TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
+    const auto menus = TheMainWindow()->menuBar()->actions();
+    ASSERT_EQ(menus.size(), kMainDropDownCount);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[6]->text(), "&Goodies");
+    for (const MenuDropDown& d : MainMenu()) {
+        for (const MenuEntry& e : d.Entries) {
+            if (e.Id == kMenuSeparator) continue;
+            ASSERT_NE(CommandAction(e.Id), nullptr) << e.Id;
+            if (e.Id != 112 && (e.Id < 510 || e.Id > 512))
+                EXPECT_EQ(CommandAction(e.Id)->text().toStdString(), e.Text);
+        }
+    }
+    EXPECT_EQ(TheMainWindow()->findChildren<QShortcut*>(QRegularExpression("^accelerator")).size(),
+              static_cast<qsizetype>(MainAccelerators().size()));
+    UpdateDropDown(kFileMenu);
+    EXPECT_EQ(CommandAction(112)->text(), "&Close Untitled1");
+    // Commands of parts that are not there stay greyed.
+    for (int command : {119, 120, 121, 210, 211, 219, 310, 318, 450, 451, 510, 514, 516, 616, 618, 622})
+        EXPECT_FALSE(ItemEnabled(command)) << command;
+}
+
+TEST_F(MenuBarFixture, TwoSongsOpenAndTheSongsMenuSwitchesBetweenThem) {
+    const std::string a = Copy("test-c-major-scale.mid");
+    const std::string b = Copy("test-2-tracks-type-1.mid");
+    OpenAnswer(a);
+    ASSERT_TRUE(Choose(111));
+    const std::string notesA = NotesText();
+    OpenAnswer(b);
+    ASSERT_TRUE(Choose(111));
+    const std::string notesB = NotesText();
+    ASSERT_NE(notesA, notesB);
+    EXPECT_EQ(SongItems(), (std::vector<std::string>{"test-c-major-scale.mid", "*test-2-tracks-type-1.mid"}));
+    // Opening brought an editor forward.
+    EXPECT_TRUE(KindWidget(kTrackEditor)->isVisible());
+
+    ASSERT_TRUE(Choose(kFirstSongItem));
+    EXPECT_EQ(NotesText(), notesA);
+    EXPECT_EQ(SongItems(), (std::vector<std::string>{"*test-c-major-scale.mid", "test-2-tracks-type-1.mid"}));
+    ASSERT_TRUE(Choose(kFirstSongItem + 1));
+    EXPECT_EQ(NotesText(), notesB);
+
+    // While the transport plays a song item is refused with message 96.
+    GetTransportState().Mode.store(kModePlaying);
+    ASSERT_TRUE(Choose(kFirstSongItem));
+    GetTransportState().Mode.store(kModeStopped);
+    EXPECT_EQ(NotesText(), notesB);
+    EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(96))});
+}
+
+TEST_F(MenuBarFixture, ClosingAChangedSongAsksFirst) {
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    MarkSongModified();
+    questions.saveAnswers = {SaveAnswer::Cancel, SaveAnswer::No};
+    ASSERT_TRUE(Choose(112));
+    EXPECT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
+    ASSERT_TRUE(Choose(112));
+    EXPECT_EQ(questions.asked.size(), 2u);
+    EXPECT_EQ(SongItems(), std::vector<std::string>{"*Untitled1"});
+}
+
+TEST_F(MenuBarFixture, SavedAsANativeSongItReadsBackTheSame) {
+    OpenAnswer(Copy("test-2-tracks-type-1.mid"));
+    ASSERT_TRUE(Choose(111));
+    const std::string notes = NotesText();
+    EXPECT_FALSE(ItemEnabled(114));  // not changed yet
+    const std::string saved = (folder / "song.vsg").string();
+    questions.saveAsChoices.push_back(SaveAsChoice{(folder / "song").string(), SaveType::Native});
+    ASSERT_TRUE(Choose(115));
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(DetectSongFileKind(saved), kDetectNative);
+    ASSERT_TRUE(Choose(112));
+    EXPECT_TRUE(questions.asked.empty());
+    OpenAnswer(saved);
+    ASSERT_TRUE(Choose(111));
+    EXPECT_EQ(NotesText(), notes);
+    EXPECT_EQ(CurrentSlot()->Kind, 2);
+        // The song that was closed left Untitled1 behind, which is no start-up song.
+    EXPECT_EQ(SongItems(), (std::vector<std::string>{"Untitled1", "*song.vsg"}));
+}
+
+TEST_F(MenuBarFixture, RevertGivesBackTheSavedSong) {
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    const std::string notes = NotesText();
+    EXPECT_FALSE(ItemEnabled(116));
+    ClearSong(false);  // the edit: every track emptied (the blocks stay with the parked copy)
+    MarkSongModified();
+    ASSERT_TRUE(ItemEnabled(114));
+    ASSERT_TRUE(Choose(116));
+    EXPECT_EQ(NotesText(), notes);
+    EXPECT_FALSE(SongModified());
+    EXPECT_FALSE(ItemEnabled(116));
+}
+
+TEST_F(MenuBarFixture, FileCommandsAreGreyedWhileTheSongPlays) {
+    MarkSongModified();
+    GetTransportState().Mode.store(kModePlaying);
+    for (int command : {110, 111, 112, 113, 114, 115, 116})
+        EXPECT_FALSE(ItemEnabled(command)) << command;
+    EXPECT_TRUE(ItemEnabled(122));
+    // The accelerator of New is checked by the same rules.
+    QShortcut* ctrlN = TheMainWindow()->findChild<QShortcut*>("accelerator110");
+    ASSERT_NE(ctrlN, nullptr);
+    emit ctrlN->activated();
+    EXPECT_EQ(SongCount(), 1);
+    GetTransportState().Mode.store(kModeStopped);
+    emit ctrlN->activated();
+    EXPECT_EQ(SongCount(), 2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MenuBarFixture, WindowItemsOpenAndCloseTheirWindows) {
+    QWidget* editor = KindWidget(kEventEditor);
+    const bool shown = editor->isVisible();
+    ASSERT_TRUE(Choose(421));
+    EXPECT_NE(editor->isVisible(), shown);
+    UpdateDropDown(kWindowsMenu);
+    EXPECT_EQ(CommandAction(421)->isChecked(), editor->isVisible());
+    ASSERT_TRUE(Choose(421));
+    EXPECT_EQ(editor->isVisible(), shown);
+    ASSERT_TRUE(Choose(614));
+    EXPECT_TRUE(KindWidget(kTransportWindow)->isVisible());
+}
+
+TEST_F(MenuBarFixture, DroppedFilesOpenAsSongsAndSongSetsAreRefused) {
+    const std::string song = Copy("test-c-major-scale.mid");
+    const fs::path set = folder / "set.vpl";
+    std::ofstream(set) << "x\r\n";
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(set.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(song))});
+    // A drop follows the drag entering the window.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(TheMainWindow(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(TheMainWindow(), &drop);
+    EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(119))});
+    EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
+}
+
+}  // namespace
+}  // namespace velmora
