@@ -25,8 +25,8 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MemoryWindow.h"
-#include "shell/MinimalMenu.h"
 #include "shell/NotationFont.h"
+#include "shell/ProgramCommands.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/SingleInstance.h"
@@ -210,7 +210,6 @@ int Main(int argc, char** argv) {
     ConnectTransport(transport);
     SetShellViews(transport, state);
     CreateAllKinds();
-    EnableNotationCommands(TheMainWindow(), StartState().NotationFontPresent);
 
     // The session is ending: the same questions as closing the main window; a cancel keeps the
     // session from ending.
@@ -229,6 +228,7 @@ int Main(int argc, char** argv) {
     // The start-up song is a new untitled one; a song named on the command line opens beside it
     // (and takes its place while it is untouched).
     ConnectSongList();
+    InstallProgramCommands();
     NewSong();
     if (!line.File.empty()) OpenCommandLineFile(line.File, line.PlayOnLoad);
     if (!line.PlayOnLoad && !line.StartMinimised && Calls().ShowAboutBox) Calls().ShowAboutBox();
