@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -30,6 +31,10 @@ TEST(RecordRingPauseConcurrencyTest, NothingIsStoredWhilePaused) {
             }
         }
     });
+    // On a busy machine the engine thread may start late: let it store something first.
+    for (int wait = 0; wait < 5000 && stored.load() == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     int changedWhilePaused = 0;
     for (int i = 0; i < 2000; ++i) {
         PauseRecordBuffer();
