@@ -1,4 +1,7 @@
 // What the score drawing puts where, read from the log of notation-font calls.
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include "notation/draw/DrawFixture.h"
@@ -406,6 +409,52 @@ TEST_F(DrawTest, MeterAndKeyChangesAreMarkedAtTheirMeasures) {
     EXPECT_EQ(Glyphs('3')[0].Height, (3 * 24 + 30) / 8);
     EXPECT_EQ(Glyphs('4')[0].Y, 67);
     EXPECT_TRUE(Calls(DrawCall::Kind::Text).empty());
+}
+
+// Items with any bits at all (a damaged or half-built score) draw without reading past a table.
+TEST_F(DrawTest, ArbitraryItemFieldsDrawWithoutFault) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    const std::uint8_t kinds[] = {kItemTie, kItemBeam, kItemRest, kItemNote, kItemImportedNote, 0x00, 0xF0};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<ScoreItem> items(8);
+        for (ScoreItem& it : items) {
+            it.Status = kinds[next() % 7];
+            it.ValueCode = next();
+            it.NoteFlags = next();
+            it.TupletRatio = next();
+            it.XPos = next();
+            it.YPos = static_cast<std::int8_t>(next());
+            it.DotField = next();
+            it.StemField = next();
+            it.AccidentalField = next();
+            it.RedFlags = next();
+            it.Curve = static_cast<std::int8_t>(next());
+            it.EndX = next();
+            it.EndY = static_cast<std::int8_t>(next());
+            it.SegmentCount = next();
+            it.BeamFlags = next();
+            for (BeamSegment& seg : it.Segments) {
+                seg.XPos = next();
+                seg.YPos = static_cast<std::int8_t>(next());
+                seg.EndX = next();
+                seg.EndY = static_cast<std::int8_t>(next());
+                seg.LevelByte = next();
+                seg.SegmentFlags = next();
+            }
+        }
+        view.Size = kNotationSizes[next() % 4];
+        DrawItems(items);
+        // And through a real painter onto an image.
+        QImage image(800, 400, QImage::Format_RGB32);
+        QPainter qp(&image);
+        NotationPainter painter(&qp, view.Size, (round & 1) != 0);
+        for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) DrawItem(painter, view, score, 0, kUpperStaff, it);
+    }
+    SUCCEED();
 }
 
 TEST_F(DrawTest, SizesScaleTheStaffAndTheGlyphHeight) {
