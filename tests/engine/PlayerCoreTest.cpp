@@ -370,6 +370,27 @@ TEST_F(PlayerCoreTest, FollowsExternalMidiClock) {
     EXPECT_EQ(SentA().front(), "2000008 A 90 3C 64");
 }
 
+TEST_F(PlayerCoreTest, JoinsAMasterWhoseClocksCameBeforeTheStart) {
+    AddMeasures(1);
+    Note(0, 0, 240, 60, 10);
+    setup.SyncSource = 1;
+    const std::uint8_t start[1] = {0xFA};
+    const std::uint8_t tick[1] = {0xF8};
+    player->ReceiveSync(990'000, start);
+    // Five clocks go by before the program has started the player.
+    for (int i = 0; i < 5; ++i) player->ReceiveSync(1'000'000 + i * 41'667, tick);
+    player->Locate(0, 0);
+    player->Start(1'180'000);
+    EXPECT_FALSE(player->WaitingForMaster());
+    for (int i = 5; i <= 30; ++i) {
+        const std::int64_t at = 1'000'000 + i * 41'667;
+        player->Advance(at);
+        player->ReceiveSync(at, tick);
+    }
+    ASSERT_FALSE(SentA().empty());
+    EXPECT_EQ(SentA().front(), "2000008 A 90 3C 64");  // in step with the master's 24th clock
+}
+
 TEST_F(PlayerCoreTest, SongPositionFromTheMasterIsShownAndSignalled) {
     AddMeasures(3);
     setup.SyncSource = 1;

@@ -313,7 +313,30 @@ void PlayerCore::Start(std::int64_t nowMicros) {
         FinishSong(now);
         return;
     }
+    if (ExternalClock() && masterGoing_ && masterTicks_ > 0) {
+        // The master's clocks came before the start: join it where its last clock put it (its
+        // first clock after the start or continue marks the position it started from).
+        const std::int64_t at = masterClock_ + (masterTicks_ - 1) * kClocksPerMidiClock;
+        masterTicks_ = 0;
+        SongPosition p{};
+        if (EnterSoon(kConductorList)) {
+            SongConductor conductor(ConductorRec());
+            p = PositionAtClock(conductor, at);
+            EngineLeaveTrack(kConductorList);
+        }
+        if (p.Measure >= transport_.SongMeasureCount.load()) {
+            FinishSong(now);
+            return;
+        }
+        PlaceAt(p, lastTickArrival_);
+        startMicros_ = lastTickArrival_;
+        startClock_ = measureStart_ + clock_;
+        slaveTickClock_ = startClock_;
+        Advance(nowMicros);
+        return;
+    }
     if (ExternalClock() || ExternalTimeCode()) {
+        masterTicks_ = 0;
         waitingForMaster_ = true;  // the master's first clock or time code starts the song
         transport_.SyncPending.store(1);
         return;
@@ -816,6 +839,12 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
     if (ExternalClock()) {
         switch (bytes[0]) {
             case kMidiClock:
+                if (!running_ && masterGoing_) {
+                    // The master plays already while the program gets ready to follow.
+                    ++masterTicks_;
+                    lastTickArrival_ = arrival;
+                    return;
+                }
                 if (!running_ || paused_ || ended_) return;
                 if (waitingForMaster_) {
                     // The master's first clock after a start or continue: the song goes.
@@ -844,6 +873,9 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
                 return;
             case kMidiStart:
                 slaveSppClock_ = 0;
+                masterGoing_ = true;
+                masterClock_ = 0;
+                masterTicks_ = 0;
                 if (!running_) {
                     transport_.Measure.store(0);
                     transport_.Beat.store(0);
@@ -852,9 +884,14 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
                 }
                 return;
             case kMidiContinue:
+                masterGoing_ = true;
+                masterClock_ = slaveSppClock_;
+                masterTicks_ = 0;
                 if (!running_) transport_.RaiseSignal(kSignalExternalStart);
                 return;
             case kMidiStop:
+                masterGoing_ = false;
+                masterTicks_ = 0;
                 if (running_ && !waitingForMaster_) FreezeForMaster(arrival);
                 return;
             case kSongPositionPointer:

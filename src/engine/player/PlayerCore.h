@@ -231,6 +231,9 @@ private:
     double slaveUsPerClock_ = 0;
     double lastTickArrival_ = -1;
     std::int64_t slaveSppClock_ = 0;
+    bool masterGoing_ = false;        // a start or continue came and no stop since
+    std::int64_t masterClock_ = 0;    // where the master started or continued from
+    std::int64_t masterTicks_ = 0;    // its clocks since then, while the player was not running
     TimeCodeReceiver timeCode_;
     std::uint32_t receivedTimeCode_ = 0;
     double lastTimeCodeArrival_ = -1;
