@@ -1,5 +1,7 @@
 #include "notation/draw/ScoreDrawing.h"
 
+#include <utility>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
