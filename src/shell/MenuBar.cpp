@@ -26,6 +26,7 @@ struct MenuBarState {
     QPointer<QMenu> dropDowns[kMainDropDownCount];
     std::map<int, QPointer<QAction>> actions;
     std::vector<QPointer<QAction>> songItems;
+    std::vector<std::pair<int, QPointer<QShortcut>>> accelerators;
     MenuStates states;
 };
 
@@ -110,6 +111,14 @@ void UpdateDropDown(int dropDown) {
         if (it != bar.actions.end() && it->second) ApplyState(entry.Id, it->second);
     }
     if (dropDown == kSongsMenu) RefreshSongItems();
+    RefreshAccelerators();
+}
+
+void RefreshAccelerators() {
+    // The key of a command that is not there stays with the window that has the focus.
+    for (auto& [command, shortcut] : Bar().accelerators) {
+        if (shortcut) shortcut->setEnabled(CommandAvailable(command));
+    }
 }
 
 void RunMenuCommand(int command) {
@@ -182,6 +191,7 @@ void BuildMenuBar(MainWindow* window) {
         shortcut->setObjectName(QString("accelerator%1").arg(a.Command));
         const int command = a.Command;
         QObject::connect(shortcut, &QShortcut::activated, window, [command] { RunMenuCommand(command); });
+        bar.accelerators.emplace_back(command, shortcut);
     }
     InstallProgramCommands();
     for (int d = 0; d < kMainDropDownCount; ++d) UpdateDropDown(d);

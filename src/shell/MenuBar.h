@@ -17,6 +17,9 @@ void BuildMenuBar(MainWindow* window);
 void RunMenuCommand(int command);
 // Applies the enabling rules to one drop-down (as when it opens).
 void UpdateDropDown(int dropDown);
+// Accelerators of commands without a routine are switched off, so that their keys reach the
+// window with the focus; run again after routines were installed.
+void RefreshAccelerators();
 // The Songs menu's song items, the Close item and the song's title in the windows.
 void RefreshSongItems();
 

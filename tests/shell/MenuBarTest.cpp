@@ -122,6 +122,10 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
               static_cast<qsizetype>(MainAccelerators().size()));
     UpdateDropDown(kFileMenu);
     EXPECT_EQ(CommandAction(112)->text(), "&Close Untitled1");
+    // The keys of commands that are not there stay with the focused window.
+    EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator217")->isEnabled());
+    EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
+    EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
     for (int command : {119, 120, 121, 210, 211, 219, 310, 318, 450, 451, 510, 514, 516, 616, 618, 622})
         EXPECT_FALSE(ItemEnabled(command)) << command;
