@@ -398,6 +398,25 @@ TEST_F(FileCommandsTest, TheCommandLineTakesAnyNameTheFileSystemAllows) {
     EXPECT_EQ(OpenSongs().Slots[1]->Path, odd);
 }
 
+TEST_F(FileCommandsTest, LongNamesAndFoldersAreKeptWhole) {
+    const fs::path deep = folder / std::string(120, 'f') / "second folder";
+    fs::create_directories(deep);
+    const std::string name = std::string(150, 'n') + ".take two.MID";
+    const std::string path = (deep / name).string();
+    ASSERT_GT(path.size(), 280u);
+    fs::copy_file(CorpusFile(kScale), path);
+    ASSERT_TRUE(OpenSongByName(path));
+    EXPECT_EQ(CurrentSlot()->Path, path);
+    EXPECT_EQ(CurrentTitle(), name);
+    EXPECT_EQ(std::string(CurrentSongHeader().Name), name.substr(0, 31));  // the file keeps 31
+    EXPECT_EQ(OpenSongs().LastDirectory, deep.string());
+    const std::string copy = (deep / (std::string(150, 'c') + ".vsg")).string();
+    SaveAsAnswer(copy, SaveType::Native);
+    ASSERT_TRUE(SaveSongAs());
+    EXPECT_EQ(CurrentSlot()->Path, copy);
+    EXPECT_TRUE(fs::exists(copy));
+}
+
 TEST_F(FileCommandsTest, TheCommandLineSongPlaysWhenAsked) {
     int started = 0;
     SongHooksOfList().StartPlayback = [&] { ++started; };
