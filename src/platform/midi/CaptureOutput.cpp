@@ -72,7 +72,7 @@ bool CaptureOutput::Record(MidiPort port, std::span<const std::uint8_t> bytes, s
 
 std::vector<CapturedMessage> CaptureOutput::Messages() const {
     std::lock_guard<std::mutex> hold(lock_);
-    return messages_;
+    return std::vector<CapturedMessage>(messages_.begin(), messages_.end());
 }
 
 std::size_t CaptureOutput::Count() const {

@@ -7,6 +7,7 @@
 // hex separated by single spaces ("90 3C 64"); lines end with "\n". Other tools read this format.
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -65,7 +66,9 @@ private:
     Clock clock_;
     std::int64_t origin_ = 0;
     bool open_[2] = {false, false};
-    std::vector<CapturedMessage> messages_;
+    // A deque, so that a long capture never moves what it holds while the engine's thread
+    // sends: growing a vector copied the whole log at every doubling, late by a millisecond.
+    std::deque<CapturedMessage> messages_;
 };
 
 }  // namespace velmora::midi
