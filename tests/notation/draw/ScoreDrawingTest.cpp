@@ -182,6 +182,18 @@ TEST_F(DrawTest, DottedChordOnLinesPutsItsDotsIntoTheSpaces) {
     EXPECT_EQ(dots[1].X, dots[0].X);
 }
 
+TEST_F(DrawTest, DottedNoteOnALineHasItsDotInTheSpaceAbove) {
+    struct Case {
+        int pitch, dotStep;
+    } cases[] = {{67, 5}, {69, 5}, {77, 11}, {76, 9}};  // G4 on a line, A4 in a space, F5, E5
+    for (const Case& c : cases) {
+        Draw({{{0, c.pitch, 360}, {360, c.pitch, 120}, {480, c.pitch, 480}}});
+        auto dots = Glyphs(kDot);
+        ASSERT_EQ(dots.size(), 1u) << "pitch " << c.pitch;
+        EXPECT_EQ(dots[0].Y, Y(kUpperStaff, c.dotStep)) << "pitch " << c.pitch;
+    }
+}
+
 TEST_F(DrawTest, LedgerLinesAboveAndBelowTheStaff) {
     struct Case {
         int pitch;
