@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libasound2-dev libfluidsynth-dev fluidsynth timgm6mb-soundfont
   fonts-dejavu-core
-  midicsv python3-mido poppler-utils sox time
+  midicsv python3-mido poppler-utils sox time bc
   clang libclang-rt-14-dev
   nodejs npm
 )
