@@ -17,6 +17,9 @@ constexpr int kFontCacheSize = 8;
 
 struct FontState {
     bool Searched = false;
+    bool SearchSet = false;  // SetNotationFontSearch chose the folders
+    std::vector<std::string> Dirs;
+    bool UserFonts = true;
     bool Available = false;
     QString Family;
     std::list<std::pair<int, QFont>> Cache;  // most recently used first
@@ -66,18 +69,26 @@ bool FindNotationFontFile(const std::vector<std::string>& dirs, std::string& pat
     return false;
 }
 
+void SetNotationFontSearch(std::vector<std::string> dirs, bool userFonts) {
+    FontState& s = State();
+    if (s.Searched) return;
+    s.SearchSet = true;
+    s.Dirs = std::move(dirs);
+    s.UserFonts = userFonts;
+}
+
 bool NotationFontAvailable() {
     FontState& s = State();
     if (s.Searched) return s.Available;
     if (QCoreApplication::instance() == nullptr) return false;  // no font database yet
     s.Searched = true;
     std::string path;
-    if (FindNotationFontFile(NotationFontDirs(), path)) {
+    if (FindNotationFontFile(s.SearchSet ? s.Dirs : NotationFontDirs(), path)) {
         int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
         QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!families.isEmpty()) s.Family = families.front();
     }
-    if (s.Family.isEmpty() && QFontDatabase::families().contains(QString(kNotationFontFamily))) {
+    if (s.Family.isEmpty() && s.UserFonts && QFontDatabase::families().contains(QString(kNotationFontFamily))) {
         s.Family = kNotationFontFamily;
     }
     s.Available = !s.Family.isEmpty();

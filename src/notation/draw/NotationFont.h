@@ -21,6 +21,11 @@ std::vector<std::string> NotationFontDirs();
 // The first font file of kNotationFontFiles in dirs; false when none exists.
 bool FindNotationFontFile(const std::vector<std::string>& dirs, std::string& path);
 
+// Replaces where the font is looked for: these folders, and the user's fonts when userFonts is
+// set. Takes effect only before the font was first looked for (a program that keeps its font
+// elsewhere, a test of the missing font).
+void SetNotationFontSearch(std::vector<std::string> dirs, bool userFonts);
+
 // True when the notation font could be set up (found and loaded); the first call looks for it.
 // Without it the notation commands are greyed and nothing of the notation is drawn.
 bool NotationFontAvailable();

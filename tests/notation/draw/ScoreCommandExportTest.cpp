@@ -1,6 +1,7 @@
 // The score command's export from a real MIDI file: through the song file reader, the score of
 // the song's track and the export, and through the velmora-cli program itself without a display.
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -58,6 +59,21 @@ TEST(ScoreCommandExport, ExitCodesOfTheExport) {
     EXPECT_TRUE(fs::exists(pdf));
     EXPECT_FALSE(fs::exists("/no/such/folder/x.png"));
     EXPECT_EQ(fs::file_size(copy), fs::file_size(kScale));
+}
+
+// Without the music font the export says so (text 463) and fails; run in a fresh process so the
+// font is not already loaded.
+TEST(ScoreCommandExportDeathTest, MissingFontIsReportedAndTheExportFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs::path pdf = ExportOutputDir() / "no-font.pdf";
+    fs::remove(pdf);
+    EXPECT_EXIT(
+        {
+            SetNotationFontSearch({(ExportOutputDir() / "no-fonts-here").string()}, false);
+            std::exit(RunExport({kScale, "--track", "1", "--pdf", pdf.string()}));
+        },
+        ::testing::ExitedWithCode(1), "Font initialization failed. Notation elements will not be displayed or printed.");
+    EXPECT_FALSE(fs::exists(pdf));
 }
 
 TEST(ScoreCommandExport, VelmoraCliExportsWithoutADisplay) {
