@@ -20,7 +20,9 @@ QStringList NotationFontPlaces(const QString& programDir) {
     QStringList places;
     const QDir program(programDir);
     // build/src/app/velmora finds build/fonts; an installed bin/velmora finds share/velmora.
+    // A build folder beside build/ (build-debug/src/app) finds the set-up's build/fonts too.
     places << program.filePath("../../fonts/") + kNotationFontFile
+           << program.filePath("../../../build/fonts/") + kNotationFontFile
            << program.filePath("../fonts/") + kNotationFontFile
            << program.filePath("../share/velmora/fonts/") + kNotationFontFile;
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))

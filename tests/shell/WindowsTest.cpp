@@ -133,6 +133,26 @@ TEST_F(WindowsFixture, ActivationOrderAndRestoreAfterMinimising) {
     EXPECT_EQ(order[2], kMarkersWindow);
 }
 
+TEST(MinimisedStart, OnlyTheMainWindowUntilItIsRestored) {
+    ProgramWindows().Reset();
+    StartState() = WindowStart{};
+    StartState().Minimised = true;
+    CreateAllKinds();
+    QApplication::processEvents();
+    EXPECT_TRUE(TheMainWindow()->isMinimized());
+    for (int k = 1; k < kKindCount; ++k) EXPECT_FALSE(KindWidget(k)->isVisible()) << k;
+    StartState().InMainLoop = true;
+    TheMainWindow()->showMaximized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    for (int k = 1; k < kKindCount; ++k) {
+        const bool open = k == kTrackEditor || k == kTransportWindow || k == kConductorWindow;
+        EXPECT_EQ(KindWidget(k)->isVisible(), open) << k;
+    }
+    DestroyAllKinds();
+    StartState() = WindowStart{};
+}
+
 TEST_F(WindowsFixture, ClosingHidesAndBringToFrontReopens) {
     Frame(kTrackEditor)->close();
     QApplication::processEvents();
