@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "files/SongListing.h"
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
+#include "song/Markers.h"
 #include "song/SongState.h"
 
 namespace velmora::test {
@@ -454,6 +456,41 @@ TEST_F(FileCommandsTest, RevertReadsTheFileAgainInPlace) {
     EXPECT_EQ(questions.messages[0], Text(644) + CurrentSlot()->Path);
     EXPECT_EQ(NotesText(), notes);
     EXPECT_TRUE(SongModified());
+}
+
+// The marker texts of the current song.
+std::vector<std::string> MarkerTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < MarkerCount(); ++i) texts.emplace_back(MarkerAt(i)->Text);
+    return texts;
+}
+
+TEST_F(FileCommandsTest, SwitchingKeepsEachSongsMarkersAndCounts) {
+    ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
+    MarkerRecord marker{};
+    marker.Measure = 1;
+    std::snprintf(marker.Text, sizeof marker.Text, "verse");
+    ASSERT_GE(InsertMarker(marker), 0);
+    const std::vector<std::string> markers = MarkerTexts();
+    ASSERT_FALSE(markers.empty());
+    GetTransportState().SoloCount.store(2);
+    const int measures = GetTransportState().SongMeasureCount.load();
+    ASSERT_GT(measures, 0);
+    ASSERT_TRUE(NewSong());
+    EXPECT_EQ(MarkerCount(), 0);
+    EXPECT_EQ(GetTransportState().SoloCount.load(), 0);
+    EXPECT_EQ(GetTransportState().SongMeasureCount.load(), 0);
+    ASSERT_TRUE(SwitchToSong(0));
+    EXPECT_EQ(MarkerTexts(), markers);
+    EXPECT_EQ(GetTransportState().SoloCount.load(), 2);
+    EXPECT_EQ(GetTransportState().SongMeasureCount.load(), measures);
+    EXPECT_TRUE(SongModified());  // the marker changed the song
+    // The markers go to the file and come back with it.
+    SaveAsAnswer(PathIn("marked.vsg"), SaveType::Native);
+    ASSERT_TRUE(SaveSongAs());
+    MarkSongModified();
+    ASSERT_TRUE(RevertSong());
+    EXPECT_EQ(MarkerTexts(), markers);
 }
 
 TEST_F(FileCommandsTest, SwitchingKeepsEachSongsTextAndTracks) {
