@@ -133,8 +133,8 @@ void IdleWork::FollowStep(int activeKind) {
 
 bool IdleWork::Housekeeping(std::int64_t nowMs) {
     if (nowMs < nextHousekeeping_) return false;
-    Call(calls_.MemoryHousekeeping);
     nextHousekeeping_ = nowMs + kHousekeepingMs;
+    Call(calls_.MemoryHousekeeping);
     return true;
 }
 

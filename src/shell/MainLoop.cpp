@@ -47,8 +47,14 @@ void MainLoop::Wake() {
 }
 
 void MainLoop::Pass() {
+    if (inPass_) {
+        ++skipped_;
+        return;
+    }
+    inPass_ = true;
     ++passes_;
     work_->Run(NowMs());
+    inPass_ = false;
 }
 
 MainLoop* RunningLoop() { return Running().load(); }

@@ -24,12 +24,17 @@ public:
     IdleWork& Work() { return *work_; }
     // Passes run so far.
     long Passes() const { return passes_; }
+    // Passes skipped because one was still running (a message box of the idle work waits for
+    // the user, and its own event loop fires the timer again).
+    long Skipped() const { return skipped_; }
 
 private:
     void Pass();
     std::unique_ptr<IdleWork> work_;
     QTimer timer_;
     long passes_ = 0;
+    long skipped_ = 0;
+    bool inPass_ = false;
 };
 
 // The loop of the running program (null before start-up made it), and its wake-up.

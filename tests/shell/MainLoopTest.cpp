@@ -39,6 +39,30 @@ TEST(MainLoop, AWakeFromAnotherThreadRunsThePass) {
     EXPECT_EQ(transport.SignalBits.load(), 0);  // internal sync: the stray signal was dropped
 }
 
+TEST(MainLoop, APassNeverStartsInsideAnother) {
+    TransportState transport;
+    SetupBlock setup;
+    WindowRegistry windows;
+    MainLoop* self = nullptr;
+    int depth = 0, deepest = 0;
+    IdleCalls calls;
+    // A box shown by the idle work runs its own event loop, where wakes and timers arrive.
+    calls.MemoryHousekeeping = [&] {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        self->Wake();
+        QCoreApplication::processEvents();
+        --depth;
+    };
+    MainLoop loop(std::make_unique<IdleWork>(transport, setup, windows, calls));
+    self = &loop;
+    loop.Wake();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(loop.Passes(), 1);
+    EXPECT_EQ(loop.Skipped(), 1);
+}
+
 TEST(MainLoop, TheTimerKeepsPassing) {
     TransportState transport;
     SetupBlock setup;
