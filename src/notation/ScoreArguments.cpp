@@ -89,7 +89,7 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
         return false;
     }
     if (!out.Dump) {
-        error = "--dump is missing (the only output the score command has)";
+        error = "--dump is missing (or one of --pdf, --svg, --png OUT)";
         return false;
     }
     return true;

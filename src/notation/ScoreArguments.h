@@ -16,7 +16,8 @@ struct ScoreArguments {
 };
 
 inline constexpr const char* kScoreUsage =
-    "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] --dump";
+    "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] --dump\n"
+    "             score FILE --track N [--first M] [--count K] [--size 16|20|24|36] --pdf OUT.pdf | --svg OUT.svg | --png OUT.png";
 
 // False with a message naming the faulty option.
 bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string& error);
