@@ -144,9 +144,8 @@ void ConnectSongList() {
     SetSongQuestions(&questions);
     SongListHooks& hooks = SongHooksOfList();
     hooks.SongsChanged = [] {
-        const SongHeader& header = CurrentSongHeader();
-        SetKindTitle(kTransportWindow,
-                     std::string(header.Name, strnlen(header.Name, sizeof header.Name)));
+        // The Transport's caption is the current song's title.
+        if (const SongSlot* slot = CurrentSlot()) SetKindTitle(kTransportWindow, slot->Title);
     };
     hooks.RedrawSongWindows = [] {
         for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
