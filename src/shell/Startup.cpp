@@ -12,7 +12,6 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
-#include "files/CurrentSong.h"
 #include "files/FileCommands.h"
 #include "resources/StringTable.h"
 #include "song/MemoryEnvironment.h"
