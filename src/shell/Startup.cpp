@@ -74,7 +74,9 @@ void ConnectTransport(Transport& transport) {
     calls.StopTransport = [&transport] { transport.StopAll(); };
     calls.CloseAllSongs = [] { return CloseAllSongs(AfterCloseAll::Nothing); };
     calls.TransportKey = [&transport](int key, bool, bool) {
-        return TransportWindowKey(transport, key);
+        const bool taken = TransportWindowKey(transport, key);
+        if (TransportView* view = TheTransportView()) view->Refresh();
+        return taken;
     };
 }
 

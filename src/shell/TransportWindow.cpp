@@ -1,5 +1,6 @@
 #include "shell/TransportWindow.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,6 +98,17 @@ TransportLook LookOfTransport(const Transport& transport, const TransportState& 
     look.Beat = Field(mbc, 1);
     look.Clock = Field(mbc, 2);
     look.Time = transport.TimeText();
+    // A counter field being typed into shows the value typed so far.
+    look.EditField = transport.EditField();
+    char typed[16];
+    std::snprintf(typed, sizeof typed, "%0*d",
+                  look.EditField == kTransportMeasureCounter ? 4
+                  : look.EditField == kTransportBeatCounter  ? 2
+                                                             : 3,
+                  transport.EditValue());
+    if (look.EditField == kTransportMeasureCounter) look.Measure = typed;
+    if (look.EditField == kTransportBeatCounter) look.Beat = typed;
+    if (look.EditField == kTransportClockCounter) look.Clock = typed;
     look.Thru = transport.ThruText();
     look.Sync = transport.SyncText();
     const bool recording = state.Mode.load() >= kModeRecording;
@@ -242,15 +254,17 @@ void TransportView::DrawControl(QPainter& painter, const TransportLook& look, in
                                                                       : &look.Time;
         QRect box = ToQRect(r);
         if (control == kTransportTimeCounter) box = QRect(r.Left + 8, r.Top + 11, r.Width() - 16, 15);
+        const bool editing = control == look.EditField;
+        const QPalette palette = QApplication::palette();
         painter.save();
-        painter.fillRect(box, WindowColour());
+        painter.fillRect(box, editing ? palette.color(QPalette::Highlight) : WindowColour());
         painter.setPen(ButtonShadowColour());
         painter.drawLine(box.topLeft(), box.topRight());
         painter.drawLine(box.topLeft(), box.bottomLeft());
         QFont counter("DejaVu Sans Mono");
         counter.setPixelSize(12);
         painter.setFont(counter);
-        painter.setPen(WindowTextColour());
+        painter.setPen(editing ? palette.color(QPalette::HighlightedText) : WindowTextColour());
         painter.drawText(box, Qt::AlignCenter, Qs(*text));
         painter.restore();
         return;
@@ -296,6 +310,7 @@ void TransportView::Refresh() {
                 (c == kTransportTimeCounter && look.Time != drawn_.Time);
             const bool faceChanged =
                 look.Pressed[c] != drawn_.Pressed[c] ||
+                ((c == look.EditField) != (c == drawn_.EditField)) ||
                 (c == kTransportPlay && look.PlayBitmap != drawn_.PlayBitmap) ||
                 (c == kTransportRecord && look.RecordBitmap != drawn_.RecordBitmap) ||
                 (c == kTransportThru && look.Thru != drawn_.Thru) ||

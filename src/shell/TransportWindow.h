@@ -26,6 +26,7 @@ struct TransportLook {
     std::string Measure, Beat, Clock, Time, Thru, Sync;
     std::string PlayBitmap, RecordBitmap;
     std::array<bool, kTransportControls> Pressed{};
+    int EditField = -1;  // the counter field being typed into, shown highlighted
     bool operator==(const TransportLook&) const = default;
 };
 

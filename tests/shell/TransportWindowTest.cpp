@@ -208,6 +208,18 @@ TEST_F(TransportViewFixture, MidiKeysAndWindowKeys) {
     EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_Period));
     EXPECT_EQ(parts.transport.EditField(), kTransportMeasureCounter);
     EXPECT_FALSE(TransportWindowKey(parts.transport, Qt::Key_A));
+    // Typing shows in the field; Enter takes the measure.
+    EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_1));
+    EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_2));
+    view->Refresh();
+    EXPECT_EQ(view->Drawn().EditField, kTransportMeasureCounter);
+    EXPECT_EQ(view->Drawn().Measure, "0012");
+    EXPECT_TRUE(TransportWindowKey(parts.transport, Qt::Key_Return));
+    view->Refresh();
+    EXPECT_EQ(parts.transport.EditField(), -1);
+    EXPECT_EQ(parts.state.Measure.load(), 11);
+    EXPECT_EQ(view->Drawn().Measure, "0012");
+    EXPECT_EQ(view->Drawn().EditField, -1);
 }
 
 TEST_F(TransportViewFixture, RefreshRedrawsWhatChanged) {
