@@ -143,7 +143,9 @@ TEST_F(FileCommandsTest, AFailedOpenBringsThePreviousSongBack) {
         if (c.name == std::string("test-2-tracks-type-2.mid")) Copy(c.name);
         EXPECT_FALSE(OpenSongByName(PathIn(c.name)));
         ASSERT_FALSE(questions.messages.empty());
-        if (c.firstText) EXPECT_EQ(questions.messages[0].rfind(Text(c.firstText), 0), 0u);
+        if (c.firstText) {
+            EXPECT_EQ(questions.messages[0].rfind(Text(c.firstText), 0), 0u);
+        }
         EXPECT_EQ(Titles(), std::vector<std::string>{kTwoTracks});
         EXPECT_EQ(NotesText(), before);
         EXPECT_TRUE(SongModified());
@@ -331,10 +333,7 @@ TEST_F(FileCommandsTest, SaveAsGivesTheNameTheExtensionOfItsType) {
         ASSERT_TRUE(CloseCurrentSong(false));
         ASSERT_TRUE(OpenSongByName(PathIn(c.saved)));
         // Format 0 keeps one track.
-        if (c.kind == 0 || c.kind == 3)
-            EXPECT_EQ(NotesText(), notesInOneTrack);
-        else
-            EXPECT_EQ(NotesText(), notes);
+        EXPECT_EQ(NotesText(), (c.kind == 0 || c.kind == 3) ? notesInOneTrack : notes);
         EXPECT_EQ(CurrentSlot()->Kind, c.kind);
     }
 }

@@ -129,7 +129,9 @@ TEST(MenusTest, EveryCommandOnceWithItsAccelerators) {
         for (const MenuEntry& e : d.Entries) {
             if (e.Id == kMenuSeparator) continue;
             EXPECT_TRUE(ids.insert(e.Id).second) << e.Id;
-            if (e.Id != 323) EXPECT_NE(e.Text.find('&'), std::string_view::npos) << e.Id;  // a mnemonic
+            if (e.Id != 323) {
+                EXPECT_NE(e.Text.find('&'), std::string_view::npos) << e.Id;  // a mnemonic
+            }
         }
     }
     EXPECT_EQ(ids.size(), 12u + 11u + 14u + 11u + 3u + 9u + 12u);

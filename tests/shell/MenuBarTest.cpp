@@ -114,8 +114,9 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
         for (const MenuEntry& e : d.Entries) {
             if (e.Id == kMenuSeparator) continue;
             ASSERT_NE(CommandAction(e.Id), nullptr) << e.Id;
-            if (e.Id != 112 && (e.Id < 510 || e.Id > 512))
+            if (e.Id != 112 && (e.Id < 510 || e.Id > 512)) {
                 EXPECT_EQ(CommandAction(e.Id)->text().toStdString(), e.Text);
+            }
         }
     }
     EXPECT_EQ(TheMainWindow()->findChildren<QShortcut*>(QRegularExpression("^accelerator")).size(),
