@@ -1,5 +1,6 @@
 // velmora-cli score: one track of a song laid out as notation, printed one written note or rest
-// a line (see notation/ScoreDump.h for the columns).
+// a line (--dump), or every score item with its layout fields (--dump-items); see
+// notation/ScoreDump.h for both forms.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,8 @@ int RunScore(int argc, char** argv) {
              std::to_string(args.FirstMeasure + 1));
     }
     velmora::LayoutScore(score, settings);
-    if (!velmora::DumpScore(score, stdout)) {
+    const bool written = args.DumpItems ? velmora::DumpScoreItems(score, stdout) : velmora::DumpScore(score, stdout);
+    if (!written) {
         Fail(std::string("cannot write the dump: ") + std::strerror(errno));
         return 1;
     }

@@ -28,6 +28,7 @@ bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSetting
     ImportSettings import;
     import.SplitPoint = splitPoint > 0 ? splitPoint : EffectiveSplitPoint(track);
     import.OctaveView = std::clamp(settings.OctaveView, -2, 2);
+    import.TranscribeValue = ValidTranscribeValue(settings.TranscribeValue) ? settings.TranscribeValue : 60;
 
     // One walk along the track's list and the conductor's, each with a running block.
     MeasureBlock* previous = MeasureAt(range.Track, range.FirstMeasure - 1);
@@ -35,6 +36,11 @@ bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSetting
     if (range.FirstMeasure == 0) previous = nullptr;  // the head slot is no measure
     const int songMeasures = SongMeasureCount();
     const MeasureBlock* cond = ConductorMeasureAt(range.FirstMeasure);
+    if (previous != nullptr) {
+        // The leading node knows the meter of the measure before, whose notes on the bar line
+        // are shown at the first measure's downbeat.
+        SetMeasureHeader(*score.ScoreMeasureAt(-1), *ConductorData(ConductorMeasureAt(range.FirstMeasure - 1)));
+    }
     for (int i = 0; i < count && block != nullptr; ++i) {
         const int m = range.FirstMeasure + i;
         const ConductorMeasure& c = *ConductorData(cond);
@@ -48,9 +54,12 @@ bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSetting
             TrackHold hold(range.Track);
             OrderChordNotes(*block);
         }
-        if (!ImportMeasure(score, i, *block, previous, key, import)) return false;
+        MeasureBlock* next = NextMeasure(block);
+        // A note on the bar line goes to the next measure's downbeat when that one is shown.
+        const bool carry = i + 1 < count && next != nullptr;
+        if (!ImportMeasure(score, i, *block, previous, key, import, carry)) return false;
         previous = block;
-        block = NextMeasure(block);
+        block = next;
         if (m + 1 < songMeasures) {
             if (const MeasureBlock* next = NextMeasure(cond)) cond = next;
         }

@@ -40,8 +40,12 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
             return false;
         };
         std::string_view v;
-        if (a == "--dump") {
-            out.Dump = true;
+        if (a == "--dump" || a == "--dump-items") {
+            (a == "--dump" ? out.Dump : out.DumpItems) = true;
+            if (out.Dump && out.DumpItems) {
+                error = "--dump and --dump-items cannot be given together";
+                return false;
+            }
         } else if (a == "--track") {
             if (!value(v) || !number(v, 1, kTrackCount, "a track number from 1 to 64", out.Track)) return false;
             --out.Track;
@@ -88,8 +92,8 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
         error = "--track is missing";
         return false;
     }
-    if (!out.Dump) {
-        error = "--dump is missing (or one of --pdf, --svg, --png OUT)";
+    if (!out.Dump && !out.DumpItems) {
+        error = "--dump is missing (or --dump-items, or one of --pdf, --svg, --png OUT)";
         return false;
     }
     return true;

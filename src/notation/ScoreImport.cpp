@@ -1,5 +1,6 @@
 #include "notation/ScoreImport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -60,6 +61,12 @@ bool ShortTie(int startColumn) { return 256 - startColumn < 64; }
 
 }  // namespace
 
+bool StartsOnBarLine(int time, int cpm, int transcribeValue) {
+    if (!ValidTranscribeValue(transcribeValue) || cpm <= 0 || time <= 0 || time >= cpm) return false;
+    const int lastGrid = ((cpm - 1) / transcribeValue) * transcribeValue;
+    return time > lastGrid && cpm - time < time - lastGrid;
+}
+
 void SetMeasureHeader(ScoreMeasure& node, const ConductorMeasure& c) {
     node.Tempo = c.Tempo;
     node.ClocksPerBeat = c.ClocksPerBeat;
@@ -115,7 +122,7 @@ void OrderChordNotes(MeasureBlock& measure) {
 }
 
 bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const MeasureBlock* previous, int key,
-                   const ImportSettings& settings) {
+                   const ImportSettings& settings, bool carryToNext) {
     ScoreMeasure* node = score.ScoreMeasureAt(i);
     if (node == nullptr) return false;
     ScoreMeasure* before = score.ScoreMeasureAt(i - 1);
@@ -125,11 +132,61 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
     AccidentalMemory memory[2];
 
     auto displayPitch = [&](int pitch) { return ClampDisplayPitch(pitch + 12 * settings.OctaveView); };
+    auto live = [](const NoteEvent& n) { return n.Flag != kFlagRemoved && n.Flag != kFlagRemovedLater; };
+    const bool carrying = settings.TranscribeValue > 0 && previous != nullptr && before != nullptr;
+    const int beforeCpm = before != nullptr && before->ClocksPerMeasure > 0 ? before->ClocksPerMeasure : 960;
+    // A piece of the measure before that was carried to this downbeat.
+    auto carried = [&](const NoteEvent& n) {
+        return carrying && !(n.Attribute & kContinuedFromPrevious) &&
+               StartsOnBarLine(n.Time, beforeCpm, settings.TranscribeValue);
+    };
 
-    ForEachEvent(measure, [&](const std::uint8_t* e, std::size_t) {
-        if (!IsNoteAt(e)) return true;
+    // Notes that start on the bar line of the measure before: they sound at this downbeat.
+    // Each takes its tied continuation in this measure (the first one of its pitch) into itself.
+    std::vector<NoteEvent> events;
+    std::vector<std::size_t> joined;  // offsets of the continuations taken
+    if (carrying) {
+        ForEachEvent(*previous, [&](const std::uint8_t* p, std::size_t) {
+            if (!IsNoteAt(p)) return true;
+            NoteEvent n = ReadNote(p);
+            if (!live(n) || !carried(n)) return true;
+            n.Time = 0;
+            if (n.Attribute & kContinuesToNext) {
+                n.Attribute = 0;
+                ForEachEvent(measure, [&](const std::uint8_t* e, std::size_t at) {
+                    if (!IsNoteAt(e)) return true;
+                    NoteEvent c = ReadNote(e);
+                    if (!live(c) || c.Pitch != n.Pitch || !(c.Attribute & kContinuedFromPrevious) ||
+                        std::find(joined.begin(), joined.end(), at) != joined.end()) {
+                        return true;
+                    }
+                    joined.push_back(at);
+                    n.Duration = static_cast<std::uint16_t>(std::min(65535, n.Duration + c.Duration));
+                    n.Attribute = c.Attribute & kContinuesToNext;
+                    return false;
+                });
+            }
+            events.push_back(n);
+            return true;
+        });
+    }
+    const std::size_t carriedCount = events.size();
+    ForEachEvent(measure, [&](const std::uint8_t* e, std::size_t at) {
+        if (!IsNoteAt(e) || std::find(joined.begin(), joined.end(), at) != joined.end()) return true;
         NoteEvent ev = ReadNote(e);
-        if (ev.Flag == kFlagRemoved || ev.Flag == kFlagRemovedLater) return true;
+        if (!live(ev)) return true;
+        if (carryToNext && !(ev.Attribute & kContinuedFromPrevious) &&
+            StartsOnBarLine(ev.Time, cpm, settings.TranscribeValue)) {
+            return true;  // shown at the next measure's downbeat
+        }
+        events.push_back(ev);
+        return true;
+    });
+    // Carried notes come first, high to low as simultaneous notes stand.
+    std::stable_sort(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(carriedCount),
+                     [](const NoteEvent& a, const NoteEvent& b) { return a.Pitch > b.Pitch; });
+
+    for (const NoteEvent& ev : events) {
         const int dp = displayPitch(ev.Pitch);
         const int staff = StaffOf(dp, settings.SplitPoint);
         const int step = SpellPitch(dp, staff, key);
@@ -147,7 +204,7 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
                     break;
                 }
             }
-            return true;
+            continue;
         }
         // A short piece before the bar line is dropped instead: this note starts the sound.
         if (ltie && previous != nullptr) {
@@ -156,7 +213,7 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
                 if (IsNoteAt(p)) {
                     NoteEvent pn = ReadNote(p);
                     if (pn.Flag < kFlagRemoved && pn.Pitch == ev.Pitch && (pn.Attribute & kContinuesToNext) &&
-                        pn.Duration <= 60) {
+                        pn.Duration <= 60 && !carried(pn)) {
                         shortPiece = true;
                         return false;
                     }
@@ -227,8 +284,7 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
             t.Curve = static_cast<std::int8_t>(n.YPos < 7 ? -size : size);
             items.push_back(t);
         }
-        return true;
-    });
+    }
     node->Items = std::move(items);
     return true;
 }

@@ -35,7 +35,13 @@ TEST(ScoreArguments, GoodCommandLines) {
         EXPECT_EQ(a.TranscribeValue, c.transcribe);
         EXPECT_EQ(a.SplitPoint, c.split);
         EXPECT_TRUE(a.Dump);
+        EXPECT_FALSE(a.DumpItems);
     }
+    ScoreArguments a;
+    std::string error;
+    ASSERT_TRUE(Parse({"s.mid", "--dump-items", "--track", "3"}, a, error)) << error;
+    EXPECT_TRUE(a.DumpItems);
+    EXPECT_FALSE(a.Dump);
 }
 
 TEST(ScoreArguments, BadCommandLinesSayWhatIsWrong) {
@@ -58,6 +64,7 @@ TEST(ScoreArguments, BadCommandLinesSayWhatIsWrong) {
         {{"s.mid", "--track", "1", "--count", "-2", "--dump"}, "--count must be"},
         {{"s.mid", "--track", "1", "--png", "--dump"}, "unknown option --png"},
         {{"s.mid", "t.mid", "--track", "1", "--dump"}, "only one song file"},
+        {{"s.mid", "--track", "1", "--dump", "--dump-items"}, "cannot be given together"},
     };
     for (Case& c : cases) {
         ScoreArguments a;

@@ -74,6 +74,9 @@ struct TestScore {
     int split = 60;
     int transcribe = 60;
     int octave = 0;
+    // Notes on a bar line go to the next measure's downbeat (as the program builds its scores);
+    // off, the import keeps them in their own measure, as for the last measure of a score.
+    bool carry = true;
 };
 
 // Imports every measure; laid out unless asked not to.
@@ -82,13 +85,16 @@ inline ScoreList BuildTestScore(const TestScore& t, bool layout = true) {
     score.Reset(static_cast<int>(t.measures.size()));
     std::vector<TestMeasure> blocks;
     for (const auto& notes : t.measures) blocks.emplace_back(notes);
-    ImportSettings import{t.split, t.octave};
-    for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
+    ImportSettings import{t.split, t.octave, t.carry ? t.transcribe : 0};
+    const int count = static_cast<int>(blocks.size());
+    for (int i = 0; i < count; ++i) {
         ScoreMeasure& node = *score.ScoreMeasureAt(i);
         SetMeasureHeader(node, MakeConductor(t.meter, t.key));
         node.SongMeasure = i;
+    }
+    for (int i = 0; i < count; ++i) {
         ImportMeasure(score, i, blocks[static_cast<std::size_t>(i)].Block(),
-                      i > 0 ? &blocks[static_cast<std::size_t>(i - 1)].Block() : nullptr, t.key, import);
+                      i > 0 ? &blocks[static_cast<std::size_t>(i - 1)].Block() : nullptr, t.key, import, t.carry && i + 1 < count);
     }
     if (layout) {
         NotationSettings settings;

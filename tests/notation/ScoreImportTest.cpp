@@ -44,6 +44,7 @@ TEST(ScoreImport, StaffByTheSplitPointAndOctaveView) {
 TEST(ScoreImport, NoteItemsAndTies) {
     TestScore t;
     t.measures = {{{0, 72, 100}, {959, 74, 1, 1}}, {{0, 74, 300, 2}}};
+    t.carry = false;
     ScoreList score = BuildTestScore(t, false);
     const auto& items = score.ScoreMeasureAt(0)->Items;
     ASSERT_EQ(items.size(), 3u);  // note, note, its tie
