@@ -93,6 +93,7 @@ private:
     // The track starts before measure 0 with the position at the template's length, so the
     // first event creates measure 0.
     int measure_ = -1;
+    int length_ = 0;  // ClocksPerMeasure of measure_, 0 when it must be looked up
     std::int64_t position_ = 0;
     std::int64_t running_ = 0;
     int tempo_ = 120;
@@ -109,9 +110,12 @@ private:
 bool TrackReader::MoveBy(std::int64_t clocks) {
     running_ += clocks;
     position_ += clocks;
-    int length = measure_ < 0 ? std::max<int>(1, Conductor().TemplateData.ClocksPerMeasure) : ClocksPerMeasureOf(measure_);
-    while (position_ >= length) {
-        position_ -= length;
+    // The length of the current measure is looked up once per measure, not once per event.
+    if (length_ == 0) {
+        length_ = measure_ < 0 ? std::max<int>(1, Conductor().TemplateData.ClocksPerMeasure) : ClocksPerMeasureOf(measure_);
+    }
+    while (position_ >= length_) {
+        position_ -= length_;
         ++measure_;
         if (measure_ >= kMaxMeasures) {
             tooLong_ = true;
@@ -119,7 +123,7 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
         }
         int list = IsDataTrack() ? record_ : kConductorList;
         if (!EnsureMeasure(list, measure_)) return false;
-        length = ClocksPerMeasureOf(measure_);
+        length_ = ClocksPerMeasureOf(measure_);
     }
     return true;
 }
@@ -154,6 +158,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             c->MeterTop = static_cast<std::uint8_t>(numerator);
             c->MeterBottom = static_cast<std::uint8_t>(denominator);
             c->ClocksPerMeasure = static_cast<std::uint16_t>(length);
+            length_ = length;
             c->ClocksPerBeat = static_cast<std::uint16_t>(click);
             c->Tempo = static_cast<std::uint16_t>(std::max(tempo_, kMinTempo));
             return;
