@@ -64,6 +64,8 @@ public:
     TransportView(int kind, Transport& transport, TransportState& state);
     void PaintKind(QPainter& painter, const QRect& area) override;
     long Notify(const Notification& notification) override;
+    // The Transport has no header: its caption (the song's title) shows on the frame alone.
+    void RewriteHeader() override {}
     // Redraws the controls and counters whose look changed (idle work, transport commands).
     void Refresh();
     // A button press or release reported by the transport commands.

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <array>
@@ -350,8 +351,11 @@ void ShowKind(int kind) {
             s.main->showMinimized();
         else if (s.start.PlacementsFromPreferences && !r.Maximized)
             s.main->showNormal();
-        else
+        else {
+            // Without a window manager nothing maximises the window: it takes the screen itself.
+            if (QScreen* screen = s.main->screen()) s.main->setGeometry(screen->availableGeometry());
             s.main->showMaximized();
+        }
         s.main->setAcceptDrops(true);
         return;
     }

@@ -247,5 +247,13 @@ TEST_F(TransportViewFixture, RefreshRedrawsWhatChanged) {
     EXPECT_TRUE(view->Drawn().Pressed[kTransportStop]);
 }
 
+TEST_F(TransportViewFixture, ANewTitleGoesOnTheFrameAndLeavesTheControlsAlone) {
+    const QImage before = view->Picture().copy();
+    SetKindTitle(kTransportWindow, "chords.mid");
+    QApplication::processEvents();
+    EXPECT_EQ(KindWidget(kTransportWindow)->windowTitle(), "chords.mid");
+    EXPECT_EQ(view->Picture(), before);
+}
+
 }  // namespace
 }  // namespace velmora
