@@ -48,7 +48,7 @@ void ColumnRange(const ScoreMeasure& m, int staff, int column, int& lo, int& hi)
     lo = 32767;
     hi = -32768;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || !it.IsNote() || it.StaffIndex() != staff || it.XPos != column) continue;
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column) continue;
         lo = std::min(lo, static_cast<int>(it.YPos));
         hi = std::max(hi, static_cast<int>(it.YPos));
     }
@@ -272,7 +272,7 @@ void BeamMeasure(ScoreMeasure& m, int staff) {
     std::vector<int> entries;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-        if (it.Live() && it.StaffIndex() == staff && (it.IsNote() || it.IsRest())) entries.push_back(idx);
+        if (it.Live() && it.StaffIndex() == staff && (it.IsWrittenNote() || it.IsRest())) entries.push_back(idx);
     }
     auto item = [&](int idx) -> ScoreItem& { return m.Items[static_cast<std::size_t>(idx)]; };
 
@@ -382,7 +382,7 @@ void ReevaluateBeams(ScoreMeasure& m) {
             if (it.IsRest()) {
                 gathered.push_back(idx);
                 keepShort = false;
-            } else if (it.IsNote() && !it.Has(kStemless)) {
+            } else if (it.IsWrittenNote() && !it.Has(kStemless)) {
                 if (it.Has(kBeamed)) {
                     gathered.push_back(idx);
                     if (it.Value() <= 3) keepShort = false;

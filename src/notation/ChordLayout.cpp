@@ -92,7 +92,7 @@ void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, b
     bool beamedUp = false;
     bool anyDotted = false;
     for (ScoreItem& it : measure.Items) {
-        if (!it.Live() || !it.IsNote() || it.StaffIndex() != staff || it.XPos != column) continue;
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column) continue;
         if (static_cast<int>(notes.size()) == kMaxChordNotes) break;
         notes.push_back(&it);
         if (it.Has(kBeamed)) {

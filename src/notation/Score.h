@@ -131,6 +131,8 @@ struct ScoreItem {
 
     int Kind() const { return Status & 0xF0; }
     bool IsNote() const { return Kind() == kItemNote || Kind() == kItemImportedNote; }
+    // A note the transcription has written (a note still waiting has no written value or column).
+    bool IsWrittenNote() const { return Kind() == kItemNote; }
     bool IsRest() const { return Kind() == kItemRest; }
     bool IsTie() const { return Kind() == kItemTie; }
     bool IsBeam() const { return Kind() == kItemBeam; }

@@ -48,7 +48,7 @@ std::string ScoreDumpText(const ScoreList& score) {
             std::vector<StaffColumn> columns = StaffColumns(m, staff);
             std::vector<Line> lines;
             for (const ScoreItem& it : m.Items) {
-                if (!it.Live() || it.StaffIndex() != staff || !(it.IsNote() || it.IsRest())) continue;
+                if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest())) continue;
                 auto col = std::find_if(columns.begin(), columns.end(),
                                         [&](const StaffColumn& c) { return c.XPos == it.XPos; });
                 const int onset = col != columns.end() ? col->Onset : 0;

@@ -138,7 +138,7 @@ bool TieDirection(const ScoreMeasure& m, const ScoreItem& note) {
     int count = 0;
     int highest = -32768, lowest = 32767;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || !it.IsNote() || it.StaffIndex() != note.StaffIndex() || it.XPos != note.XPos) continue;
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != note.StaffIndex() || it.XPos != note.XPos) continue;
         ++count;
         highest = std::max(highest, static_cast<int>(it.YPos));
         lowest = std::min(lowest, static_cast<int>(it.YPos));
@@ -187,7 +187,7 @@ std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff) {
     std::map<int, int> values;  // column -> written value of its stem note or rest
     std::map<int, bool> fromStem;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || it.StaffIndex() != staff || !(it.IsNote() || it.IsRest())) continue;
+        if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest())) continue;
         bool stem = it.IsRest() || !it.Has(kStemless);
         auto at = values.find(it.XPos);
         if (at == values.end() || (stem && !fromStem[it.XPos])) {
@@ -207,7 +207,21 @@ std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff) {
 namespace {
 
 bool StaffEntry(const ScoreItem& it, int staff) {
-    return it.Live() && it.StaffIndex() == staff && (it.IsNote() || it.IsRest());
+    // Notes still waiting for a later pass are left alone, marks and all.
+    return it.Live() && it.StaffIndex() == staff && (it.IsWrittenNote() || it.IsRest());
+}
+
+// The notes and rests of a staff in written order: by column, then in item order. A note
+// played well before its grid point stands in the items before rests written ahead of it.
+std::vector<int> WrittenOrder(const ScoreMeasure& m, int staff) {
+    std::vector<int> order;
+    for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+        if (StaffEntry(m.Items[static_cast<std::size_t>(idx)], staff)) order.push_back(idx);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return m.Items[static_cast<std::size_t>(a)].XPos < m.Items[static_cast<std::size_t>(b)].XPos;
+    });
+    return order;
 }
 
 struct Chord {
@@ -216,10 +230,34 @@ struct Chord {
     int start = 0;
 };
 
+// A chord writes at most kMaxChordNotes notes on each staff. Of a denser one the outer voices
+// stay, the highest and the lowest half of that many; the notes between them are left out of
+// the score (the song keeps them).
+void CutChord(ScoreMeasure& m, Chord& chord) {
+    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+        std::vector<int> onStaff;
+        for (int idx : chord.notes) {
+            if (m.Items[static_cast<std::size_t>(idx)].StaffIndex() == staff) onStaff.push_back(idx);
+        }
+        if (static_cast<int>(onStaff.size()) <= kMaxChordNotes) continue;
+        std::stable_sort(onStaff.begin(), onStaff.end(), [&](int a, int b) {
+            return m.Items[static_cast<std::size_t>(a)].DisplayPitch > m.Items[static_cast<std::size_t>(b)].DisplayPitch;
+        });
+        const std::size_t keep = kMaxChordNotes / 2;
+        for (std::size_t k = keep; k + keep < onStaff.size(); ++k) {
+            ScoreItem& it = m.Items[static_cast<std::size_t>(onStaff[k])];
+            it.ItemMarks = kMarkDeleted;
+            chord.sum -= it.Duration;
+        }
+    }
+    std::erase_if(chord.notes, [&](int idx) { return m.Items[static_cast<std::size_t>(idx)].Deleted(); });
+}
+
 // Closes a chord at T, the quantized start of the next chord or the measure's length.
 void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, Chord& chord, int T,
                 std::array<bool, 256>& used) {
     if (chord.notes.empty()) return;
+    CutChord(m, chord);
     auto note = [&](int k) -> ScoreItem& { return m.Items[static_cast<std::size_t>(chord.notes[static_cast<std::size_t>(k)])]; };
     const int count = static_cast<int>(chord.notes.size());
     int avg = static_cast<int>(chord.sum / count);
@@ -314,7 +352,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
     chord = Chord{};
 }
 
-void GatherChords(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, std::array<bool, 256>& used) {
+void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureGrid& g,
+                  std::array<bool, 256>& used) {
     Chord chord;
     int tprev = 0;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
@@ -322,19 +361,22 @@ void GatherChords(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g
         // Only notes still waiting for layout: a laid-out note of the other staff that carries
         // the split mark of its chord is not gathered again by that staff's pass.
         if (!it.Live() || it.Kind() != kItemImportedNote || it.ItemMarks != kMarkLayout) continue;
+        // Each staff has its own chords: a left-hand chord held under a right-hand melody keeps
+        // its own length.
+        if (it.StaffIndex() != staff) continue;
+        int t = it.Time;
+        int qt = g.Quantize(t);
+        const bool joins = !chord.notes.empty() && (std::abs(t - tprev) < g.Off || std::abs(qt - chord.start) < g.Off);
         it.ItemMarks = 0;
         it.SetHeadRight(false);
         it.SetHeadLeft(false);
-        int t = it.Time;
-        int qt = g.Quantize(t);
-        if (chord.notes.empty() || !(std::abs(t - tprev) < g.Off || std::abs(qt - chord.start) < g.Off)) {
+        if (!joins) {
             CloseChord(score, i, m, g, chord, qt, used);
             chord.start = qt;
         }
         tprev = t;
         chord.sum += it.Duration;
         chord.notes.push_back(idx);
-        if (static_cast<int>(chord.notes.size()) == kMaxChordNotes) break;
     }
     CloseChord(score, i, m, g, chord, g.Length, used);
 }
@@ -459,10 +501,13 @@ void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 25
             cursor += len;
         }
     };
-    for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || it.Kind() != kItemNote || it.StaffIndex() != staff || it.Has(kStemless)) continue;
+    for (int idx : WrittenOrder(m, staff)) {
+        const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+        if (it.Kind() != kItemNote || it.Has(kStemless)) continue;
         int qt = it.WrittenTime;
-        if (qt >= cursor + g.Res && qt > cursor) fill(qt);
+        // Every gap before a note is filled, however short, so the note is written at its own
+        // start and a later rest never takes its column.
+        if (qt > cursor) fill(qt);
         cursor += ValueClocks(it);
     }
     if (cursor == 0) {
@@ -491,9 +536,8 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
     std::vector<SplitRecord> records;
     std::vector<std::pair<int, int>> freed;  // start, length of time a dot removal gave up
     int freedColumn = -1;
-    for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+    for (int idx : WrittenOrder(m, staff)) {
         ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-        if (!StaffEntry(it, staff)) continue;
         if (it.XPos != column) {
             column = it.XPos;
             qt = it.WrittenTime;
@@ -664,7 +708,7 @@ void LayoutMeasure(ScoreList& score, int i, int staff, const NotationSettings& s
     const MeasureGrid g(m, settings.TranscribeValue);
     std::array<bool, 256> used{};
 
-    GatherChords(score, i, m, g, used);
+    GatherChords(score, i, m, staff, g, used);
     ReevaluateBeams(m);
     for (int x = 0; x < 256; ++x) {
         if (!used[static_cast<std::size_t>(x)]) continue;

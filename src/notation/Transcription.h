@@ -43,7 +43,11 @@ bool TieDirection(const ScoreMeasure& measure, const ScoreItem& note);
 
 // Undoes the previous layout of item index of the measure.
 void ResetItem(ScoreMeasure& measure, int index);
-// The transcription of score measure i for one staff.
+// The transcription of score measure i for one staff. Its chords take the waiting notes of
+// either staff. A chord writes at most kMaxChordNotes (32) notes on each staff: of a denser one
+// the 16 highest and 16 lowest of that staff are written and the notes between them are left
+// out of the score (marked deleted; the song keeps them). Every other work list of the passes
+// grows with the measure.
 void LayoutMeasure(ScoreList& score, int i, int staff, const NotationSettings& settings);
 
 // The written columns of one staff of a laid-out measure, left to right, with their written
