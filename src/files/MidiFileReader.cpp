@@ -94,6 +94,7 @@ private:
     // first event creates measure 0.
     int measure_ = -1;
     int length_ = 0;  // ClocksPerMeasure of measure_, 0 when it must be looked up
+    MeasureBlock* meter_ = nullptr;  // the conductor block whose length length_ is
     std::int64_t position_ = 0;
     std::int64_t running_ = 0;
     int tempo_ = 120;
@@ -110,9 +111,11 @@ private:
 bool TrackReader::MoveBy(std::int64_t clocks) {
     running_ += clocks;
     position_ += clocks;
-    // The length of the current measure is looked up once per measure, not once per event.
+    // The length of the current measure is looked up once per measure, not once per event,
+    // following the conductor list one step per measure.
     if (length_ == 0) {
-        length_ = measure_ < 0 ? std::max<int>(1, Conductor().TemplateData.ClocksPerMeasure) : ClocksPerMeasureOf(measure_);
+        meter_ = measure_ < 0 ? &Conductor().Template : ConductorMeasureAt(measure_);
+        length_ = std::max<int>(1, ConductorData(meter_)->ClocksPerMeasure);
     }
     while (position_ >= length_) {
         position_ -= length_;
@@ -121,9 +124,14 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
             tooLong_ = true;
             return true;
         }
-        int list = IsDataTrack() ? record_ : kConductorList;
-        if (!EnsureMeasure(list, measure_)) return false;
-        length_ = ClocksPerMeasureOf(measure_);
+        // A data track's measures are made by the measure builder as it writes them and, at
+        // the track's end, up to its last event; the conductor's must exist now for the tempo
+        // and meter events that land in them.
+        if (GivesConductor() && !EnsureMeasure(IsDataTrack() ? record_ : kConductorList, measure_)) return false;
+        if (MeasureBlock* next = measure_ == 0 ? RefTo<MeasureBlock>(Conductor().Template.Next) : NextMeasure(meter_)) {
+            meter_ = next;
+        }  // past the conductor's end the last measure's length goes on
+        length_ = std::max<int>(1, ConductorData(meter_)->ClocksPerMeasure);
     }
     return true;
 }
@@ -137,6 +145,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             int tempo = ClampTempo(static_cast<int>((60000000u + u / 2) / u));
             tempo_ = tempo;
             SetTempoChange(measure_, static_cast<int>(position_), tempo);
+            length_ = 0;  // the measure's block may have been replaced to hold the change
             return;
         }
         case 0x58: {  // time signature
@@ -153,7 +162,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             if (GivesConductor() && measure_ == 0 && e.Payload[3] != 0 && e.Payload[3] != 8) {
                 clock_.SetFactor(8, e.Payload[3]);
             }
-            if (!GivesConductor()) return;
+            if (!GivesConductor() || !EnsureMeasure(kConductorList, measure_)) return;
             ConductorMeasure* c = ConductorData(ConductorMeasureAt(measure_));
             c->MeterTop = static_cast<std::uint8_t>(numerator);
             c->MeterBottom = static_cast<std::uint8_t>(denominator);
@@ -254,6 +263,9 @@ MidiReadResult TrackReader::Read(TickClock*& sharedFactor) {
         }
     }
     if (builder_) {
+        if (result == MidiReadResult::Loaded && measure_ >= 0 && !EnsureMeasure(record_, measure_)) {
+            result = MidiReadResult::NoMemory;
+        }
         MeasureBuildStatus s = builder_->Finish();
         if (result == MidiReadResult::Loaded && s != MeasureBuildStatus::Ok) {
             result = s == MeasureBuildStatus::TooManyMeasures ? MidiReadResult::TooLong : MidiReadResult::NoMemory;

@@ -27,6 +27,7 @@ void FreeBlockIndex::AddChunk(SongRef space, std::uint32_t units) {
     c.freeBlocks = 0;
     c.maxFreeUnits = 0;
     c.starts.assign((units + 63) / 64, 0);
+    c.summary.assign((c.starts.size() + 63) / 64, 0);
     const auto at = std::lower_bound(order_.begin(), order_.end(), space,
                                      [this](int s, SongRef r) { return slots_[s].space < r; });
     order_.insert(at, slot);
@@ -57,11 +58,24 @@ void FreeBlockIndex::RemoveChunk(SongRef space) {
 
 int FreeBlockIndex::HighestBelow(const Chunk& c, std::uint32_t unit) {
     int w = static_cast<int>(unit / 64);
-    std::uint64_t word = unit % 64 == 0 ? 0 : c.starts[w] & ((std::uint64_t{1} << (unit % 64)) - 1);
-    for (;;) {
+    if (w < static_cast<int>(c.starts.size())) {
+        const std::uint64_t word = unit % 64 == 0 ? 0 : c.starts[w] & ((std::uint64_t{1} << (unit % 64)) - 1);
         if (word != 0) return w * 64 + 63 - std::countl_zero(word);
-        if (--w < 0) return -1;
-        word = c.starts[w];
+    }
+    // The highest word below w that has a start, found through the summary.
+    int s = w / 64;
+    std::uint64_t mask = w % 64 == 0 ? 0 : c.summary[static_cast<std::size_t>(s)] & ((std::uint64_t{1} << (w % 64)) - 1);
+    if (s >= static_cast<int>(c.summary.size())) {
+        s = static_cast<int>(c.summary.size());
+        mask = 0;
+    }
+    for (;;) {
+        if (mask != 0) {
+            const int word = s * 64 + 63 - std::countl_zero(mask);
+            return word * 64 + 63 - std::countl_zero(c.starts[static_cast<std::size_t>(word)]);
+        }
+        if (--s < 0) return -1;
+        mask = c.summary[static_cast<std::size_t>(s)];
     }
 }
 

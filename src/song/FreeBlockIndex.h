@@ -54,6 +54,9 @@ private:
         std::uint32_t rank = 0;  // place in order_
         std::uint32_t maxFreeUnits = 0;
         std::vector<std::uint64_t> starts;
+        // Bit w set when starts[w] has any bit: a search for the next start below passes 4,096
+        // units a step, so large chunks cost no more than small ones.
+        std::vector<std::uint64_t> summary;
     };
     static constexpr unsigned kPageShift = 12;
     static int HighestBelow(const Chunk& c, std::uint32_t unit);  // bit, or -1
@@ -93,6 +96,7 @@ inline void FreeBlockIndex::Mark(int chunk, SongRef block) {
     const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
     if ((word & bit) == 0) ++c.freeBlocks;
     word |= bit;
+    c.summary[unit / 4096] |= std::uint64_t{1} << (unit / 64 % 64);
 }
 
 inline void FreeBlockIndex::Unmark(int chunk, SongRef block) {
@@ -102,6 +106,7 @@ inline void FreeBlockIndex::Unmark(int chunk, SongRef block) {
     const std::uint64_t bit = std::uint64_t{1} << (unit % 64);
     if ((word & bit) != 0) --c.freeBlocks;
     word &= ~bit;
+    if (word == 0) c.summary[unit / 4096] &= ~(std::uint64_t{1} << (unit / 64 % 64));
 }
 
 inline bool FreeBlockIndex::IsMarked(int chunk, SongRef block) const {

@@ -139,8 +139,15 @@ bool InsertFree(HeapState& h, int chunk, SongRef block) {
 
 enum class Growth { Grown, Refused, LockFailed };
 
-// Adds one chunk big enough for `units`, leaving the rover in front of its space.
+// Adds one chunk big enough for `units`, leaving the rover in front of its space. Chunks are a
+// multiple of 678 units. Once the heap holds more than a few chunks each new one takes an eighth
+// of the heap's size (at most 96 x 678 units, the most a chunk's size word holds): a large song
+// then lives in tens of chunks rather than thousands, and a search that passes the chunks
+// without room stays short.
 Growth MoreCore(HeapState& h, std::uint32_t units) {
+    constexpr std::uint32_t kLargestChunkUnits = 96 * kChunkGrowthUnits;
+    const std::uint32_t share = std::min<std::uint32_t>(h.heapBytes / kHeapUnitBytes / 8, kLargestChunkUnits);
+    units = std::max(units, share);
     units = (units + kChunkGrowthUnits - 1) / kChunkGrowthUnits * kChunkGrowthUnits;
     const std::size_t bytes = ChunkBytes(units);
     SystemMemory& system = CurrentSystemMemory();
