@@ -26,6 +26,11 @@ constexpr int kTextKeep = 95;  // bytes of a text kept, with room for the termin
 // Song clocks from ticks at the file's division, carrying the remainders so that no clock is
 // lost between events (ticks 1 + 1 at 96 per quarter make clock 5, not 4), and scaled by the
 // time factor a time signature's 32nd-note count sets.
+struct TimeFactor {
+    int Num = 1;
+    int Den = 1;
+};
+
 class TickClock {
 public:
     explicit TickClock(int division) : division_(division) {}
@@ -65,7 +70,6 @@ bool HasChannelEvents(std::span<const std::uint8_t> chunk) {
     return false;
 }
 
-int ClocksPerMeasureOf(int measure) { return std::max<int>(1, ConductorData(ConductorMeasureAt(measure))->ClocksPerMeasure); }
 
 class TrackReader {
 public:
@@ -75,12 +79,15 @@ public:
           clock_(image.Division) {}
 
     // False when memory ran out; the song keeps what was read.
-    MidiReadResult Read(TickClock*& sharedFactor);
+    // factor: the file's time factor (8 / thirty-seconds per quarter), which a time signature
+    // of the first track chunk's first measure sets and every later chunk uses.
+    MidiReadResult Read(TimeFactor& factor);
 
 private:
     bool GivesConductor() const { return chunk_ == 0; }
     bool IsDataTrack() const { return record_ >= 0; }
     bool MoveBy(std::int64_t clocks);
+    bool MakeMeasuresToTheEnd();
     void Meta(const MidiEvent& e);
     MidiReadResult Channel(const MidiEvent& e);
 
@@ -92,6 +99,7 @@ private:
     TickClock clock_;
     // The track starts before measure 0 with the position at the template's length, so the
     // first event creates measure 0.
+    TimeFactor* factor_ = nullptr;
     int measure_ = -1;
     int length_ = 0;  // ClocksPerMeasure of measure_, 0 when it must be looked up
     MeasureBlock* meter_ = nullptr;  // the conductor block whose length length_ is
@@ -136,6 +144,25 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
     return true;
 }
 
+// A track whose conductor is complete gets all its measures in one step before its events are
+// built into them, so that no measure is looked for from the list's head one by one.
+bool TrackReader::MakeMeasuresToTheEnd() {
+    TickClock clock = clock_;
+    std::int64_t end = 0;
+    MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
+    MidiEvent e;
+    bool any = false;
+    while (events.Next(e)) {
+        end += clock.Advance(e.Delta);
+        any = true;
+    }
+    if (!any) return true;
+    SongConductor conductor(Conductor());
+    ConductorCursor cursor(conductor);
+    cursor.AdvanceTo(end);
+    return EnsureMeasure(record_, std::min(cursor.Measure(), kMaxMeasures - 1));
+}
+
 void TrackReader::Meta(const MidiEvent& e) {
     switch (e.MetaType) {
         case 0x51: {  // tempo, from the first track chunk only
@@ -161,6 +188,8 @@ void TrackReader::Meta(const MidiEvent& e) {
             if (click <= 0) click = length;
             if (GivesConductor() && measure_ == 0 && e.Payload[3] != 0 && e.Payload[3] != 8) {
                 clock_.SetFactor(8, e.Payload[3]);
+                factor_->Num = 8;
+                factor_->Den = e.Payload[3];
             }
             if (!GivesConductor() || !EnsureMeasure(kConductorList, measure_)) return;
             ConductorMeasure* c = ConductorData(ConductorMeasureAt(measure_));
@@ -230,8 +259,9 @@ MidiReadResult TrackReader::Channel(const MidiEvent& e) {
     return MidiReadResult::NoMemory;
 }
 
-MidiReadResult TrackReader::Read(TickClock*& sharedFactor) {
-    (void)sharedFactor;
+MidiReadResult TrackReader::Read(TimeFactor& factor) {
+    factor_ = &factor;
+    clock_.SetFactor(factor.Num, factor.Den);
     position_ = std::max<int>(1, Conductor().TemplateData.ClocksPerMeasure);
     if (IsDataTrack()) {
         conductor_ = std::make_unique<SongConductor>(Conductor());
@@ -246,6 +276,7 @@ MidiReadResult TrackReader::Read(TickClock*& sharedFactor) {
     MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
     MidiEvent e;
     MidiReadResult result = MidiReadResult::Loaded;
+    if (IsDataTrack() && !GivesConductor() && !MakeMeasuresToTheEnd()) return MidiReadResult::NoMemory;
     while (events.Next(e)) {
         if (!MoveBy(clock_.Advance(e.Delta))) {
             result = MidiReadResult::NoMemory;
@@ -309,7 +340,7 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     t.Tempo = 120;
 
     std::vector<MarkerRecord> markers;
-    TickClock* factor = nullptr;
+    TimeFactor factor;
     // A format-1 file whose first track carries notes or other channel data as well as the
     // tempo map: that data is not dropped but becomes track 1, and the further tracks follow.
     bool firstTrackHasData = image.Format == 1 && !image.Tracks.empty() && HasChannelEvents(image.Tracks[0]);
