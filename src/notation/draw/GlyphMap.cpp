@@ -16,15 +16,18 @@ constexpr double kStep = 0.125;
 // all other rests sit on or centre on the middle line (step 6).
 constexpr double RestDy(int fromStep, int toStep) { return -(toStep - fromStep) * kStep; }
 
-// Accidentals end a fifth of a staff space before the head; the wide double flat needs more.
-constexpr double kAccidentalDx = -0.05;
+// The drawing puts an accidental's origin one staff space left of its head (more for a staggered
+// column). Each sign is moved so that its right edge, whatever its width, ends a fifth of a staff
+// space before the head: the narrow natural and flat would otherwise stand apart from their notes.
+// width is the glyph's advance in staff spaces.
+constexpr double AccidentalDx(double width) { return (1.0 - 0.2 - width) * kStep * 2; }
 
 const std::array kMappings = {
-    GlyphMapping{glyph::kSharp, u'\uE262', "accidentalSharp", kAccidentalDx, 0},
-    GlyphMapping{glyph::kFlat, u'\uE260', "accidentalFlat", kAccidentalDx, 0},
-    GlyphMapping{glyph::kNatural, u'\uE261', "accidentalNatural", kAccidentalDx, 0},
-    GlyphMapping{glyph::kDoubleSharp, u'\uE263', "accidentalDoubleSharp", kAccidentalDx, 0},
-    GlyphMapping{glyph::kDoubleFlat, u'\uE264', "accidentalDoubleFlat", kAccidentalDx - 0.163, 0},
+    GlyphMapping{glyph::kSharp, u'\uE262', "accidentalSharp", AccidentalDx(0.996), 0},
+    GlyphMapping{glyph::kFlat, u'\uE260', "accidentalFlat", AccidentalDx(0.904), 0},
+    GlyphMapping{glyph::kNatural, u'\uE261', "accidentalNatural", AccidentalDx(0.672), 0},
+    GlyphMapping{glyph::kDoubleSharp, u'\uE263', "accidentalDoubleSharp", AccidentalDx(0.988), 0},
+    GlyphMapping{glyph::kDoubleFlat, u'\uE264', "accidentalDoubleFlat", AccidentalDx(1.644), 0},
     // Heads.
     GlyphMapping{221, u'\uE0A0', "noteheadDoubleWhole", 0, 0},
     GlyphMapping{119, u'\uE0A2', "noteheadWhole", 0, 0},

@@ -78,21 +78,47 @@ int NotationPainter::GlyphWidth(int code, int height) const {
     return static_cast<int>(metrics.horizontalAdvance(QChar(static_cast<ushort>(m->Codepoint))));
 }
 
+int NotationPainter::HeadWidth() const {
+    int w = GlyphWidth(glyph::kHeadWidthGlyph) - 1;
+    return w > 0 ? w : size_.StaffSpace;
+}
+
+double NotationPainter::UpStemShift() const {
+    if (upStemShift_ < 0) {
+        upStemShift_ = 0;
+        const GlyphMapping* m = MapGlyph(glyph::kHeadWidthGlyph);
+        if (m != nullptr && NotationFontAvailable()) {
+            QFontMetricsF metrics(NotationFont(size_.FontHeight));
+            double ink = metrics.horizontalAdvance(QChar(static_cast<ushort>(m->Codepoint)));
+            if (ink > HeadWidth()) upStemShift_ = ink - HeadWidth();
+        }
+    }
+    return upStemShift_;
+}
+
 void NotationPainter::Line(int x1, int y1, int x2, int y2, LineKind kind) {
     if (log_ != nullptr) log_->push_back({DrawCall::Kind::Line, 0, x1, y1, x2, y2, 0, {}});
     if (painter_ == nullptr) return;
     QPen pen(painter_->pen().color());
-    pen.setWidthF(Thickness(kind) * size_.StaffSpace);
+    double thickness = Thickness(kind) * size_.StaffSpace;
+    pen.setWidthF(thickness);
     pen.setCapStyle(Qt::FlatCap);
     painter_->setPen(pen);
-    painter_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    double dx = 0;
+    if (kind == LineKind::Stem) {
+        // Up: its right edge on the head's right edge; down: its left edge on the head's left.
+        dx = y2 < y1 ? UpStemShift() - thickness / 2 : thickness / 2;
+    }
+    painter_->drawLine(QPointF(x1 + dx, y1), QPointF(x2 + dx, y2));
 }
 
-void NotationPainter::Beam(int x1, int y1, int x2, int y2, int thickness) {
+void NotationPainter::Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart, bool upStemAtEnd) {
     if (log_ != nullptr) log_->push_back({DrawCall::Kind::Beam, 0, x1, y1, x2, y2, thickness, {}});
     if (painter_ == nullptr) return;
+    double ax = x1 + (upStemAtStart ? UpStemShift() : 0);
+    double bx = x2 + (upStemAtEnd ? UpStemShift() : 0);
     QPolygonF shape;
-    shape << QPointF(x1, y1) << QPointF(x2, y2) << QPointF(x2, y2 + thickness) << QPointF(x1, y1 + thickness);
+    shape << QPointF(ax, y1) << QPointF(bx, y2) << QPointF(bx, y2 + thickness) << QPointF(ax, y1 + thickness);
     QPainterPath path;
     path.addPolygon(shape);
     path.closeSubpath();

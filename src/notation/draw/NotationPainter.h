@@ -45,10 +45,18 @@ public:
     void Flags(int flagCount, bool stemDown, int x, int y);
     // Advance width of a glyph, truncated to whole units (0 for a code without glyph).
     int GlyphWidth(int code, int height = 0) const;
+    // Width of a note head as the drawing counts it: the stem-down head glyph's width less one
+    // (a staff space when the font gives none). Stems up and beam ends at them lie this far
+    // right of the head's x.
+    int HeadWidth() const;
 
+    // A line. A stem (LineKind::Stem) runs from its head at (x1, y1) to its end; the drawing
+    // gives it the head's x when it goes down and the head's x + HeadWidth when it goes up, and
+    // it is drawn so that its outer edge meets the edge of the head as the music font draws it.
     void Line(int x1, int y1, int x2, int y2, LineKind kind = LineKind::Staff);
     // A beam line from (x1, y1) to (x2, y2), thickness units deep toward the notes (negative: up).
-    void Beam(int x1, int y1, int x2, int y2, int thickness);
+    // An end marked as meeting an up stem reaches that stem's outer edge.
+    void Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart = false, bool upStemAtEnd = false);
     // A tie from (x1, y1) to (x2, y2) whose middle bulges by bulge units (negative: up).
     void Tie(int x1, int y1, int x2, int y2, int bulge);
     // Text in a text font, baseline-left.
@@ -56,12 +64,15 @@ public:
 
 private:
     void DrawCodepoint(char16_t codepoint, double x, double y, int height);
+    // How far the music font's head reaches right of HeadWidth (a fraction of a unit and more).
+    double UpStemShift() const;
 
     QPainter* painter_;
     NotationSize size_;
     bool printing_;
     bool outlines_ = false;
     std::vector<DrawCall>* log_;
+    mutable double upStemShift_ = -1;  // computed on first use
 };
 
 }  // namespace velmora

@@ -199,17 +199,20 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
         const BeamSegment& seg = beam.Segments[static_cast<std::size_t>(k)];
         int level = seg.BeamLevel() < 1 ? 1 : seg.BeamLevel();
         int offset = (level - 1) * distance * toward;
-        int x0 = ColumnX(view, m, seg.XPos) + ((seg.SegmentFlags & kSegmentFirstDown) != 0 ? 0 : hw);
+        bool firstUp = (seg.SegmentFlags & kSegmentFirstDown) == 0;
+        bool lastUp = (seg.SegmentFlags & kSegmentLastDown) == 0;
+        int x0 = ColumnX(view, m, seg.XPos) + (firstUp ? hw : 0);
         int x1;
         if (k == 0) {
             x0 = line.X0;
             x1 = line.X1;
         } else if (seg.Hook()) {
             x1 = seg.HookLeft() ? x0 - hw : x0 + hw;
+            lastUp = firstUp;  // a hook hangs from one stem: both of its ends follow it
         } else {
-            x1 = ColumnX(view, m, seg.EndX) + ((seg.SegmentFlags & kSegmentLastDown) != 0 ? 0 : hw);
+            x1 = ColumnX(view, m, seg.EndX) + (lastUp ? hw : 0);
         }
-        p.Beam(x0, line.At(x0) + offset, x1, line.At(x1) + offset, thickness * toward);
+        p.Beam(x0, line.At(x0) + offset, x1, line.At(x1) + offset, thickness * toward, firstUp, lastUp);
     }
 
     // The stems of the beamed notes reach the main beam.
@@ -233,7 +236,10 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
         int mx = (line.X0 + line.X1) / 2;
         int my = line.At(mx);
         int width = NumberWidth(p, denominator, glyph::kTupletDigit, 0, 0);
-        int y = above ? my - view.Size.Scaled(3) : my + thickness + view.Size.Scaled(3) + s * 3 / 2;
+        // Half a staff space clear of the beam's outer edge: the digits stand on their baseline
+        // and are a staff space and a half high. A beam below the notes has its outer edge on
+        // its line (it is drawn upward, toward the notes).
+        int y = above ? my - view.Size.Scaled(3) : my + view.Size.Scaled(3) + s * 3 / 2;
         DrawNumber(p, denominator, glyph::kTupletDigit, 0, mx - width / 2, y, 0);
     }
 }
@@ -263,10 +269,7 @@ int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column) {
     return measure.Display.Left + pad + (column * inner + 128) / 256;
 }
 
-int HeadWidth(const NotationPainter& painter) {
-    int w = painter.GlyphWidth(glyph::kHeadWidthGlyph) - 1;
-    return w > 0 ? w : painter.Size().StaffSpace;
-}
+int HeadWidth(const NotationPainter& painter) { return painter.HeadWidth(); }
 
 int LedgerOffset(const NotationPainter& painter) { return painter.GlyphWidth(glyph::kLedger) / 4; }
 

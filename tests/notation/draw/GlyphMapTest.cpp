@@ -128,6 +128,22 @@ TEST(NotationFontFile, FoundInTheFirstFolderThatHoldsIt) {
     fs::remove_all(base);
 }
 
+// The drawing puts an accidental's origin one staff space left of its head: every sign, narrow
+// or wide, ends a fifth of a staff space before the head.
+TEST_F(GlyphMapTest, AccidentalsEndAFifthOfASpaceBeforeTheirHeads) {
+    QRawFont raw = QRawFont::fromFont(NotationFont(400));  // a staff space is 100 units
+    ASSERT_TRUE(raw.isValid());
+    for (int code : {glyph::kSharp, glyph::kFlat, glyph::kNatural, glyph::kDoubleSharp, glyph::kDoubleFlat}) {
+        const GlyphMapping* m = MapGlyph(code);
+        ASSERT_NE(m, nullptr);
+        QList<quint32> ids = raw.glyphIndexesForString(QString(QChar(static_cast<ushort>(m->Codepoint))));
+        ASSERT_EQ(ids.size(), 1);
+        QRectF ink = raw.boundingRect(ids[0]);
+        double right = -100 + m->DxEm * 400 + ink.right();
+        EXPECT_NEAR(right, -20, 2.0) << m->Name;
+    }
+}
+
 // The offsets put the stand-in glyphs where the drawing expects the original ones.
 TEST_F(GlyphMapTest, OffsetsPlaceRestsAndDigitsOnTheirLines) {
     struct Case {

@@ -158,6 +158,39 @@ TEST_F(PaintEngineTest, LinesBeamsAndTiesReachTheDevice) {
     EXPECT_NEAR(tie.bottom(), 70, 0.5);
 }
 
+// Stems and beams drawn as lines meet the heads the music font draws: a stem up has its right
+// edge on the head's right edge, a stem down its left edge on the head's left edge, and a beam
+// ending at a stem up reaches that stem's outer edge, at every size.
+TEST_F(PaintEngineTest, StemsAndBeamEndsMeetTheEdgesOfTheirHeads) {
+    for (const NotationSize& size : kNotationSizes) {
+        RecordingDevice device;
+        int hw = 0;
+        {
+            QPainter painter(&device);
+            NotationPainter np(&painter, size, true);
+            np.SetGlyphsAsOutlines(true);
+            hw = np.HeadWidth();
+            np.Glyph(glyph::kHeadWidthGlyph, 50, 100);
+            np.Line(50 + hw, 100, 50 + hw, 80, LineKind::Stem);
+            np.Line(50, 100, 50, 120, LineKind::Stem);
+            np.Beam(50 + hw, 80, 50 + hw, 80, 3, true, true);
+            np.Beam(50, 120, 50, 120, -3, false, false);
+        }
+        const RecordingEngine& e = device.Engine();
+        ASSERT_EQ(e.Paths.size(), 3u);
+        ASSERT_EQ(e.Lines.size(), 2u);
+        QRectF head = e.Paths[0].boundingRect();
+        double half = 0.12 * size.StaffSpace / 2;  // half the stem's thickness
+        SCOPED_TRACE(size.FontHeight);
+        EXPECT_GT(head.right(), 50 + hw);  // the font's head is wider than the drawing counts it
+        EXPECT_NEAR(e.Lines[0].x1() + half, head.right(), 0.15);
+        EXPECT_DOUBLE_EQ(e.Lines[0].x1(), e.Lines[0].x2());
+        EXPECT_NEAR(e.Lines[1].x1() - half, head.left(), 0.15);
+        EXPECT_NEAR(e.Paths[1].boundingRect().right(), head.right(), 0.15);
+        EXPECT_NEAR(e.Paths[2].boundingRect().left(), 50, 1e-9);
+    }
+}
+
 TEST_F(PaintEngineTest, OutlinesInsteadOfTextForSvg) {
     RecordingDevice device;
     {

@@ -257,6 +257,11 @@ TEST_F(DrawTest, TripletOfEighthsCarriesItsNumberOnTheBeam) {
     ASSERT_FALSE(beam.empty());
     EXPECT_GT(digits[0].X, beam[0].X);
     EXPECT_LT(digits[0].X, beam[0].X2);
+    // The beam lies below the notes with its outer edge on its line; the digit (a staff space and
+    // a half high, on its baseline) keeps half a staff space clear of it.
+    ASSERT_NE(beams[0]->BeamFlags & kBeamStemsDown, 0);
+    int beamY = (beam[0].Y + beam[0].Y2) / 2;
+    EXPECT_NEAR(digits[0].Y - 9 - beamY, 3, 1);
 }
 
 TEST_F(DrawTest, QuarterTripletNumbersStandOverTheirStems) {
