@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <cctype>
 
 #include "files/FileCommands.h"
 #include "files/SongPaths.h"
@@ -17,7 +19,43 @@ namespace {
 QString Qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 QString Text(int id) { return Qs(LoadText(id)); }
 
+// One pattern of a table as the dialog matches it: the pattern as written, then the same in
+// either case. The save dialog gives a typed name the extension of a type's first pattern.
+QString DialogPattern(std::string_view pattern) {
+    if (pattern == "*.*") return "*";
+    QString matched;
+    bool letters = false;
+    for (const char c : pattern) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x80 && std::isalpha(u)) {
+            matched += '[';
+            matched += QChar(std::tolower(u));
+            matched += QChar(std::toupper(u));
+            matched += ']';
+            letters = true;
+        } else {
+            matched += QChar::fromLatin1(c);
+        }
+    }
+    return letters ? Qs(pattern) + ' ' + matched : matched;
+}
+
+// The name the dialog shows for a filter whose patterns are hidden.
+QString ShownName(const QString& filter) {
+    const qsizetype open = filter.lastIndexOf(" (");
+    return open < 0 ? filter : filter.left(open);
+}
+
 }  // namespace
+
+int FilterPosition(const QStringList& filters, const QString& filter) {
+    const int full = static_cast<int>(filters.indexOf(filter));
+    if (full >= 0) return full;
+    for (int i = 0; i < filters.size(); ++i) {
+        if (ShownName(filters[i]).trimmed() == filter.trimmed()) return i;
+    }
+    return -1;
+}
 
 QStringList DialogFilters(std::string_view table) {
     QStringList filters;
@@ -32,9 +70,14 @@ QStringList DialogFilters(std::string_view table) {
         start = end + 1;
     }
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = Qs(parts[i + 1]);
-        patterns.replace(';', ' ');
-        filters << Qs(parts[i]) + " (" + patterns + ")";
+        QStringList patterns;
+        std::string_view rest = parts[i + 1];
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find(';'), rest.size());
+            if (end > 0) patterns << DialogPattern(rest.substr(0, end));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        filters << Qs(parts[i]) + " (" + patterns.join(' ') + ")";
     }
     return filters;
 }
@@ -78,6 +121,7 @@ bool DesktopQuestions::AskOkCancel(const std::string& caption, const std::string
 std::optional<OpenChoice> DesktopQuestions::AskOpenPath(const OpenRequest& request) {
     QFileDialog dialog(KindWidget(kMainWindow), Text(kTextOpenTitle), Qs(request.Directory));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);  // the patterns spell out both cases
     const QStringList filters = DialogFilters(LoadText(kTextOpenFilters));
     dialog.setNameFilters(filters);
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
@@ -85,7 +129,7 @@ std::optional<OpenChoice> DesktopQuestions::AskOpenPath(const OpenRequest& reque
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     OpenChoice choice;
     choice.Path = dialog.selectedFiles().first().toStdString();
-    choice.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    choice.FilterIndex = FilterPosition(filters, dialog.selectedNameFilter()) + 1;
     if (choice.FilterIndex < 1) choice.FilterIndex = 1;
     return choice;
 }
@@ -94,13 +138,14 @@ std::optional<SaveAsChoice> DesktopQuestions::AskSaveAsPath(const SaveAsRequest&
     QFileDialog dialog(KindWidget(kMainWindow), Text(kTextSaveTitle), Qs(request.Directory));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // the name must follow the type
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = DialogFilters(LoadText(kTextSaveFilters));
     dialog.setNameFilters(filters);
     const int first = static_cast<int>(request.Type);
     if (first >= 0 && first < filters.size()) dialog.selectNameFilter(filters[first]);
     dialog.selectFile(Qs(request.InitialName));
     auto typeOf = [&filters](const QString& filter) {
-        const int i = static_cast<int>(filters.indexOf(filter));
+        const int i = FilterPosition(filters, filter);
         return static_cast<SaveType>(i < 0 ? 0 : i);
     };
     // A change of type rewrites the name's extension.

@@ -20,8 +20,13 @@ public:
 };
 
 // A filter table of the string table ("Name|*.a;*.b|Other|*.c|", the last character is the
-// separator) as file dialog filters ("Name (*.a *.b)").
+// separator) as file dialog filters ("Name (*.a *.[aA] *.b *.[bB])"). Names on Linux have a case,
+// the tables' extensions do not: the patterns match either case, and "*.*" matches every file,
+// also one without a dot.
 QStringList DialogFilters(std::string_view table);
+// The place of a filter in filters, given as the dialog reports it: its full text, or only the
+// name the dialog shows when the patterns are hidden; -1 when it is none of them.
+int FilterPosition(const QStringList& filters, const QString& filter);
 
 inline constexpr int kTextOpenFilters = 83;
 inline constexpr int kTextSaveFilters = 84;

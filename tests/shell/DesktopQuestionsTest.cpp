@@ -8,18 +8,33 @@ namespace velmora {
 namespace {
 
 TEST(DesktopQuestions, FilterTablesBecomeDialogFilters) {
+    // Extensions match either case, the first pattern as written; "*.*" matches every file.
     EXPECT_EQ(DialogFilters("Songs|*.vsg;*.mid|All Files *.*|*.*|"),
-              (QStringList{"Songs (*.vsg *.mid)", "All Files *.* (*.*)"}));
-    EXPECT_EQ(DialogFilters("A#*.a#B#*.b#"), (QStringList{"A (*.a)", "B (*.b)"}));
+              (QStringList{"Songs (*.vsg *.[vV][sS][gG] *.mid *.[mM][iI][dD])", "All Files *.* (*)"}));
+    EXPECT_EQ(DialogFilters("A#*.a#B#*.b1;;*.C#"),
+              (QStringList{"A (*.a *.[aA])", "B (*.b1 *.[bB]1 *.C *.[cC])"}));
     EXPECT_TRUE(DialogFilters("").isEmpty());
-    EXPECT_EQ(DialogFilters("Odd|*.x|Half|"), QStringList{"Odd (*.x)"});
+    EXPECT_EQ(DialogFilters("Odd|*.x|Half|"), QStringList{"Odd (*.x *.[xX])"});
     // The program's own tables.
     const QStringList open = DialogFilters(LoadText(kTextOpenFilters));
     ASSERT_EQ(open.size(), 5);
-    EXPECT_EQ(open[0], "Songs .vsg.mid.mff.rmi (*.vsg *.mid *.mff *.rmi)");
+    EXPECT_EQ(open[0],
+              "Songs .vsg.mid.mff.rmi (*.vsg *.[vV][sS][gG] *.mid *.[mM][iI][dD] *.mff *.[mM][fF][fF] "
+              "*.rmi *.[rR][mM][iI])");
+    EXPECT_EQ(open[4], "All Files *.* (*)");
     const QStringList save = DialogFilters(LoadText(kTextSaveFilters));
     ASSERT_EQ(save.size(), 5);  // one per save type, in their order
-    EXPECT_EQ(save[static_cast<int>(SaveType::Midi0)], "MIDI Type 0 *.mid (*.mid)");
+    EXPECT_EQ(save[static_cast<int>(SaveType::Midi0)], "MIDI Type 0 *.mid (*.mid *.[mM][iI][dD])");
+}
+
+TEST(DesktopQuestions, AFilterIsFoundByItsTextOrByItsShownName) {
+    const QStringList save = DialogFilters(LoadText(kTextSaveFilters));
+    EXPECT_EQ(FilterPosition(save, save[2]), 2);
+    EXPECT_EQ(FilterPosition(save, "MIDI Type 0 *.mid"), 2);
+    EXPECT_EQ(FilterPosition(save, "MIDI Type 1 *.mid"), 1);
+    EXPECT_EQ(FilterPosition(save, "RIFF Type 0 *.rmi"), 4);
+    EXPECT_EQ(FilterPosition(save, "MIDI Type 0"), -1);
+    EXPECT_EQ(FilterPosition(save, ""), -1);
 }
 
 }  // namespace
