@@ -1,5 +1,6 @@
-// Drawing a laid-out score and exporting it: one line of music onto an image, and a whole
-// 60-measure track to PDF.
+// Drawing a laid-out score and exporting it: one line of music onto an image, one screen of the
+// notation window (eight measures of both staves) with and without building and laying out its
+// score, and whole tracks of 60 and 300 measures to PDF.
 #ifdef VELMORA_HAVE_NOTATION_DRAW
 #include <filesystem>
 #include <string>
@@ -62,6 +63,71 @@ void BM_DrawSystemOntoImage(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawSystemOntoImage)->Unit(benchmark::kMicrosecond);
 
+// One screen of the notation window: eight 4/4 measures of 120 pixels (8 clocks a pixel) with the
+// initial signatures, on an image as large as a window.
+constexpr int kScreenMeasures = 8;
+
+void PlaceScreenMeasures(velmora::ScoreList& score) {
+    for (int i = 0; i < score.Count(); ++i) {
+        score.ScoreMeasureAt(i)->Display.Left = static_cast<std::int16_t>(100 + i * 120);
+        score.ScoreMeasureAt(i)->Display.Width = 120;
+    }
+}
+
+void DrawScreen(QImage& image, const velmora::ScoreView& view, const velmora::ScoreList& score) {
+    image.fill(Qt::white);
+    QPainter qp(&image);
+    qp.setRenderHint(QPainter::Antialiasing);
+    qp.setRenderHint(QPainter::TextAntialiasing);
+    velmora::NotationPainter painter(&qp, view.Size, false);
+    velmora::DrawScore(painter, view, score);
+}
+
+velmora::ScoreView ScreenView() {
+    velmora::ScoreView view;
+    view.Right = 100 + kScreenMeasures * 120;
+    view.ShowInitialSignatures = true;
+    view.RulerY = 90;
+    return view;
+}
+
+void BM_DrawScreenOntoImage(benchmark::State& state) {
+    velmora::EnsureGuiApplication();
+    if (!velmora::NotationFontAvailable()) {
+        state.SkipWithError("no music font");
+        return;
+    }
+    MeasureListSource song = BusySong(kScreenMeasures);
+    velmora::ScoreList score;
+    song.Build(0, kScreenMeasures, score);
+    PlaceScreenMeasures(score);
+    velmora::ScoreView view = ScreenView();
+    QImage image(1100, 400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) DrawScreen(image, view, score);
+    state.SetItemsProcessed(state.iterations() * kScreenMeasures);  // measures
+}
+BENCHMARK(BM_DrawScreenOntoImage)->Unit(benchmark::kMillisecond);
+
+// The same screen as the window repaints it after a change: the score built and laid out anew.
+void BM_BuildLayOutAndDrawScreen(benchmark::State& state) {
+    velmora::EnsureGuiApplication();
+    if (!velmora::NotationFontAvailable()) {
+        state.SkipWithError("no music font");
+        return;
+    }
+    MeasureListSource song = BusySong(kScreenMeasures);
+    velmora::ScoreView view = ScreenView();
+    QImage image(1100, 400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        velmora::ScoreList score;
+        song.Build(0, kScreenMeasures, score);
+        PlaceScreenMeasures(score);
+        DrawScreen(image, view, score);
+    }
+    state.SetItemsProcessed(state.iterations() * kScreenMeasures);  // measures
+}
+BENCHMARK(BM_BuildLayOutAndDrawScreen)->Unit(benchmark::kMillisecond);
+
 void BM_ExportPdf(benchmark::State& state) {
     velmora::EnsureGuiApplication();
     if (!velmora::NotationFontAvailable()) {
@@ -78,7 +144,7 @@ void BM_ExportPdf(benchmark::State& state) {
     std::filesystem::remove(options.OutputPath);
     state.SetItemsProcessed(state.iterations() * state.range(0));  // measures
 }
-BENCHMARK(BM_ExportPdf)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPdf)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif
