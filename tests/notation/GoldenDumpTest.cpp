@@ -32,6 +32,7 @@ struct Piece {
     int key = 0;
     std::vector<Played> notes;
     int split = 0;  // 0: the track's own (middle C)
+    int first = 0;  // the first measure of the score
 };
 
 // The dump of track 1 of a song holding the piece, every line with spaces for tabs.
@@ -54,7 +55,7 @@ std::vector<std::string> DumpLines(const Piece& piece) {
     }
     NotationSettings settings;
     ScoreList score;
-    EXPECT_TRUE(BuildScore(score, {0, 0, piece.measures}, settings, piece.split));
+    EXPECT_TRUE(BuildScore(score, {0, piece.first, piece.measures - piece.first}, settings, piece.split));
     LayoutScore(score, settings);
     const std::string dump = ScoreDumpText(score);
     ClearSong(true);
@@ -330,6 +331,12 @@ TEST(GoldenDump, NotesOnTheBarLine) {
           "1 U 900 N D4 - 16 0 - - -", "1 L 0 R - - 1 0 - - -"}},
     };
     for (const GoldenCase& c : cases) EXPECT_EQ(DumpLines(c.piece), c.dump) << c.what;
+
+    // A score that starts after such a note shows it at its first downbeat.
+    Piece later = Meter(3, 4, {{0, 0, 72, 200}, {0, 700, 67, 300}, {1, 240, 69, 200}}, 2);
+    later.first = 1;
+    EXPECT_EQ(DumpLines(later), (std::vector<std::string>{"2 U 0 N G3 - 4 0 - - -", "2 U 240 N A3 - 4 0 - - -",
+                                                          "2 U 480 R - - 4 0 - - -", "2 L 0 R - - 1 0 - - -"}));
 }
 
 }  // namespace

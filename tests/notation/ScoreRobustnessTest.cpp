@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -162,6 +163,93 @@ TEST(ScoreRobustness, RandomTiesOverBarLines) {
                     EXPECT_LT(onset, cpm) << "round " << round << "\n" << dump;
                     last = onset;
                 }
+            }
+        }
+    }
+}
+
+// Thousands of notes in one measure, hundreds at each sixteenth: each staff writes at most 32
+// notes a column, keeps the outer voices of every position, and its measure still adds up.
+TEST(ScoreRobustness, ThousandsOfNotesInAMeasure) {
+    TestScore t;
+    std::vector<TestNote> notes;
+    for (int position = 0; position < 16; ++position) {
+        for (int k = 0; k < 250; ++k) notes.push_back({position * 60, (k * 37 + position) % 128, 50});
+    }
+    t.measures = {notes};
+    ScoreList score = BuildTestScore(t);
+    const ScoreMeasure& m = *score.ScoreMeasureAt(0);
+    std::map<std::pair<int, int>, int> perColumn;
+    std::set<int> pitches;
+    for (const ScoreItem& it : m.Items) {
+        if (!it.Live() || !it.IsNote()) continue;
+        ASSERT_TRUE(it.IsWrittenNote());
+        ++perColumn[{it.StaffIndex(), it.XPos}];
+        pitches.insert(it.DisplayPitch);
+    }
+    for (const auto& [column, count] : perColumn) EXPECT_LE(count, 32);
+    EXPECT_TRUE(pitches.count(0) && pitches.count(127) && pitches.count(59) && pitches.count(60));
+    const std::string dump = ScoreDumpText(score);
+    EXPECT_EQ(WrittenLength(StaffLines(dump, 1, 'U')), 960);
+    EXPECT_EQ(WrittenLength(StaffLines(dump, 1, 'L')), 960);
+}
+
+// Conductor values from a damaged file: no clocks, no beat, no meter. The measure reads as 4/4.
+TEST(ScoreRobustness, DamagedMetersLayOutAsFourFour) {
+    struct Damage {
+        int clocks, beat, top, bottom;
+    } damages[] = {{0, 240, 4, 4}, {960, 0, 4, 4}, {960, 240, 0, 4}, {960, 240, 4, 0}, {0, 0, 0, 0}};
+    const std::vector<TestNote> notes = {{0, 72, 100}, {120, 74, 100}, {240, 76, 300}, {700, 48, 250}};
+    TestScore plain;
+    plain.measures = {notes, notes};
+    const std::string expected = ScoreDumpText(BuildTestScore(plain));
+    for (const Damage& d : damages) {
+        ScoreList score;
+        score.Reset(2);
+        std::vector<test::TestMeasure> blocks;
+        for (int i = 0; i < 2; ++i) blocks.emplace_back(notes);
+        ConductorMeasure c = test::MakeConductor({4, 4});
+        c.ClocksPerMeasure = static_cast<std::uint16_t>(d.clocks);
+        c.ClocksPerBeat = static_cast<std::uint16_t>(d.beat);
+        c.MeterTop = static_cast<std::uint8_t>(d.top);
+        c.MeterBottom = static_cast<std::uint8_t>(d.bottom);
+        ImportSettings import;
+        import.TranscribeValue = 60;
+        for (int i = 0; i < 2; ++i) {
+            SetMeasureHeader(*score.ScoreMeasureAt(i), c);
+            score.ScoreMeasureAt(i)->SongMeasure = i;
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(ImportMeasure(score, i, blocks[static_cast<std::size_t>(i)].Block(),
+                                      i > 0 ? &blocks[0].Block() : nullptr, 0, import, i == 0));
+        }
+        LayoutScore(score, NotationSettings{});
+        EXPECT_EQ(ScoreDumpText(score), expected) << d.clocks << " " << d.beat << " " << d.top << "/" << d.bottom;
+    }
+}
+
+// The octave view at its ends and split points at the ends of the keyboard: every note is
+// written on the staff its display pitch belongs to, held inside the keyboard.
+TEST(ScoreRobustness, OctaveViewAndSplitPointAtTheirEnds) {
+    for (int octave : {-2, 2}) {
+        for (int split : {1, 60, 127}) {
+            TestScore t;
+            t.octave = octave;
+            t.split = split;
+            t.measures = {{{0, 0, 230}, {0, 1, 230}, {240, 60, 230}, {480, 126, 230}, {480, 127, 230}, {720, 64, 230}}};
+            ScoreList score = BuildTestScore(t);
+            int written = 0;
+            for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) {
+                if (!it.Live() || !it.IsNote()) continue;
+                ++written;
+                EXPECT_TRUE(it.IsWrittenNote());
+                EXPECT_EQ(it.StaffIndex(), it.DisplayPitch < split ? kLowerStaff : kUpperStaff);
+            }
+            EXPECT_EQ(written, 6) << "octave " << octave << " split " << split;
+            const std::string dump = ScoreDumpText(score);
+            for (char staff : {'U', 'L'}) {
+                int length = WrittenLength(StaffLines(dump, 1, staff));
+                EXPECT_TRUE(length == 0 || length == 960) << "octave " << octave << " split " << split << "\n" << dump;
             }
         }
     }
