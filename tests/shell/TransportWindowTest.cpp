@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Windows.h"
+#include "QuietTransport.h"
 
 namespace velmora {
 namespace {
@@ -25,35 +26,6 @@ TEST(TransportWindow, ControlsAtTheirRectangles) {
     EXPECT_EQ(TransportControlAt(50, 50), -1);  // the time counter takes no clicks
     EXPECT_EQ(TransportControlAt(-5, 500), -1);
 }
-
-// The engine side of the transport commands, doing nothing.
-class QuietEngine : public TransportEngine {
-public:
-    void Locate(int, int) override {}
-    void ArmStart(std::uint32_t) override {}
-    void StartTransport() override { ++starts; }
-    void StopTransport() override {}
-    void EndTransport() override {}
-    void ResetEngine() override {}
-    void RewindClock() override {}
-    void RewindTracks() override {}
-    void RewindChannels() override {}
-    void PauseHold() override {}
-    void PauseToggle() override {}
-    void SetTempoOffset(int) override {}
-    void SetSongPosition(int) override {}
-    void ApplySync() override {}
-    std::uint32_t GetTimeCode() override { return 0; }
-    int starts = 0;
-};
-
-struct TransportParts {
-    QuietEngine engine;
-    TransportState state;
-    SetupBlock setup;
-    std::array<TrackRecord, kTrackTableRecords> tracks{};
-    Transport transport{engine, state, setup, tracks.data()};
-};
 
 TEST(TransportWindow, LookFollowsTheTransport) {
     TransportParts t;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "resources/StringTable.h"
@@ -56,6 +57,8 @@ struct WindowsFixture : ::testing::Test {
 TEST_F(WindowsFixture, EveryKindHasItsWindowAndCaption) {
     ASSERT_NE(TheMainWindow(), nullptr);
     EXPECT_EQ(TheMainWindow()->centralWidget(), Workspace());
+    // The main window takes the screen.
+    EXPECT_EQ(TheMainWindow()->frameGeometry(), TheMainWindow()->screen()->availableGeometry());
     for (int k = 0; k < kKindCount; ++k) {
         QWidget* w = KindWidget(k);
         ASSERT_NE(w, nullptr) << k;
