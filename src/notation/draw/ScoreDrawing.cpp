@@ -11,6 +11,9 @@
 namespace velmora {
 namespace {
 
+// The column of a whole rest that fills its measure.
+constexpr int kMeasureRestColumn = 128;
+
 // n / 2 with an exact half going away from zero.
 int HalfAway(int n) { return n >= 0 ? (n + 1) / 2 : -((-n + 1) / 2); }
 
@@ -140,6 +143,9 @@ void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
 void DrawRest(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff, const ScoreItem& rest) {
     int v = glyph::GlyphValue(rest.Value());
     int x = ColumnX(view, m, rest.XPos);
+    // The layout centres the whole rest of an empty measure on the measure's middle column: the
+    // rest (and a ledger line under it) is centred there, not begun there.
+    if (v == 1 && rest.XPos == kMeasureRestColumn) x -= p.GlyphWidth(glyph::kRest[v]) / 2;
     int y = StepY(view, staff, rest.YPos);
     if (v == 2 && !view.Printing) y -= 1;
     p.Glyph(glyph::kRest[v], x, y);

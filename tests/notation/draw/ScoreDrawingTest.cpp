@@ -297,7 +297,12 @@ TEST_F(DrawTest, EmptyMeasureShowsAWholeRestCentred) {
     Draw({{}});
     auto rests = Glyphs(183);
     ASSERT_EQ(rests.size(), 2u);  // one on each staff
-    EXPECT_EQ(rests[0].X, X(128));
+    // Its middle, not its left end, on the measure's middle column.
+    NotationPainter p(nullptr, view.Size, false);
+    int width = p.GlyphWidth(183);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(rests[0].X, X(128) - width / 2);
+    EXPECT_EQ(rests[0].X + width / 2, kMeasureLeft + kMeasureWidth / 2);
     EXPECT_EQ(rests[0].Y, Y(kUpperStaff, 6));
 }
 
