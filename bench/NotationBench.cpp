@@ -58,8 +58,11 @@ void LayOut(benchmark::State& state, int count) {
 
 void BM_NotationWindow(benchmark::State& state) { LayOut(state, 9); }
 void BM_NotationWholeTrack(benchmark::State& state) { LayOut(state, kMeasures); }
+// A 300-measure piano piece, both staves; items per second are measures per second.
+void BM_NotationPiano300(benchmark::State& state) { LayOut(state, 300); }
 
 BENCHMARK(BM_NotationWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NotationWholeTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotationPiano300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
