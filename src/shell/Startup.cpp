@@ -153,6 +153,17 @@ void ConnectSongList() {
     };
 }
 
+void ConnectLaterStarts(InstanceServer& instance) {
+    QObject::connect(&instance, &InstanceServer::OpenRequested, &instance,
+                     [](const QString& path) {
+                         BringKindToFront(ProgramWindows().Record(kMainWindow));
+                         OpenCommandLineFile(path.toStdString());
+                     }, Qt::QueuedConnection);
+    QObject::connect(&instance, &InstanceServer::ShowRequested, &instance,
+                     [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); },
+                     Qt::QueuedConnection);
+}
+
 int Main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("velmora");
@@ -216,14 +227,7 @@ int Main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager& session) {
         if (session.allowsInteraction() && !ShutDown()) session.cancel();
     });
-    QObject::connect(&instance, &InstanceServer::OpenRequested, &app,
-                     [](const QString& path) {
-                         BringKindToFront(ProgramWindows().Record(kMainWindow));
-                         OpenCommandLineFile(path.toStdString());
-                     }, Qt::QueuedConnection);
-    QObject::connect(&instance, &InstanceServer::ShowRequested, &app,
-                     [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); },
-                     Qt::QueuedConnection);
+    ConnectLaterStarts(instance);
 
     // The start-up song is a new untitled one; a song named on the command line opens beside it
     // (and takes its place while it is untouched).

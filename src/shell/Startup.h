@@ -18,6 +18,11 @@ inline constexpr int kTextWildcardInName = 109;  // "* or ? not allowed in file 
 // changes reach the Transport's caption and the windows.
 void ConnectSongList();
 
+// Later starts of the program reach this one through instance: a file they hand over opens as a
+// song, and the main window comes to the front.
+class InstanceServer;
+void ConnectLaterStarts(InstanceServer& instance);
+
 // The program's folder, with a trailing "/".
 const std::string& ProgramDir();
 

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "files/FileCommands.h"
+#include "shell/ErrorBox.h"
 #include "shell/SingleInstance.h"
+#include "shell/Startup.h"
+#include "shell/Windows.h"
 
 namespace velmora {
 namespace {
@@ -67,6 +71,42 @@ TEST_F(ProgramFixture, SecondStartHandsOverAndEnds) {
 
     first.terminate();
     first.waitForFinished(10000);
+}
+
+// A second start of the real program, with a song, reaches a running program that listens as
+// the program does: the song opens there and names the Transport, and the second start ends with 0.
+TEST_F(ProgramFixture, ASongHandedOverOpensInTheRunningProgram) {
+    std::vector<MessageBoxText> shown;
+    ProgramWindows().Reset();
+    SetMessageBoxSink([&shown](const MessageBoxText& b) { shown.push_back(b); });
+    ConnectSongList();
+    NewSong();
+    InstanceServer running;
+    ASSERT_TRUE(running.Listen(Socket()));
+    ConnectLaterStarts(running);
+    const QString song = QDir(runtime.path()).filePath("OTHER.mid");
+    ASSERT_TRUE(QFile::copy(QString(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid", song));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {song});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    // The running side answers from its event loop.
+    while (second.state() != QProcess::NotRunning && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.waitForFinished(10);
+    }
+    QCoreApplication::processEvents();  // the queued open
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(shown.empty()) << shown.front().Text;
+    EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "OTHER.mid");
+
+    SetMessageBoxSink(nullptr);
+    SetSongQuestions(nullptr);
+    SongHooksOfList() = SongListHooks{};
 }
 
 }  // namespace
