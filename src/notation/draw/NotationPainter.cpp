@@ -64,10 +64,12 @@ void NotationPainter::Flags(int flagCount, bool stemDown, int x, int y) {
             }
         }
     }
-    // The music font has one glyph for each stack of flags.
+    // The music font has one glyph for each stack of flags, which begins at the stem's left edge:
+    // x itself for a stem down, inside the head's right edge for a stem up (see Line).
     const GlyphMapping* m = MapGlyph(stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp);
     int h = size_.FontHeight;
-    DrawCodepoint(FlagCodepoint(flagCount, stemDown), x + m->DxEm * h, y + m->DyEm * h, h);
+    double stemLeft = stemDown ? 0 : UpStemShift() - Thickness(LineKind::Stem) * size_.StaffSpace;
+    DrawCodepoint(FlagCodepoint(flagCount, stemDown), x + stemLeft + m->DxEm * h, y + m->DyEm * h, h);
 }
 
 int NotationPainter::GlyphWidth(int code, int height) const {

@@ -159,9 +159,9 @@ TEST_F(PaintEngineTest, LinesBeamsAndTiesReachTheDevice) {
 }
 
 // Stems and beams drawn as lines meet the heads the music font draws: a stem up has its right
-// edge on the head's right edge, a stem down its left edge on the head's left edge, and a beam
-// ending at a stem up reaches that stem's outer edge, at every size.
-TEST_F(PaintEngineTest, StemsAndBeamEndsMeetTheEdgesOfTheirHeads) {
+// edge on the head's right edge, a stem down its left edge on the head's left edge, a beam
+// ending at a stem up reaches that stem's outer edge and flags begin at the stem, at every size.
+TEST_F(PaintEngineTest, StemsBeamEndsAndFlagsMeetTheEdgesOfTheirHeads) {
     for (const NotationSize& size : kNotationSizes) {
         RecordingDevice device;
         int hw = 0;
@@ -175,8 +175,16 @@ TEST_F(PaintEngineTest, StemsAndBeamEndsMeetTheEdgesOfTheirHeads) {
             np.Line(50, 100, 50, 120, LineKind::Stem);
             np.Beam(50 + hw, 80, 50 + hw, 80, 3, true, true);
             np.Beam(50, 120, 50, 120, -3, false, false);
+            np.SetGlyphsAsOutlines(false);
+            np.Flags(2, false, 50 + hw, 80);
+            np.Flags(1, true, 50, 120);
         }
         const RecordingEngine& e = device.Engine();
+        ASSERT_EQ(e.Texts.size(), 2u);
+        double stem = 0.12 * size.StaffSpace;
+        // A flag begins at its stem's left edge.
+        EXPECT_NEAR(e.Texts[0].At.x(), e.Lines[0].x1() - stem / 2, 0.15);
+        EXPECT_NEAR(e.Texts[1].At.x(), e.Lines[1].x1() - stem / 2, 0.15);
         ASSERT_EQ(e.Paths.size(), 3u);
         ASSERT_EQ(e.Lines.size(), 2u);
         QRectF head = e.Paths[0].boundingRect();
