@@ -622,7 +622,14 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
         int left = r.remainderLength > 0 ? r.remainderLength : g.Off;
         bool firstPiece = true;
         while (left > 0) {
-            const int piece = std::min(left, WritableLength(left));
+            int piece = std::min(left, WritableLength(left));
+            // A piece that would hide a beat is cut there too, as the note before it was.
+            const int pos = start % b;
+            const int next = start - pos + b;
+            if (start + piece > next && start < lastBeatStart &&
+                !KeepWhole(pos, next / b, piece, start, g.Length)) {
+                piece = WritableLength((2 * b <= piece && pos == 0) ? 2 * b : next - start);
+            }
             ScoreItem copy = r.copy;
             copy.Time = static_cast<std::uint16_t>(start);
             copy.WrittenTime = static_cast<std::uint16_t>(start);
