@@ -88,6 +88,8 @@ const std::array kMappings = {
     // to be drawn at the head's x; the drawing starts ledgers one ledger offset (a quarter of the
     // glyph's width, about a twenty-fifth of an em) left of the head, which this gives back.
     GlyphMapping{glyph::kLedger, u'\uE022', "legerLine", 0.04, 0},
+    // The wide one reaches about half a staff space past both sides of a whole note's head.
+    GlyphMapping{glyph::kLedgerWide, u'\uE023', "legerLineWide", 0, 0},
     // Flags begin at the stem's left edge, where the painter puts them.
     GlyphMapping{glyph::kFlag8thUp, u'\uE240', "flag8thUp", 0, 0},
     GlyphMapping{glyph::kFlag8thDown, u'\uE241', "flag8thDown", 0, 0},

@@ -9,6 +9,9 @@ inline constexpr int kNatural = 110;
 // Signs the original code page lacks; written out for double-sharp and double-flat spellings.
 inline constexpr int kDoubleSharp = 256;
 inline constexpr int kDoubleFlat = 257;
+// The music font's ledger line for a whole note's wide head; the drawing still speaks of it as
+// the ledger line (kLedger).
+inline constexpr int kLedgerWide = 258;
 
 inline constexpr int kValueCodes = 9;  // ValueCode 0-8 have glyphs; 9 draws as 8
 inline constexpr int kHeadUp[kValueCodes] = {221, 119, 250, 246, 246, 246, 246, 246, 246};

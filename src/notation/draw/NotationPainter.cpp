@@ -50,6 +50,13 @@ void NotationPainter::Glyph(int code, int x, int y, int height) {
     DrawCodepoint(m->Codepoint, x + m->DxEm * height, y + m->DyEm * height, height);
 }
 
+void NotationPainter::LedgerLine(int x, int y, bool wide) {
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Glyph, glyph::kLedger, x, y, 0, 0, size_.FontHeight, {}});
+    const GlyphMapping* m = MapGlyph(wide ? glyph::kLedgerWide : glyph::kLedger);
+    int h = size_.FontHeight;
+    DrawCodepoint(m->Codepoint, x + m->DxEm * h, y + m->DyEm * h, h);
+}
+
 void NotationPainter::Flags(int flagCount, bool stemDown, int x, int y) {
     if (flagCount < 1) return;
     if (log_ != nullptr) {

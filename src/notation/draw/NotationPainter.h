@@ -40,6 +40,9 @@ public:
 
     // One glyph with its left end of the baseline at (x, y); height 0 is the size's font height.
     void Glyph(int code, int x, int y, int height = 0);
+    // A ledger line (kLedger) with its origin at (x, y); wide for the head of a whole note, which
+    // the music font's plain ledger line does not cover.
+    void LedgerLine(int x, int y, bool wide);
     // The flags of a stem of flagCount flags (1 an eighth ... 5 a 128th) ending at (x, y): one
     // eighth flag, or flagCount - 1 stacked flags flagOffset apart toward the head.
     void Flags(int flagCount, bool stemDown, int x, int y);

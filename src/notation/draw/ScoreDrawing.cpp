@@ -67,13 +67,14 @@ bool AloneInColumn(const ScoreMeasure& m, const ScoreItem& note) {
     return true;
 }
 
-void DrawLedgers(NotationPainter& p, const ScoreView& view, int staff, int step, int x, bool stemUp) {
+// Ledger lines of a head at x; wide ones for a whole note (value code 1 or 0).
+void DrawLedgers(NotationPainter& p, const ScoreView& view, int staff, int step, int x, bool stemUp, bool whole) {
     int lo = LedgerOffset(p);
     int lx = x - lo - (stemUp ? lo / 4 : 0);
     if (step > 11) {
-        for (int st = 12; st <= step; st += 2) p.Glyph(glyph::kLedger, lx, StepY(view, staff, st));
+        for (int st = 12; st <= step; st += 2) p.LedgerLine(lx, StepY(view, staff, st), whole);
     } else if (step <= 0) {
-        for (int st = 0; st >= step; st -= 2) p.Glyph(glyph::kLedger, lx, StepY(view, staff, st));
+        for (int st = 0; st >= step; st -= 2) p.LedgerLine(lx, StepY(view, staff, st), whole);
     }
 }
 
@@ -99,7 +100,7 @@ void DrawWaitingNote(NotationPainter& p, const ScoreView& view, const ScoreMeasu
     int hx = x + (note.HeadRight() ? s : note.HeadLeft() ? -s : 0);
     DrawAccidental(p, view, note, x, y);
     p.Glyph(glyph::kHeadWidthGlyph, hx, y);
-    DrawLedgers(p, view, staff, note.YPos, hx, !note.StemDown());
+    DrawLedgers(p, view, staff, note.YPos, hx, !note.StemDown(), false);
 }
 
 void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff, const ScoreItem& note) {
@@ -133,7 +134,7 @@ void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
         }
     }
     DrawDots(p, view, staff, note, x, v <= 1);
-    DrawLedgers(p, view, staff, note.YPos, hx, !down);
+    DrawLedgers(p, view, staff, note.YPos, hx, !down, v <= 1);
     if (note.TupletRatio != 0 && !beamed && !stemless && v >= 2) {
         int step = down ? note.YPos + 2 : note.YPos + (length == 0 ? 8 : length + 1);
         DrawNumber(p, note.TupletDenominator(), glyph::kTupletDigit, 0, x, StepY(view, staff, step), 0);

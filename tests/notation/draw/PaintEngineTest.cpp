@@ -1,5 +1,6 @@
 // What reaches the paint device: the glyphs of the music font at the places the glyph map gives,
 // read by a paint engine that records every text item and line.
+#include <string>
 #include <vector>
 
 #include <QPaintDevice>
@@ -14,6 +15,7 @@
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationGlyphs.h"
 #include "notation/draw/NotationPainter.h"
+#include "notation/draw/ScoreDrawing.h"
 #include "notation/draw/ScoreExport.h"
 
 namespace velmora {
@@ -196,6 +198,33 @@ TEST_F(PaintEngineTest, StemsBeamEndsAndFlagsMeetTheEdgesOfTheirHeads) {
         EXPECT_NEAR(e.Lines[1].x1() - half, head.left(), 0.15);
         EXPECT_NEAR(e.Paths[1].boundingRect().right(), head.right(), 0.15);
         EXPECT_NEAR(e.Paths[2].boundingRect().left(), 50, 1e-9);
+    }
+}
+
+// Ledger lines reach past both sides of the heads they cross, the wide head of a whole note too,
+// where the drawing puts them (one ledger offset left of the head), at every size.
+TEST_F(PaintEngineTest, LedgerLinesReachPastBothSidesOfTheirHeads) {
+    for (const NotationSize& size : kNotationSizes) {
+        for (bool whole : {false, true}) {
+            RecordingDevice device;
+            {
+                QPainter painter(&device);
+                NotationPainter np(&painter, size, true);
+                np.SetGlyphsAsOutlines(true);
+                np.Glyph(whole ? glyph::kHeadUp[1] : glyph::kHeadUp[3], 50, 100);
+                np.LedgerLine(50 - LedgerOffset(np), 100, whole);
+            }
+            const RecordingEngine& e = device.Engine();
+            ASSERT_EQ(e.Paths.size(), 2u);
+            QRectF head = e.Paths[0].boundingRect();
+            QRectF ledger = e.Paths[1].boundingRect();
+            SCOPED_TRACE(std::to_string(size.FontHeight) + (whole ? " whole" : " black"));
+            double s = size.StaffSpace;
+            EXPECT_GT(head.left() - ledger.left(), 0.25 * s);
+            EXPECT_LT(head.left() - ledger.left(), 0.7 * s);
+            EXPECT_GT(ledger.right() - head.right(), 0.25 * s);
+            EXPECT_LT(ledger.right() - head.right(), 0.7 * s);
+        }
     }
 }
 
