@@ -414,6 +414,13 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
                 auto at = columnSlot.find(it.XPos);
                 if (StaffEntry(it, staff) && at != columnSlot.end()) members.push_back({idx, at->second});
             }
+            // A triplet owns its window: a note written inside it that is no member of it
+            // (one that fell outside the three slots) keeps the window in plain values.
+            for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
+                const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
+                if (!StaffEntry(it, staff) || it.WrittenTime < S || it.WrittenTime >= E) continue;
+                if (columnSlot.find(it.XPos) == columnSlot.end()) return;
+            }
             for (auto [idx, slot] : members) {
                 ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
                 it.TupletRatio = kTriplet;
