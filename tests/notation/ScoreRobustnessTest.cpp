@@ -255,5 +255,18 @@ TEST(ScoreRobustness, OctaveViewAndSplitPointAtTheirEnds) {
     }
 }
 
+// A triplet whose window also holds a note outside its three slots is not written as one: the
+// notes stay in plain values and the measure adds up.
+TEST(ScoreRobustness, TripletWindowWithAStrayNote) {
+    TestScore t;
+    t.meter = {2, 4};
+    t.key = 2;
+    t.split = 52;
+    t.measures = {{{46, 38, 123}, {250, 97, 52}, {276, 42, 65}, {283, 86, 166}, {313, 66, 30}, {349, 32, 64},
+                   {387, 92, 73}, {392, 59, 53}, {398, 72, 62}, {441, 58, 6}}};
+    const std::string dump = ScoreDumpText(BuildTestScore(t));
+    for (char staff : {'U', 'L'}) EXPECT_EQ(WrittenLength(StaffLines(dump, 1, staff)), 480) << dump;
+}
+
 }  // namespace
 }  // namespace velmora
