@@ -7,7 +7,7 @@
 // rests); accidental the sign drawn before the note (# b n ## bb or -); value 1 2 4 8 16 32 64
 // (128); dots 0-2; tuplet "3:2" or "-"; tie "tie" when tied to the next note; beam the beam
 // group's number within the measure or "-". Notes of one chord share the onset, lowest first.
-// There is no header line.
+// A note the transcription did not write is not listed. There is no header line.
 #include <cstdio>
 #include <string>
 

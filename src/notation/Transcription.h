@@ -12,7 +12,8 @@ namespace velmora {
 int Quantize(int t, int res);
 
 // The grid of one measure: a start never quantizes onto the bar line, where it would be lost,
-// but onto the last grid point inside the measure.
+// but onto the last grid point inside the measure. (A note on the bar line of a measure that has
+// a next one in the score never gets here: the import shows it at that measure's downbeat.)
 struct MeasureGrid {
     int Res = 60;
     int Off = 29;  // res / 2 - 1
