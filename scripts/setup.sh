@@ -13,7 +13,7 @@ packages=(
   midicsv python3-mido poppler-utils sox time bc
   clang libclang-rt-14-dev
   nodejs npm
-  xvfb xauth xdotool imagemagick  # only for checking the desktop program on a virtual screen
+  xvfb xauth xdotool imagemagick  # only for scripts/desktop-check.sh (the program on a virtual screen)
 )
 
 missing=()
