@@ -20,31 +20,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Song memory is page-locked as it grows and the heap stops growing when the locked-memory limit
-# is used up, so a song larger than that limit does not load whole. Where the limit is lower than
-# the song needs and cannot be raised, velmora-cli runs with the limit reported as unlimited
-# (locking then fails quietly past the real limit, which costs nothing here).
-preload=
-if [ "$(ulimit -l)" != unlimited ] && ! ulimit -l unlimited 2>/dev/null; then
-  echo "note: locked-memory limit $(ulimit -l) KB: velmora-cli runs with it reported as unlimited"
-  cat > "$work/memlock.c" <<'C'
-#define _GNU_SOURCE
-#include <sys/resource.h>
-#include <dlfcn.h>
-static int real(int resource, struct rlimit* limit) {
-    int (*next)(int, struct rlimit*) = (int (*)(int, struct rlimit*))dlsym(RTLD_NEXT, "getrlimit");
-    return next(resource, limit);
-}
-int getrlimit(__rlimit_resource_t resource, struct rlimit* limit) {
-    int r = real(resource, limit);
-    if (r == 0 && resource == RLIMIT_MEMLOCK) limit->rlim_cur = limit->rlim_max = RLIM_INFINITY;
-    return r;
-}
-C
-  cc -shared -fPIC -O2 -o "$work/memlock.so" "$work/memlock.c" -ldl
-  preload=$work/memlock.so
-fi
-vcli() { LD_PRELOAD=$preload "$cli" "$@"; }
+vcli() { "$cli" "$@"; }
 
 echo "generating: 64 tracks x $per_track notes"
 "$py" "$here/bench/files/make_big_midi.py" "$work/big.mid" "$per_track"
@@ -81,14 +57,14 @@ row() {
     'BEGIN {printf "| %-5s | %-26s | %9.3f | %8.1f | %8.1fx | %7.1fx |", t, n, s, k / 1024, s / (bs > 0.0005 ? bs : 0.0005), k / bk}')")
 }
 
-row read velmora-cli env LD_PRELOAD="$preload" "$cli" info "$work/big.mid"
+row read velmora-cli "$cli" info "$work/big.mid"
 row read "midicsv" midicsv "$work/big.mid"
 row read "mido" "$py" -c 'import mido, sys; mido.MidiFile(sys.argv[1])' "$work/big.mid"
-row read "velmora-cli (.vsg)" env LD_PRELOAD="$preload" "$cli" info "$work/big.vsg"
-row write velmora-cli env LD_PRELOAD="$preload" "$cli" convert "$work/big.vsg" "$work/out.mid"
+row read "velmora-cli (.vsg)" "$cli" info "$work/big.vsg"
+row write velmora-cli "$cli" convert "$work/big.vsg" "$work/out.mid"
 row write "csvmidi" csvmidi "$work/big.csv" "$work/out-csv.mid"
 row write "mido (read + save)" "$py" -c 'import mido, sys; mido.MidiFile(sys.argv[1]).save(sys.argv[2])' "$work/big.mid" "$work/out-mido.mid"
-row write "velmora-cli (.mid -> .mid)" env LD_PRELOAD="$preload" "$cli" convert "$work/big.mid" "$work/out2.mid"
+row write "velmora-cli (.mid -> .mid)" "$cli" convert "$work/big.mid" "$work/out2.mid"
 
 written=$(vcli info "$work/out.mid" | awk -F'\t' 'p && $6 != "" {n += $6} /^track\tname/ {p = 1} END {print n}')
 [ "$written" = "$notes" ] || { echo "compare.sh: the written file holds $written notes, not $notes" >&2; exit 1; }
