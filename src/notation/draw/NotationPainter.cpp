@@ -50,6 +50,14 @@ void NotationPainter::Glyph(int code, int x, int y, int height) {
     DrawCodepoint(m->Codepoint, x + m->DxEm * height, y + m->DyEm * height, height);
 }
 
+void NotationPainter::KeySignatureSign(int code, int x, int y, int height) {
+    if (height <= 0) height = size_.FontHeight;
+    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Glyph, code, x, y, 0, 0, height, {}});
+    const GlyphMapping* m = MapGlyph(code);
+    if (m == nullptr) return;
+    DrawCodepoint(m->Codepoint, x, y + m->DyEm * height, height);
+}
+
 void NotationPainter::LedgerLine(int x, int y, bool wide) {
     if (log_ != nullptr) log_->push_back({DrawCall::Kind::Glyph, glyph::kLedger, x, y, 0, 0, size_.FontHeight, {}});
     const GlyphMapping* m = MapGlyph(wide ? glyph::kLedgerWide : glyph::kLedger);

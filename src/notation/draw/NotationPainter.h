@@ -40,6 +40,10 @@ public:
 
     // One glyph with its left end of the baseline at (x, y); height 0 is the size's font height.
     void Glyph(int code, int x, int y, int height = 0);
+    // A sharp or flat of a key signature (or of a key change's name) with the left end of its
+    // baseline at (x, y): unlike a note's accidental it needs no room before a head, so it is drawn
+    // without the offset that keeps accidentals clear of their heads. Logged as Glyph.
+    void KeySignatureSign(int code, int x, int y, int height = 0);
     // A ledger line (kLedger) with its origin at (x, y); wide for the head of a whole note, which
     // the music font's plain ledger line does not cover.
     void LedgerLine(int x, int y, bool wide);

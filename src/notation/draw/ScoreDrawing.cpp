@@ -308,7 +308,7 @@ void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x, con
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
         int top = StaffTopLine(view, staff) + (staff == kLowerStaff ? s : 0);
         for (int k = 0; k < signs.Count; ++k) {
-            p.Glyph(code, keyX + k * size.Scaled(6), top + HalfAway(signs.HalfSpaces[k] * s));
+            p.KeySignatureSign(code, keyX + k * size.Scaled(6), top + HalfAway(signs.HalfSpaces[k] * s));
         }
     }
 
@@ -351,7 +351,7 @@ void DrawKeyChange(NotationPainter& p, const ScoreView& view, int x, int key) {
     int sign = key >= 2 && key <= 7 ? glyph::kFlat : key >= 13 ? glyph::kSharp : 0;
     if (sign != 0) {
         int letterWidth = QFontMetrics(font).horizontalAdvance(letter);
-        p.Glyph(sign, lx + letterWidth + size.Scaled(2), y - size.Scaled(2), size.Scaled(15));
+        p.KeySignatureSign(sign, lx + letterWidth + size.Scaled(2), y - size.Scaled(2), size.Scaled(15));
     }
 }
 

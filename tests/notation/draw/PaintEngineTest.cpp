@@ -228,6 +228,29 @@ TEST_F(PaintEngineTest, LedgerLinesReachPastBothSidesOfTheirHeads) {
     }
 }
 
+// The sharps and flats of a key signature stand where the drawing puts them; a note's accidental
+// is moved left to end clear of its head.
+TEST_F(PaintEngineTest, KeySignatureSignsHaveNoAccidentalOffset) {
+    for (int code : {glyph::kSharp, glyph::kFlat}) {
+        RecordingDevice device;
+        std::vector<DrawCall> log;
+        {
+            QPainter painter(&device);
+            NotationPainter np(&painter, kNotationSizes[kScreenNotationSize], false, &log);
+            np.KeySignatureSign(code, 50, 100);
+            np.Glyph(code, 50, 100);
+        }
+        const auto& texts = device.Engine().Texts;
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_DOUBLE_EQ(texts[0].At.x(), 50);
+        EXPECT_DOUBLE_EQ(texts[0].At.y(), 100);
+        EXPECT_LT(texts[1].At.x(), 50);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].Code, code);  // the log speaks of the sign itself
+        EXPECT_EQ(log[0].X, 50);
+    }
+}
+
 TEST_F(PaintEngineTest, OutlinesInsteadOfTextForSvg) {
     RecordingDevice device;
     {
