@@ -153,6 +153,14 @@ void ConnectSongList() {
     };
 }
 
+void FollowSongChanges(Transport& transport) {
+    SongHooksOfList().SongsChanged = [titles = SongHooksOfList().SongsChanged, &transport] {
+        if (titles) titles();
+        if (!transport.EngineRunning()) transport.Relocate(false);
+        if (TransportView* view = TheTransportView()) view->Refresh();
+    };
+}
+
 void ConnectLaterStarts(InstanceServer& instance) {
     QObject::connect(&instance, &InstanceServer::OpenRequested, &instance,
                      [](const QString& path) {
@@ -232,12 +240,7 @@ int Main(int argc, char** argv) {
     // The start-up song is a new untitled one; a song named on the command line opens beside it
     // (and takes its place while it is untouched).
     ConnectSongList();
-    // Another song brings its own play position: the time counter follows it.
-    SongHooksOfList().SongsChanged = [titles = SongHooksOfList().SongsChanged, &transport] {
-        if (titles) titles();
-        if (!transport.EngineRunning()) transport.Relocate(false);
-        if (TransportView* view = TheTransportView()) view->Refresh();
-    };
+    FollowSongChanges(transport);
     InstallProgramCommands();
     NewSong();
     if (!line.File.empty()) OpenCommandLineFile(line.File, line.PlayOnLoad);

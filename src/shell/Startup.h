@@ -18,6 +18,11 @@ inline constexpr int kTextWildcardInName = 109;  // "* or ? not allowed in file 
 // changes reach the Transport's caption and the windows.
 void ConnectSongList();
 
+// Another song brings its own play position: after every change of the current song the
+// transport's counters (the time among them) show where that song stands. After ConnectSongList.
+class Transport;
+void FollowSongChanges(Transport& transport);
+
 // Later starts of the program reach this one through instance: a file they hand over opens as a
 // song, and the main window comes to the front.
 class InstanceServer;

@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
 #include "files/FileCommands.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
 #include "shell/Windows.h"
+#include "QuietTransport.h"
 
 namespace velmora {
 namespace {
@@ -78,6 +80,22 @@ TEST_F(CommandLineSongFixture, ANameWithAQuestionMarkIsANameLikeAnyOther) {
     EXPECT_TRUE(OpenCommandLineFile(dir.filePath("why?.mid").toStdString()));
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "why?.mid");
+}
+
+TEST_F(CommandLineSongFixture, AnotherSongShowsItsOwnTimeOnTheTransport) {
+    // The program's transport over the song's own blocks, with an engine that does nothing.
+    QuietEngine engine;
+    Transport transport(engine, GetTransportState(), GetSetupBlock(), GetTrackTable());
+    FollowSongChanges(transport);
+    GetTransportState().Smpte = 0x00000600;  // where the last song stopped: six seconds in
+    ASSERT_NE(transport.TimeText(), "00:00:00:00");
+    ASSERT_TRUE(QFile::copy(QString(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid",
+                            dir.filePath("scale.mid")));
+    EXPECT_TRUE(OpenCommandLineFile(dir.filePath("scale.mid").toStdString()));
+    EXPECT_TRUE(shown.empty()) << shown.front().Text;
+    EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "scale.mid");
+    EXPECT_EQ(transport.PositionText(), "0001:01:000");
+    EXPECT_EQ(transport.TimeText(), "00:00:00:00");
 }
 
 }  // namespace
