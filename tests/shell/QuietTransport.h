@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "engine/transport/Transport.h"
+#include "shell/TransportWindow.h"
+#include "shell/Windows.h"
 
 namespace velmora {
 
@@ -35,5 +37,12 @@ struct TransportParts {
     std::array<TrackRecord, kTrackTableRecords> tracks{};
     Transport transport{engine, state, setup, tracks.data()};
 };
+
+// Gives the Transport window its real view over parts; set before CreateAllKinds.
+inline void SetQuietTransportView(TransportParts& parts) {
+    SetKindViewFactory(kTransportWindow, [&parts](int kind) {
+        return new TransportView(kind, parts.transport, parts.state);
+    });
+}
 
 }  // namespace velmora

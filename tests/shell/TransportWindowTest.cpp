@@ -110,9 +110,7 @@ struct TransportViewFixture : ::testing::Test {
     void SetUp() override {
         ProgramWindows().Reset();
         StartState() = WindowStart{};
-        SetKindViewFactory(kTransportWindow, [this](int kind) {
-            return new TransportView(kind, parts.transport, parts.state);
-        });
+        SetQuietTransportView(parts);
         CreateAllKinds();
         QApplication::processEvents();
         view = static_cast<TransportView*>(KindViewOf(kTransportWindow));

@@ -43,9 +43,7 @@ struct WindowPicturesFixture : ::testing::Test {
     void SetUp() override {
         ProgramWindows().Reset();
         StartState() = WindowStart{};
-        SetKindViewFactory(kTransportWindow, [this](int kind) {
-            return new TransportView(kind, parts.transport, parts.state);
-        });
+        SetQuietTransportView(parts);
         SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
         CreateAllKinds();
         SetKindTitle(kTransportWindow, "test-c-major-scale.mid");
