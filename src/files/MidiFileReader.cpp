@@ -175,6 +175,15 @@ void TrackReader::Meta(const MidiEvent& e) {
             length_ = 0;  // the measure's block may have been replaced to hold the change
             return;
         }
+        case 0x59: {  // key signature: sharps (+) or flats (-), then major or minor
+            if (!GivesConductor() || e.Payload.size() < 2 || measure_ < 0) return;
+            const int sf = static_cast<std::int8_t>(e.Payload[0]);
+            if (sf < -7 || sf > 7 || !EnsureMeasure(kConductorList, measure_)) return;
+            // The song keeps 0 for no accidentals, 1-7 flats, 8-14 for one to seven sharps.
+            ConductorData(ConductorMeasureAt(measure_))->KeySignature =
+                static_cast<std::uint8_t>(sf < 0 ? -sf : (sf == 0 ? 0 : 7 + sf));
+            return;
+        }
         case 0x58: {  // time signature
             if (e.Payload.size() < 4 || measure_ < 0) return;
             int numerator = std::clamp<int>(e.Payload[0], 1, 16);

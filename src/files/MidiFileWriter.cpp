@@ -128,9 +128,15 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
         w.Event(t, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(u >> 16),
                     static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)});
     };
+    std::uint8_t key = first->KeySignature;
+    auto keyEvent = [&](std::uint64_t t) {
+        const int sf = key == 0 ? 0 : (key <= 7 ? -static_cast<int>(key) : key - 7);
+        w.Event(t, {0xFF, 0x59, 0x02, static_cast<std::uint8_t>(static_cast<std::int8_t>(sf)), 0});
+    };
     if (conductorEvents) {
         timeSignature(0);
         tempoEvent(0, tempo);
+        if (key != 0) keyEvent(0);
     }
     for (const ListedTrack& lt : tracks) {
         const TrackRecord& r = table[lt.track];
@@ -178,6 +184,11 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
                 beat = c->ClocksPerBeat;
                 flushOffsBefore(base, true);
                 timeSignature(base);
+            }
+            if (c->KeySignature != key && c->KeySignature <= 14) {
+                key = c->KeySignature;
+                flushOffsBefore(base, true);
+                keyEvent(base);
             }
             if (c->Tempo != tempo) {
                 tempo = c->Tempo;

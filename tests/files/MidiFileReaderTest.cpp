@@ -118,6 +118,26 @@ TEST_F(MidiReaderTest, TimeSignatureSetsTheMeasureAndTextsBecomeMarkers) {
     EXPECT_EQ(markers[1].Kind, kMciMarker);
 }
 
+TEST_F(MidiReaderTest, KeySignaturesBecomeTheMeasuresKey) {
+    struct Case {
+        std::int8_t sharpsOrFlats;
+        int key;  // 0 none, 1-7 flats, 8-14 one to seven sharps
+    } cases[] = {{0, 0}, {-1, 1}, {-7, 7}, {1, 8}, {7, 14}, {8, 0}, {-9, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        MidiTrackBytes conductor;
+        conductor.Event(0, {0xFF, 0x59, 0x02, static_cast<std::uint8_t>(c.sharpsOrFlats), 0})
+            .Event(960, {0xFF, 0x59, 0x02, 0xFE, 1})  // two flats from measure 2 on
+            .End(960);
+        MidiTrackBytes data;
+        data.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+        EXPECT_EQ(Measure(0).KeySignature, c.key) << int(c.sharpsOrFlats);
+        EXPECT_EQ(Measure(1).KeySignature, 2);
+        EXPECT_EQ(Measure(2).KeySignature, 2);
+    }
+}
+
 // Time signatures whose bytes would divide by zero, shift too far or loop for ever.
 TEST_F(MidiReaderTest, BrokenTimeSignaturesCannotHangOrDivideByZero) {
     const std::uint8_t signatures[][4] = {

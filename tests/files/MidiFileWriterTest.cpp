@@ -160,7 +160,9 @@ TEST_F(MidiWriterTest, RoundTripKeepsNotesTempoMeterMarkersAndNames) {
     MidiTrackBytes conductor;
     conductor.Event(0, {0xFF, 0x58, 0x04, 6, 3, 36, 8})
         .Event(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})
+        .Event(0, {0xFF, 0x59, 0x02, 0xFD, 0x00})  // three flats
         .Meta(720, 0x06, "B")
+        .Event(0, {0xFF, 0x59, 0x02, 0x02, 0x00})  // two sharps from measure 2
         .Event(300, {0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0})
         .End();
     MidiTrackBytes data;
@@ -188,6 +190,8 @@ TEST_F(MidiWriterTest, RoundTripKeepsNotesTempoMeterMarkersAndNames) {
     EXPECT_EQ(c.ClocksPerBeat, 360);
     EXPECT_EQ(c.Tempo, 120);
     EXPECT_EQ(TempoChangeCount(ConductorMeasureAt(1)), 1);
+    EXPECT_EQ(c.KeySignature, 3);
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(1))->KeySignature, 9);
     ASSERT_EQ(SongMarkers().size(), markersBefore.size());
     EXPECT_STREQ(SongMarkers()[0].Text, "B");
 }
