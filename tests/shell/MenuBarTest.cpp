@@ -14,6 +14,10 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -252,6 +256,56 @@ TEST_F(MenuBarFixture, DroppedFilesOpenAsSongsAndSongSetsAreRefused) {
     QApplication::sendEvent(TheMainWindow(), &drop);
     EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(119))});
     EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
+}
+
+TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
+    const std::string song = Copy("test-c-major-scale.mid");
+    OpenAnswer(song);
+    ASSERT_TRUE(Choose(111));
+    const std::string notes = NotesText();
+    MarkSongModified();
+    std::ifstream before(song, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    // The folder refuses new files. Root passes by folder permissions, so a file size limit
+    // makes the write fail there as a full disk would.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    if (geteuid() == 0) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool chosen = Choose(114);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(chosen);
+    // The file-error box says why; the file on disk and the song are as they were.
+    std::vector<std::string> shown = questions.messages;
+    shown.insert(shown.end(), boxes.begin(), boxes.end());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(std::string(LoadText(433)) + std::string(LoadText(352)), 0), 0u) << shown[0];
+    std::ifstream after(song, std::ios::binary);
+    const std::string bytesAfter((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytesAfter, bytes);
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(NotesText(), notes);
+    EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
+}
+
+TEST_F(MenuBarFixture, ABadFileLeavesTheCurrentSongUntouched) {
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    const std::string notes = NotesText();
+    for (const char* bad : {"test-not-a-midi-file.mid", "test-2-tracks-type-2.mid", "test-empty-file.mid"}) {
+        questions.messages.clear();
+        boxes.clear();
+        OpenAnswer(Copy(bad));
+        ASSERT_TRUE(Choose(111));
+        EXPECT_EQ(questions.messages.size() + boxes.size(), 1u) << bad;
+        EXPECT_EQ(NotesText(), notes) << bad;
+        EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"}) << bad;
+    }
 }
 
 }  // namespace
