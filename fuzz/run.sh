@@ -20,6 +20,10 @@ build=$here/build-fuzz
 corpus_src=${VELMORA_CORPUS_DIR:-$here/../shared/midi-corpus}
 out=$here/fuzz-out/$name
 
+# Two runs started together share the build tree: one builds while the other waits.
+mkdir -p "$build"
+exec 9>"$build/.fuzz-build.lock"
+flock 9
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_FUZZ=ON -DVELMORA_WITH_QT=OFF -DVELMORA_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel 6 --target "fuzz_$name"
@@ -42,6 +46,7 @@ if [ -z "$(ls -A "$out/seeds")" ]; then
     fi
   fi
 fi
+flock -u 9
 
 case "$name" in
   midi_song) max_len=16384 ;;
