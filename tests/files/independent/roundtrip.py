@@ -16,9 +16,10 @@ the song's import rules:
   - in a format-1 data track the first program change and the first volume controller before
     the first note-on become track settings: they count as events at clock 0 on the track's
     channel, and are lost when the track mixes channels;
-  - key signatures are not imported: the files written may hold none, but never another key.
-Y must equal X in every note (channel, pitch, start, end), channel event, tempo, meter, marker and
-track name; Z the same except track names (format 0 has one track).
+  - key signatures as the key in force from each measure on (the files here change key only at
+    bar lines), C when the file has none at its start.
+Y must equal X in every note (channel, pitch, start, end), channel event, tempo, meter, key
+signature, marker and track name; Z the same except track names (format 0 has one track).
 
 Then `velmora-cli notes X` must list the notes mido finds, with their times in seconds.
 
@@ -210,6 +211,7 @@ class SongView:
 
         self.tempos = self._changes([(0, 120)] + tempos)
         self.meters = self._changes([(0, 4, 4)] + meters)
+        self.keys = self._changes([(0, "C")] + self.keys)
         self.markers = sorted(markers)
 
     @staticmethod
@@ -268,7 +270,7 @@ def compare(check, name, x, y, with_names):
     check.equal(name + " tempos", x.tempos, y.tempos)
     check.equal(name + " meters", x.meters, y.meters)
     check.equal(name + " markers", x.markers, y.markers)
-    check.true(name + " key signatures %r not among %r" % (y.keys, x.keys), set(y.keys) <= set(x.keys))
+    check.equal(name + " key signatures", x.keys, y.keys)
     if with_names:
         xs, ys = x.sounding_tracks(), y.sounding_tracks()
         check.equal(name + " track names", [t.name for t in xs], [t.name for t in ys])
