@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -19,7 +20,10 @@ namespace {
 
 using namespace velmora;
 
-using NoteKey = std::tuple<int, int, int, std::int64_t, std::int64_t>;
+using NoteKey = std::tuple<int, int, std::int64_t, std::int64_t>;
+// The notes of each track that has any, in track order: format 1 writes only the tracks that
+// have measures, so a track may come back with a lower number.
+using SongNotes = std::vector<std::vector<NoteKey>>;
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "fuzz_midi_song: %s\n", what);
@@ -31,11 +35,15 @@ void FreshSong() {
     ResetHeapForTests();
 }
 
-std::vector<NoteKey> Notes() {
-    std::vector<NoteKey> keys;
-    for (const ListedNote& n : ListSongNotes()) keys.emplace_back(n.Track, n.Channel, n.Pitch, n.StartClock, n.EndClock);
-    std::sort(keys.begin(), keys.end());
-    return keys;
+SongNotes Notes() {
+    std::map<int, std::vector<NoteKey>> byTrack;
+    for (const ListedNote& n : ListSongNotes()) byTrack[n.Track].emplace_back(n.Channel, n.Pitch, n.StartClock, n.EndClock);
+    SongNotes notes;
+    for (auto& [track, keys] : byTrack) {
+        std::sort(keys.begin(), keys.end());
+        notes.push_back(std::move(keys));
+    }
+    return notes;
 }
 
 MidiReadReport ReadBack(const std::vector<std::uint8_t>& file) {
@@ -52,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MidiReadReport report = ReadMidiSong(std::span<const std::uint8_t>(data, size));
     if (report.Result != MidiReadResult::NotMidi) {
         const bool riff = size % 2 == 1;
-        std::vector<NoteKey> notes = Notes();
+        SongNotes notes = Notes();
         std::vector<std::uint8_t> format0 = BuildMidiFile(0, false, SongMarkers());
         std::vector<std::uint8_t> format1 = BuildMidiFile(1, riff, SongMarkers());
 
