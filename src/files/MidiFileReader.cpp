@@ -132,10 +132,9 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
             tooLong_ = true;
             return true;
         }
-        // A data track's measures are made by the measure builder as it writes them and, at
-        // the track's end, up to its last event; the conductor's must exist now for the tempo
-        // and meter events that land in them.
-        if (GivesConductor() && !EnsureMeasure(IsDataTrack() ? record_ : kConductorList, measure_)) return false;
+        // Measures are made where something lands in them (the measure builder's events, a
+        // tempo, meter or key) and, at the track's end, up to its last event; until then a
+        // measure past the conductor's end has the last one's length, as a new one would.
         if (MeasureBlock* next = measure_ == 0 ? RefTo<MeasureBlock>(Conductor().Template.Next) : NextMeasure(meter_)) {
             meter_ = next;
         }  // past the conductor's end the last measure's length goes on
@@ -302,10 +301,11 @@ MidiReadResult TrackReader::Read(TimeFactor& factor) {
             if (result != MidiReadResult::Loaded) break;
         }
     }
+    if (result == MidiReadResult::Loaded && measure_ >= 0 &&
+        !EnsureMeasure(IsDataTrack() ? record_ : kConductorList, measure_)) {
+        result = MidiReadResult::NoMemory;
+    }
     if (builder_) {
-        if (result == MidiReadResult::Loaded && measure_ >= 0 && !EnsureMeasure(record_, measure_)) {
-            result = MidiReadResult::NoMemory;
-        }
         MeasureBuildStatus s = builder_->Finish();
         if (result == MidiReadResult::Loaded && s != MeasureBuildStatus::Ok) {
             result = s == MeasureBuildStatus::TooManyMeasures ? MidiReadResult::TooLong : MidiReadResult::NoMemory;

@@ -15,13 +15,18 @@ namespace velmora {
 
 namespace {
 
-// Appends the file's measures to a list just emptied; false when the heap ran out.
+// Gives a list just emptied the file's measures; false when the heap ran out (the list is then
+// empty again). The blocks go in from the last to the first, each in front of the list, so no
+// measure is looked for from the list's head.
 bool AppendMeasures(int list, const std::vector<std::span<const std::uint8_t>>& measures, std::uint16_t& count) {
     count = 0;
-    for (const auto& data : measures) {
-        MeasureBlock* b = NewMeasureBlock(list, count, static_cast<std::uint32_t>(data.size()));
-        if (!b) return false;
-        std::memcpy(b->Data(), data.data(), data.size());
+    for (auto m = measures.rbegin(); m != measures.rend(); ++m) {
+        MeasureBlock* b = NewMeasureBlock(list, 0, static_cast<std::uint32_t>(m->size()));
+        if (!b) {
+            for (; count > 0; --count) RemoveMeasureBlock(list, 0);
+            return false;
+        }
+        std::memcpy(b->Data(), m->data(), m->size());
         ++count;
     }
     return true;

@@ -44,6 +44,14 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, Fi
         error = FileErrorFromErrno(errno);
         return false;
     }
+    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) bytes.resize(static_cast<std::size_t>(size));
+        std::rewind(f);
+    }
+    std::size_t have = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    bytes.resize(have);
     std::uint8_t buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
