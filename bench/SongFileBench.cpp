@@ -12,6 +12,7 @@
 #include "files/MidiFileWriter.h"
 #include "files/NativeSongReader.h"
 #include "files/NativeSongWriter.h"
+#include "files/MidiQuantity.h"
 #include "files/SongMarkers.h"
 #include "platform/FakeSystemMemory.h"
 #include "song/ClearSong.h"
@@ -20,17 +21,6 @@
 namespace {
 
 using namespace velmora;
-
-void Vlq(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    std::uint8_t tmp[5];
-    int n = 0;
-    do {
-        tmp[n++] = v & 0x7F;
-        v >>= 7;
-    } while (v);
-    while (n > 1) out.push_back(tmp[--n] | 0x80);
-    out.push_back(tmp[0]);
-}
 
 void Chunk(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& data) {
     const auto n = static_cast<std::uint32_t>(data.size());
@@ -45,9 +35,9 @@ std::vector<std::uint8_t> MidiFile(int notesPerTrack) {
     constexpr int kTracks = 64;
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks + 1, 0x01, 0xE0};
     std::vector<std::uint8_t> conductor;
-    Vlq(conductor, 0);
+    AppendMidiQuantity(conductor, 0);
     conductor.insert(conductor.end(), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});  // 120 per minute
-    Vlq(conductor, 0);
+    AppendMidiQuantity(conductor, 0);
     conductor.insert(conductor.end(), {0xFF, 0x2F, 0x00});
     Chunk(file, conductor);
     for (int t = 0; t < kTracks; ++t) {
@@ -57,16 +47,16 @@ std::vector<std::uint8_t> MidiFile(int notesPerTrack) {
         for (int i = 0; i < notesPerTrack; ++i) {
             seed = seed * 1103515245u + 12345u;
             const auto pitch = static_cast<std::uint8_t>(36 + (seed >> 8) % 48);
-            Vlq(d, 10);
+            AppendMidiQuantity(d, 10);
             d.insert(d.end(), {static_cast<std::uint8_t>(0x90 | channel), pitch, 100});
             if (i % 4 == 0) {
-                Vlq(d, 0);
+                AppendMidiQuantity(d, 0);
                 d.insert(d.end(), {static_cast<std::uint8_t>(0xB0 | channel), 1, static_cast<std::uint8_t>(i % 128)});
             }
-            Vlq(d, 100);
+            AppendMidiQuantity(d, 100);
             d.insert(d.end(), {static_cast<std::uint8_t>(0x80 | channel), pitch, 64});
         }
-        Vlq(d, 0);
+        AppendMidiQuantity(d, 0);
         d.insert(d.end(), {0xFF, 0x2F, 0x00});
         Chunk(file, d);
     }

@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "engine/Engine.h"
+#include "files/MidiQuantity.h"
 #include "song/MeasureBlock.h"
 #include "song/TrackRecord.h"
 
@@ -28,7 +29,7 @@ public:
         Delta(time);
         out_.push_back(0xFF);
         out_.push_back(type);
-        Vlq(static_cast<std::uint32_t>(n));
+        AppendMidiQuantity(out_, static_cast<std::uint32_t>(n));
         out_.insert(out_.end(), data, data + n);
     }
     void Text(std::uint64_t time, std::uint8_t type, const char* text, std::size_t limit,
@@ -55,17 +56,7 @@ private:
     void Delta(std::uint64_t time) {
         std::uint64_t d = time > last_ ? time - last_ : 0;
         if (time > last_) last_ = time;
-        Vlq(static_cast<std::uint32_t>(std::min<std::uint64_t>(d, 0x0FFFFFFF)));
-    }
-    void Vlq(std::uint32_t v) {
-        std::uint8_t tmp[4];
-        int n = 0;
-        do {
-            tmp[n++] = static_cast<std::uint8_t>(v & 0x7F);
-            v >>= 7;
-        } while (v != 0 && n < 4);
-        while (n > 1) out_.push_back(tmp[--n] | 0x80);
-        out_.push_back(tmp[0]);
+        AppendMidiQuantity(out_, static_cast<std::uint32_t>(std::min<std::uint64_t>(d, kLargestMidiQuantity)));
     }
 
     std::vector<std::uint8_t>& out_;

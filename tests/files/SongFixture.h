@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "files/CurrentSong.h"
+#include "files/MidiQuantity.h"
 #include "song/ClearSong.h"
 #include "song/SongState.h"
 
@@ -28,15 +29,15 @@ protected:
 class MidiTrackBytes {
 public:
     MidiTrackBytes& Event(std::uint32_t delta, std::initializer_list<std::uint8_t> bytes) {
-        Vlq(delta);
+        AppendMidiQuantity(data_, delta);
         data_.insert(data_.end(), bytes);
         return *this;
     }
     MidiTrackBytes& Meta(std::uint32_t delta, std::uint8_t type, const std::string& text) {
-        Vlq(delta);
+        AppendMidiQuantity(data_, delta);
         data_.push_back(0xFF);
         data_.push_back(type);
-        Vlq(static_cast<std::uint32_t>(text.size()));
+        AppendMidiQuantity(data_, static_cast<std::uint32_t>(text.size()));
         data_.insert(data_.end(), text.begin(), text.end());
         return *this;
     }
@@ -44,16 +45,6 @@ public:
     const std::vector<std::uint8_t>& Data() const { return data_; }
 
 private:
-    void Vlq(std::uint32_t v) {
-        std::uint8_t tmp[5];
-        int n = 0;
-        do {
-            tmp[n++] = v & 0x7F;
-            v >>= 7;
-        } while (v);
-        while (n > 1) data_.push_back(tmp[--n] | 0x80);
-        data_.push_back(tmp[0]);
-    }
     std::vector<std::uint8_t> data_;
 };
 
