@@ -38,7 +38,8 @@ const Pattern& TheMeasurePattern() {
         p.slots = 1500;
         for (int i = 0; i < 1 << 16; ++i) {
             // Skewed slot choice gives short and long lifetimes.
-            const std::uint32_t slot = random() % 4 == 0 ? random() % p.slots : random() % (p.slots / 10);
+            const std::uint32_t slot =
+                random() % 4 == 0 ? random() % p.slots : random() % (p.slots / 10);
             p.steps.push_back({slot, measureSize()});
         }
         return p;
@@ -70,14 +71,16 @@ void RunPattern(benchmark::State& state, Alloc alloc, Free release) {
 
 void BM_SongHeapAllocFree(benchmark::State& state) {
     velmora::ResetHeapForTests();
-    RunPattern(state, [](std::uint16_t bytes) { return velmora::HeapAlloc(bytes); },
-               [](void* block) { velmora::HeapFree(block); });
+    RunPattern(
+        state, [](std::uint16_t bytes) { return velmora::HeapAlloc(bytes); },
+        [](void* block) { velmora::HeapFree(block); });
     velmora::ResetHeapForTests();
 }
 
 void BM_MallocFree(benchmark::State& state) {
-    RunPattern(state, [](std::uint16_t bytes) { return std::malloc(bytes); },
-               [](void* block) { std::free(block); });
+    RunPattern(
+        state, [](std::uint16_t bytes) { return std::malloc(bytes); },
+        [](void* block) { std::free(block); });
 }
 
 BENCHMARK(BM_SongHeapAllocFree);

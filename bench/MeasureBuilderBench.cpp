@@ -140,7 +140,9 @@ void BM_MeasureBuilderIntoExistingMeasures(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureBuilderIntoExistingMeasures)->Unit(benchmark::kMillisecond);
 
-void BM_MeasureBuilderGrowingTrack(benchmark::State& state) { RunMillionMessages(state, false); }
+void BM_MeasureBuilderGrowingTrack(benchmark::State& state) {
+    RunMillionMessages(state, false);
+}
 BENCHMARK(BM_MeasureBuilderGrowingTrack)->Unit(benchmark::kMillisecond);
 
 void BM_MeasureBuilderSongTrack(benchmark::State& state) {

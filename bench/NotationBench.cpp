@@ -36,7 +36,8 @@ void FillTrack() {
                 NoteSpec n;
                 n.Time = beat * 240 + static_cast<int>(random() % 11);
                 n.Pitch = static_cast<std::uint8_t>(36 + v * 4 + random() % 3);
-                InsertNote(0, m, n, beat == 3 && v == 0 ? 400 : 200 + static_cast<int>(random() % 30), 0, 0);
+                InsertNote(0, m, n,
+                           beat == 3 && v == 0 ? 400 : 200 + static_cast<int>(random() % 30), 0, 0);
             }
         }
     }
@@ -56,10 +57,16 @@ void LayOut(benchmark::State& state, int count) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_NotationWindow(benchmark::State& state) { LayOut(state, 9); }
-void BM_NotationWholeTrack(benchmark::State& state) { LayOut(state, kMeasures); }
+void BM_NotationWindow(benchmark::State& state) {
+    LayOut(state, 9);
+}
+void BM_NotationWholeTrack(benchmark::State& state) {
+    LayOut(state, kMeasures);
+}
 // A 300-measure piano piece, both staves; items per second are measures per second.
-void BM_NotationPiano300(benchmark::State& state) { LayOut(state, 300); }
+void BM_NotationPiano300(benchmark::State& state) {
+    LayOut(state, 300);
+}
 
 BENCHMARK(BM_NotationWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NotationWholeTrack)->Unit(benchmark::kMillisecond);

@@ -2,13 +2,13 @@
 // notation window (eight measures of both staves) with and without building and laying out its
 // score, and whole tracks of 60 and 300 measures to PDF.
 #ifdef VELMORA_HAVE_NOTATION_DRAW
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
-#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
@@ -136,7 +136,8 @@ void BM_ExportPdf(benchmark::State& state) {
     }
     MeasureListSource song = BusySong(static_cast<int>(state.range(0)));
     velmora::ExportOptions options;
-    options.OutputPath = (std::filesystem::temp_directory_path() / "velmora-bench-score.pdf").string();
+    options.OutputPath =
+        (std::filesystem::temp_directory_path() / "velmora-bench-score.pdf").string();
     std::string error;
     for (auto _ : state) {
         if (!velmora::ExportScore(song, options, error)) state.SkipWithError(error.c_str());

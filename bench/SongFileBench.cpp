@@ -10,9 +10,9 @@
 
 #include "files/MidiFileReader.h"
 #include "files/MidiFileWriter.h"
+#include "files/MidiQuantity.h"
 #include "files/NativeSongReader.h"
 #include "files/NativeSongWriter.h"
-#include "files/MidiQuantity.h"
 #include "files/SongMarkers.h"
 #include "platform/FakeSystemMemory.h"
 #include "song/ClearSong.h"
@@ -24,8 +24,9 @@ using namespace velmora;
 
 void Chunk(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& data) {
     const auto n = static_cast<std::uint32_t>(data.size());
-    file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
-                             static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+    file.insert(file.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(n >> 24),
+                             static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
+                             static_cast<std::uint8_t>(n)});
     file.insert(file.end(), data.begin(), data.end());
 }
 
@@ -33,7 +34,8 @@ void Chunk(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& dat
 // alternate and the running status changes all the time.
 std::vector<std::uint8_t> MidiFile(int notesPerTrack) {
     constexpr int kTracks = 64;
-    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks + 1, 0x01, 0xE0};
+    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0,           0,    0,
+                                      6,   0,   1,   0,   kTracks + 1, 0x01, 0xE0};
     std::vector<std::uint8_t> conductor;
     AppendMidiQuantity(conductor, 0);
     conductor.insert(conductor.end(), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});  // 120 per minute
@@ -51,7 +53,8 @@ std::vector<std::uint8_t> MidiFile(int notesPerTrack) {
             d.insert(d.end(), {static_cast<std::uint8_t>(0x90 | channel), pitch, 100});
             if (i % 4 == 0) {
                 AppendMidiQuantity(d, 0);
-                d.insert(d.end(), {static_cast<std::uint8_t>(0xB0 | channel), 1, static_cast<std::uint8_t>(i % 128)});
+                d.insert(d.end(), {static_cast<std::uint8_t>(0xB0 | channel), 1,
+                                   static_cast<std::uint8_t>(i % 128)});
             }
             AppendMidiQuantity(d, 100);
             d.insert(d.end(), {static_cast<std::uint8_t>(0x80 | channel), pitch, 64});

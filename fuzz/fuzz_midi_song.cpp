@@ -37,7 +37,8 @@ void FreshSong() {
 
 SongNotes Notes() {
     std::map<int, std::vector<NoteKey>> byTrack;
-    for (const ListedNote& n : ListSongNotes()) byTrack[n.Track].emplace_back(n.Channel, n.Pitch, n.StartClock, n.EndClock);
+    for (const ListedNote& n : ListSongNotes())
+        byTrack[n.Track].emplace_back(n.Channel, n.Pitch, n.StartClock, n.EndClock);
     SongNotes notes;
     for (auto& [track, keys] : byTrack) {
         std::sort(keys.begin(), keys.end());
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         MidiReadReport back = ReadBack(format1);
         if (riff && !back.Riff) Fail("a RIFF file reads back as a plain MIDI file");
-        if (back.Result == MidiReadResult::Loaded && back.DroppedNotes == 0 && report.DroppedNotes == 0 &&
-            Notes() != notes)
+        if (back.Result == MidiReadResult::Loaded && back.DroppedNotes == 0 &&
+            report.DroppedNotes == 0 && Notes() != notes)
             Fail("format 1 does not carry the song's notes");
         BuildMidiFile(0, false, SongMarkers());
     }

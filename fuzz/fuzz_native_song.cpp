@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ClearSong(true);
         NativeSongImage again;
         NativeReadResult back = ReadNativeSong(written, again);
-        if (back != NativeReadResult::Loaded) Fail("a written song does not read back", static_cast<int>(back));
+        if (back != NativeReadResult::Loaded)
+            Fail("a written song does not read back", static_cast<int>(back));
         if (again.Truncated) Fail("a written song reads back cut short", 0);
-        if (BuildNativeSongFile("fuzz.vsg", SongMarkers()) != written) Fail("a song read back writes other bytes", 0);
+        if (BuildNativeSongFile("fuzz.vsg", SongMarkers()) != written)
+            Fail("a song read back writes other bytes", 0);
     }
     FreshSong();
     return 0;

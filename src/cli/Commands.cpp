@@ -14,13 +14,15 @@ std::vector<Command>& Table() {
 
 CommandRegistration::CommandRegistration(const Command& command) {
     auto& table = Table();
-    auto at = std::lower_bound(table.begin(), table.end(), command, [](const Command& a, const Command& b) {
-        return std::strcmp(a.name, b.name) < 0;
-    });
+    auto at = std::lower_bound(
+        table.begin(), table.end(), command,
+        [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
     table.insert(at, command);
 }
 
-const std::vector<Command>& Commands() { return Table(); }
+const std::vector<Command>& Commands() {
+    return Table();
+}
 
 void PrintHelp(std::FILE* out) {
     std::fprintf(out,

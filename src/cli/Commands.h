@@ -10,8 +10,8 @@ inline constexpr const char* kVersion = "0.1.0";
 
 struct Command {
     const char* name;
-    const char* usage;    // arguments and options, one line
-    const char* summary;  // what it does, one line
+    const char* usage;                  // arguments and options, one line
+    const char* summary;                // what it does, one line
     int (*run)(int argc, char** argv);  // the arguments after the subcommand's name
 };
 

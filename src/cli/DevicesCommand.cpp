@@ -25,6 +25,8 @@ int RunDevices(int argc, char**) {
     return 0;
 }
 
-const velmora::cli::CommandRegistration reg({"devices", "", "list the MIDI output and input devices", &RunDevices});
+const velmora::cli::CommandRegistration reg({"devices", "",
+                                             "list the MIDI output and input devices",
+                                             &RunDevices});
 
 }  // namespace

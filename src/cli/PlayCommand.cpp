@@ -13,11 +13,14 @@ namespace velmora::cli {
 
 namespace {
 
-constexpr const char* kUsage = "play FILE [--device NAME] [--from M:B:C] [--to M:B:C] [--capture OUT.tsv]";
+constexpr const char* kUsage =
+    "play FILE [--device NAME] [--from M:B:C] [--to M:B:C] [--capture OUT.tsv]";
 
 std::atomic<bool> interrupted{false};
 
-extern "C" void OnInterrupt(int) { interrupted.store(true); }
+extern "C" void OnInterrupt(int) {
+    interrupted.store(true);
+}
 
 int RunPlay(int argc, char** argv) {
     const char* file = nullptr;
@@ -26,19 +29,26 @@ int RunPlay(int argc, char** argv) {
     PlayRequest request;
     for (int i = 0; i < argc; ++i) {
         const bool more = i + 1 < argc;
-        if (std::strcmp(argv[i], "--device") == 0 && more) request.device = argv[++i];
-        else if (std::strcmp(argv[i], "--from") == 0 && more) from = argv[++i];
-        else if (std::strcmp(argv[i], "--to") == 0 && more) to = argv[++i];
-        else if (std::strcmp(argv[i], "--capture") == 0 && more) request.capturePath = argv[++i];
-        else if (file == nullptr && argv[i][0] != '-') file = argv[i];
-        else file = nullptr, i = argc;
+        if (std::strcmp(argv[i], "--device") == 0 && more)
+            request.device = argv[++i];
+        else if (std::strcmp(argv[i], "--from") == 0 && more)
+            from = argv[++i];
+        else if (std::strcmp(argv[i], "--to") == 0 && more)
+            to = argv[++i];
+        else if (std::strcmp(argv[i], "--capture") == 0 && more)
+            request.capturePath = argv[++i];
+        else if (file == nullptr && argv[i][0] != '-')
+            file = argv[i];
+        else
+            file = nullptr, i = argc;
     }
     if (file == nullptr) {
         std::fprintf(stderr, "usage: velmora-cli %s\n", kUsage);
         return 2;
     }
     const SongFileOutcome loaded = LoadSongFile(file);
-    for (const std::string& m : loaded.Messages) std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    for (const std::string& m : loaded.Messages)
+        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!loaded.Ok) return 1;
     std::string error;
     if (from != nullptr && !(request.from = ParsePlayPosition(from, &error))) {
@@ -50,7 +60,7 @@ int RunPlay(int argc, char** argv) {
         return 2;
     }
     // Ctrl-C only raises the flag; the player stops with all notes off.
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = &OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
@@ -69,7 +79,8 @@ int RunPlay(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const CommandRegistration reg({"play", kUsage, "play a song in real time (Ctrl-C stops)", &RunPlay});
+const CommandRegistration reg({"play", kUsage, "play a song in real time (Ctrl-C stops)",
+                               &RunPlay});
 
 }  // namespace
 

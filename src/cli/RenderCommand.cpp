@@ -44,7 +44,8 @@ int RunRender(int argc, char** argv) {
         return 2;
     }
     const SongFileOutcome loaded = LoadSongFile(file);
-    for (const std::string& m : loaded.Messages) std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    for (const std::string& m : loaded.Messages)
+        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!loaded.Ok) return 1;
     request.wavPath = out;
     const RenderOutcome outcome = RenderCurrentSong(request);
@@ -57,7 +58,9 @@ int RunRender(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const CommandRegistration reg({"render", kUsage, "render a song to a WAV file with the built-in synthesizer", &RunRender});
+const CommandRegistration reg({"render", kUsage,
+                               "render a song to a WAV file with the built-in synthesizer",
+                               &RunRender});
 
 }  // namespace
 

@@ -19,7 +19,9 @@
 
 namespace {
 
-void Fail(const std::string& message) { std::fprintf(stderr, "velmora-cli score: %s\n", message.c_str()); }
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "velmora-cli score: %s\n", message.c_str());
+}
 
 bool LoadSong(const std::string& path) {
     const velmora::SongFileOutcome outcome = velmora::LoadSongFile(path);
@@ -29,7 +31,8 @@ bool LoadSong(const std::string& path) {
 
 int RunScore(int argc, char** argv) {
 #ifdef VELMORA_HAVE_NOTATION_DRAW
-    if (velmora::WantsScoreExport(argc, argv)) return velmora::RunScoreExport(argc, argv, &LoadSong);
+    if (velmora::WantsScoreExport(argc, argv))
+        return velmora::RunScoreExport(argc, argv, &LoadSong);
 #endif
     velmora::ScoreArguments args;
     std::string error;
@@ -56,7 +59,8 @@ int RunScore(int argc, char** argv) {
              std::to_string(args.FirstMeasure + 1));
     }
     velmora::LayoutScore(score, settings);
-    const bool written = args.DumpItems ? velmora::DumpScoreItems(score, stdout) : velmora::DumpScore(score, stdout);
+    const bool written =
+        args.DumpItems ? velmora::DumpScoreItems(score, stdout) : velmora::DumpScore(score, stdout);
     if (!written) {
         Fail(std::string("cannot write the dump: ") + std::strerror(errno));
         return 1;
@@ -64,7 +68,8 @@ int RunScore(int argc, char** argv) {
     return 0;
 }
 
-const velmora::cli::CommandRegistration reg({"score", velmora::kScoreUsage,
-                                             "one track as laid-out notation, a line per note or rest", &RunScore});
+const velmora::cli::CommandRegistration reg(
+    {"score", velmora::kScoreUsage, "one track as laid-out notation, a line per note or rest",
+     &RunScore});
 
 }  // namespace

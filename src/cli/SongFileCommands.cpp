@@ -14,7 +14,8 @@ namespace {
 // Loads the file named by the one argument; messages go to stderr.
 bool Load(const char* path, SongFileKind& kind) {
     SongFileOutcome outcome = LoadSongFile(path);
-    for (const std::string& m : outcome.Messages) std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    for (const std::string& m : outcome.Messages)
+        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     kind = outcome.Kind;
     return outcome.Ok;
 }
@@ -68,21 +69,32 @@ int RunConvert(int argc, char** argv) {
     SongFileKind loaded;
     if (!Load(in, loaded)) return 1;
     // Without --format a MIDI file keeps the format it was read in; other songs become format 1.
-    if (format < 0) format = (loaded == SongFileKind::Midi0 || loaded == SongFileKind::Riff0) ? 0 : 1;
+    if (format < 0)
+        format = (loaded == SongFileKind::Midi0 || loaded == SongFileKind::Riff0) ? 0 : 1;
     SongFileKind kind;
     if (!KindFromExtension(out, format, kind)) {
-        std::fprintf(stderr, "velmora-cli: %s: the output's extension must be .vsg, .mid or .rmi\n", out);
+        std::fprintf(stderr, "velmora-cli: %s: the output's extension must be .vsg, .mid or .rmi\n",
+                     out);
         return 2;
     }
     SongFileOutcome saved = SaveSongFile(out, kind);
-    for (const std::string& m : saved.Messages) std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    for (const std::string& m : saved.Messages)
+        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     return saved.Ok ? 0 : 1;
 }
 
-const CommandRegistration kInfo({"info", "FILE", "kind, tracks, measures, meter, key, tempo and length of a song", &RunInfo});
-const CommandRegistration kNotes({"notes", "FILE", "every note with track, channel, pitch, velocity, start and end in seconds", &RunNotes});
-const CommandRegistration kDump({"dump", "FILE", "track table, measures and events as a person reads them", &RunDump});
-const CommandRegistration kConvert({"convert", "IN OUT [--format 0|1]", "rewrite a song as .vsg, .mid or .rmi (by OUT's extension)", &RunConvert});
+const CommandRegistration kInfo({"info", "FILE",
+                                 "kind, tracks, measures, meter, key, tempo and length of a song",
+                                 &RunInfo});
+const CommandRegistration kNotes(
+    {"notes", "FILE", "every note with track, channel, pitch, velocity, start and end in seconds",
+     &RunNotes});
+const CommandRegistration kDump({"dump", "FILE",
+                                 "track table, measures and events as a person reads them",
+                                 &RunDump});
+const CommandRegistration kConvert({"convert", "IN OUT [--format 0|1]",
+                                    "rewrite a song as .vsg, .mid or .rmi (by OUT's extension)",
+                                    &RunConvert});
 
 }  // namespace
 

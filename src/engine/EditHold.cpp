@@ -28,7 +28,9 @@ std::array<ListHold, kHoldLists>& Holds() {
     return holds;
 }
 
-bool ValidList(int track) { return track >= 0 && track < kHoldLists; }
+bool ValidList(int track) {
+    return track >= 0 && track < kHoldLists;
+}
 
 }  // namespace
 
@@ -49,7 +51,9 @@ void ResumeTrack(int track) {
     }
 }
 
-int TrackHoldCount(int track) { return ValidList(track) ? Holds()[track].holds.load() : 0; }
+int TrackHoldCount(int track) {
+    return ValidList(track) ? Holds()[track].holds.load() : 0;
+}
 
 bool EngineEnterTrack(int track) {
     if (!ValidList(track)) return false;

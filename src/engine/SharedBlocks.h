@@ -25,7 +25,7 @@ inline constexpr std::uint8_t kSignalTimeCodeStart = 0x08;
 
 struct TransportState {
     std::atomic<std::uint16_t> Mode{0};
-    std::atomic<std::uint16_t> Measure{0};    // current position, 0-based
+    std::atomic<std::uint16_t> Measure{0};  // current position, 0-based
     std::atomic<std::uint16_t> Beat{0};
     std::atomic<std::uint16_t> BeatClock{0};  // clock within the beat
     std::atomic<std::uint32_t> Smpte{0};      // packed time code of the position
@@ -64,12 +64,12 @@ struct SetupBlock {
     std::uint8_t Reserved = 0;
     std::uint8_t RecordDevice = 0;  // input device index, 255 = none
     std::uint8_t SyncDevice = 0;
-    std::uint8_t SendSync = 1;      // bit 0 port A, bit 1 port B
-    std::uint8_t SyncSource = 0;    // 0 internal, 1 external MIDI clock, 2 MIDI time code
+    std::uint8_t SendSync = 1;    // bit 0 port A, bit 1 port B
+    std::uint8_t SyncSource = 0;  // 0 internal, 1 external MIDI clock, 2 MIDI time code
     std::uint8_t SmpteFormat = kSmpte30;
     std::uint8_t SyncInCopy = 0;
     std::uint8_t FramesPerSecond = 30;
-    std::uint32_t SmpteStart = 0;   // frame, second, minute, hour from the lowest byte up
+    std::uint32_t SmpteStart = 0;  // frame, second, minute, hour from the lowest byte up
     std::uint8_t PortADevice = 0;
     std::uint8_t PortBDevice = kNoDevice;
     std::uint16_t DropoutSeconds = 2;

@@ -21,7 +21,9 @@ void SetCommandRoutine(int command, CommandRoutine routine) {
     Routines()[command] = std::move(routine);
 }
 
-void ClearCommandRoutines() { Routines().clear(); }
+void ClearCommandRoutines() {
+    Routines().clear();
+}
 
 bool CommandAvailable(int command) {
     if (IsSongItem(command)) return true;
@@ -39,7 +41,8 @@ DispatchResult DispatchCommand(int command) {
         SwitchToSong(command - kFirstSongItem);
         return DispatchResult::Done;
     }
-    if (!IsMainMenuCommand(command) && !IsNotepadMenuCommand(command)) return DispatchResult::Unknown;
+    if (!IsMainMenuCommand(command) && !IsNotepadMenuCommand(command))
+        return DispatchResult::Unknown;
     if (!CommandAvailable(command)) return DispatchResult::Unavailable;
     // The routine may replace the table entry while it runs: call a copy.
     const std::function<void(int)> run = Routines()[command].Run;

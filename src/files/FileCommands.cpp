@@ -39,13 +39,17 @@ constexpr int kTextTheFileNamed = 660;
 constexpr int kTextFileOfOtherSong = 2300;
 constexpr int kTextSaveOverOtherSong = 2301;
 
-std::string Text(int id) { return std::string(LoadText(id)); }
+std::string Text(int id) {
+    return std::string(LoadText(id));
+}
 
 void Call(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
-void SongsChanged() { Call(SongHooksOfList().SongsChanged); }
+void SongsChanged() {
+    Call(SongHooksOfList().SongsChanged);
+}
 
 bool AlreadyOpen(const std::string& path, const SongSlot* except) {
     for (const auto& slot : OpenSongs().Slots) {
@@ -170,32 +174,45 @@ std::string SongNameOf(const SongSlot& slot) {
 
 int KindOfSaveType(SaveType type) {
     switch (type) {
-        case SaveType::Midi1: return static_cast<int>(SongFileKind::Midi1);
-        case SaveType::Midi0: return static_cast<int>(SongFileKind::Midi0);
-        case SaveType::Riff1: return static_cast<int>(SongFileKind::Riff1);
-        case SaveType::Riff0: return static_cast<int>(SongFileKind::Riff0);
-        case SaveType::Native: break;
+        case SaveType::Midi1:
+            return static_cast<int>(SongFileKind::Midi1);
+        case SaveType::Midi0:
+            return static_cast<int>(SongFileKind::Midi0);
+        case SaveType::Riff1:
+            return static_cast<int>(SongFileKind::Riff1);
+        case SaveType::Riff0:
+            return static_cast<int>(SongFileKind::Riff0);
+        case SaveType::Native:
+            break;
     }
     return static_cast<int>(SongFileKind::Native);
 }
 
 SaveType SaveTypeOfKind(int kind) {
     switch (kind) {
-        case 0: return SaveType::Midi0;
-        case 1: return SaveType::Midi1;
-        case 3: return SaveType::Riff0;
-        case 4: return SaveType::Riff1;
-        default: return SaveType::Native;
+        case 0:
+            return SaveType::Midi0;
+        case 1:
+            return SaveType::Midi1;
+        case 3:
+            return SaveType::Riff0;
+        case 4:
+            return SaveType::Riff1;
+        default:
+            return SaveType::Native;
     }
 }
 
 const char* ExtensionOfSaveType(SaveType type) {
     switch (type) {
         case SaveType::Midi1:
-        case SaveType::Midi0: return ".mid";
+        case SaveType::Midi0:
+            return ".mid";
         case SaveType::Riff1:
-        case SaveType::Riff0: return ".rmi";
-        case SaveType::Native: break;
+        case SaveType::Riff0:
+            return ".rmi";
+        case SaveType::Native:
+            break;
     }
     return ".vsg";
 }
@@ -296,9 +313,9 @@ bool CloseCurrentSong(bool ask) {
     if (ask && SongModified()) {
         SongQuestions* questions = CurrentSongQuestions();
         const SaveAnswer answer =
-            questions ? questions->AskSaveChanges(Text(kTextAreYouSure), Text(kTextSaveChanges) +
-                                                                            slot->Path +
-                                                                            Text(kTextBeforeClosing))
+            questions ? questions->AskSaveChanges(
+                            Text(kTextAreYouSure),
+                            Text(kTextSaveChanges) + slot->Path + Text(kTextBeforeClosing))
                       : SaveAnswer::Cancel;
         if (answer == SaveAnswer::Cancel) return false;
         // A save that failed or was cancelled keeps the song.
@@ -432,6 +449,8 @@ bool RevertSong() {
     return true;
 }
 
-void ReportFileError(FileError error, bool saving) { SongMessage(FileErrorReport(saving, error)); }
+void ReportFileError(FileError error, bool saving) {
+    SongMessage(FileErrorReport(saving, error));
+}
 
 }  // namespace velmora

@@ -7,13 +7,19 @@ namespace velmora {
 int FileErrorReasonText(FileError error) {
     switch (error) {
         case FileError::None:
-        case FileError::IoError: return 356;       // "Disk read error."
+        case FileError::IoError:
+            return 356;  // "Disk read error."
         case FileError::NotFound:
-        case FileError::BadName: return 355;       // "File or directory not found."
-        case FileError::AccessDenied: return 357;  // "File is locked."
-        case FileError::DiskFull: return 358;      // "Disk is full."
-        case FileError::ReadOnly: return 360;      // "Disk is locked."
-        case FileError::TooManyOpen: return 354;   // "Not enough memory."
+        case FileError::BadName:
+            return 355;  // "File or directory not found."
+        case FileError::AccessDenied:
+            return 357;  // "File is locked."
+        case FileError::DiskFull:
+            return 358;  // "Disk is full."
+        case FileError::ReadOnly:
+            return 360;  // "Disk is locked."
+        case FileError::TooManyOpen:
+            return 354;  // "Not enough memory."
     }
     return 356;
 }

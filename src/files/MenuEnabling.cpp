@@ -46,8 +46,8 @@ std::string HideOrShow(bool shown, int what) {
 
 bool GreyedWhilePlaying(int command) {
     return (command >= 110 && command <= 119) || command == 216 || command == 217 ||
-           command == 451 || command == 452 || command == 616 || command == 618 ||
-           command == 621 || command == 622;
+           command == 451 || command == 452 || command == 616 || command == 618 || command == 621 ||
+           command == 622;
 }
 
 void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStates& states) {
@@ -67,9 +67,9 @@ void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStat
                 states[211].Enabled =
                     !c.Playing || (c.SelectionFirstTrack >= 0 && c.SelectionLastTrack < 63);
                 Set(states, {212, 214}, true);
-                const bool paste = c.ClipboardHasData && c.SelectionKind == kEventEditorKind &&
-                                   (c.ClipboardKind == kEventEditorKind ||
-                                    c.ClipboardKind == kClipboardAnyKind);
+                const bool paste =
+                    c.ClipboardHasData && c.SelectionKind == kEventEditorKind &&
+                    (c.ClipboardKind == kEventEditorKind || c.ClipboardKind == kClipboardAnyKind);
                 Set(states, {213, 215}, paste);
             }
             if (dropDown == kChangeMenu) {
@@ -113,7 +113,8 @@ void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStat
             states[519].Checked = c.PlayMci;
             states[520].Checked = c.MciCloseAllOnStop;
             states[516].Enabled = IsGraphicEditor(c.ActiveKind) && c.Zoom > 1;
-            states[517].Enabled = IsGraphicEditor(c.ActiveKind) && c.Zoom < 24 && !c.ZoomJustMadeFiner;
+            states[517].Enabled =
+                IsGraphicEditor(c.ActiveKind) && c.Zoom < 24 && !c.ZoomJustMadeFiner;
             states[510].Text = HideOrShow(c.GridShown, kTextGrid);
             states[511].Text = HideOrShow(c.MarkersShown, kTextMarkers);
             states[512].Text = HideOrShow(c.DevicesShown, kTextDeviceNames);

@@ -8,16 +8,16 @@
 namespace velmora {
 
 struct MenuContext {
-    int ActiveKind = -1;         // window kind that has the focus
-    bool Playing = false;        // the transport runs (playing or recording)
+    int ActiveKind = -1;   // window kind that has the focus
+    bool Playing = false;  // the transport runs (playing or recording)
     bool Recording = false;
     bool SongHasMeasures = false;
     bool SelectionExists = false;
-    int SelectionKind = -1;      // window kind the selection was made in
+    int SelectionKind = -1;  // window kind the selection was made in
     int SelectionFirstTrack = 0;
     int SelectionLastTrack = 0;
     bool ClipboardHasData = false;
-    int ClipboardKind = -1;      // window kind the clipboard data came from; 255 any
+    int ClipboardKind = -1;  // window kind the clipboard data came from; 255 any
     bool SongModified = false;
     bool SongHasFile = false;
     std::string SongTitle;
@@ -28,7 +28,7 @@ struct MenuContext {
     bool MultiTrackRecord = false;
     bool PlayMci = false;
     bool MciCloseAllOnStop = false;
-    int Zoom = 4;                // clocks per pixel of the graphic windows
+    int Zoom = 4;  // clocks per pixel of the graphic windows
     bool ZoomJustMadeFiner = false;
 };
 

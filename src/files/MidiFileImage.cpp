@@ -32,7 +32,8 @@ MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes, MidiFileI
     image.DeclaredTracks = tracks;
 
     int chunks = 0;
-    while (static_cast<int>(image.Tracks.size()) < image.DeclaredTracks && chunks < kMaxMidiChunks) {
+    while (static_cast<int>(image.Tracks.size()) < image.DeclaredTracks &&
+           chunks < kMaxMidiChunks) {
         if (!in.Read(tag, 4) || !in.U32BE(length)) break;
         ++chunks;
         std::size_t n = std::min<std::size_t>(length, in.Remaining());

@@ -11,8 +11,8 @@ inline constexpr int kMaxMidiChunks = 65;  // chunks looked at, of any kind
 
 enum class MidiImageStatus {
     Ok,
-    NotMidi,     // no "MThd", a format other than 0 or 1, or a time-code division
-    RiffNotMidi, // a RIFF file that is not an "RMID" form; the MIDI header check follows
+    NotMidi,      // no "MThd", a format other than 0 or 1, or a time-code division
+    RiffNotMidi,  // a RIFF file that is not an "RMID" form; the MIDI header check follows
 };
 
 struct MidiFileImage {
@@ -20,7 +20,7 @@ struct MidiFileImage {
     int Division = 0;        // ticks per quarter note, positive
     int DeclaredTracks = 0;  // the header's count
     bool Riff = false;
-    bool RiffFormOk = true;  // "RMID" at offset 8
+    bool RiffFormOk = true;                             // "RMID" at offset 8
     std::vector<std::span<const std::uint8_t>> Tracks;  // "MTrk" chunk data, in file order
 };
 

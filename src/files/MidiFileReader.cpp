@@ -12,9 +12,9 @@
 #include "files/SongMarkers.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
+#include "song/MeasureBuilder.h"
 #include "song/Measures.h"
 #include "song/SongState.h"
-#include "song/MeasureBuilder.h"
 #include "song/TimeBase.h"
 
 namespace velmora {
@@ -70,12 +70,15 @@ bool HasChannelEvents(std::span<const std::uint8_t> chunk) {
     return false;
 }
 
-
 class TrackReader {
 public:
     TrackReader(const MidiFileImage& image, int chunkIndex, int record, MidiReadReport& report,
                 std::vector<MarkerRecord>& markers)
-        : image_(image), chunk_(chunkIndex), record_(record), report_(report), markers_(markers),
+        : image_(image),
+          chunk_(chunkIndex),
+          record_(record),
+          report_(report),
+          markers_(markers),
           clock_(image.Division) {}
 
     // False when memory ran out; the song keeps what was read.
@@ -101,7 +104,7 @@ private:
     // first event creates measure 0.
     TimeFactor* factor_ = nullptr;
     int measure_ = -1;
-    int length_ = 0;  // ClocksPerMeasure of measure_, 0 when it must be looked up
+    int length_ = 0;                 // ClocksPerMeasure of measure_, 0 when it must be looked up
     MeasureBlock* meter_ = nullptr;  // the conductor block whose length length_ is
     std::int64_t position_ = 0;
     std::int64_t running_ = 0;
@@ -135,7 +138,8 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
         // Measures are made where something lands in them (the measure builder's events, a
         // tempo, meter or key) and, at the track's end, up to its last event; until then a
         // measure past the conductor's end has the last one's length, as a new one would.
-        if (MeasureBlock* next = measure_ == 0 ? RefTo<MeasureBlock>(Conductor().Template.Next) : NextMeasure(meter_)) {
+        if (MeasureBlock* next = measure_ == 0 ? RefTo<MeasureBlock>(Conductor().Template.Next)
+                                               : NextMeasure(meter_)) {
             meter_ = next;
         }  // past the conductor's end the last measure's length goes on
         length_ = std::max<int>(1, ConductorData(meter_)->ClocksPerMeasure);
@@ -284,7 +288,8 @@ MidiReadResult TrackReader::Read(TimeFactor& factor) {
     MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
     MidiEvent e;
     MidiReadResult result = MidiReadResult::Loaded;
-    if (IsDataTrack() && !GivesConductor() && !MakeMeasuresToTheEnd()) return MidiReadResult::NoMemory;
+    if (IsDataTrack() && !GivesConductor() && !MakeMeasuresToTheEnd())
+        return MidiReadResult::NoMemory;
     while (events.Next(e)) {
         if (!MoveBy(clock_.Advance(e.Delta))) {
             result = MidiReadResult::NoMemory;
@@ -308,7 +313,8 @@ MidiReadResult TrackReader::Read(TimeFactor& factor) {
     if (builder_) {
         MeasureBuildStatus s = builder_->Finish();
         if (result == MidiReadResult::Loaded && s != MeasureBuildStatus::Ok) {
-            result = s == MeasureBuildStatus::TooManyMeasures ? MidiReadResult::TooLong : MidiReadResult::NoMemory;
+            result = s == MeasureBuildStatus::TooManyMeasures ? MidiReadResult::TooLong
+                                                              : MidiReadResult::NoMemory;
         }
         report_.DroppedNotes += builder_->DroppedNotes();
         builder_.reset();
@@ -352,7 +358,8 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     TimeFactor factor;
     // A format-1 file whose first track carries notes or other channel data as well as the
     // tempo map: that data is not dropped but becomes track 1, and the further tracks follow.
-    bool firstTrackHasData = image.Format == 1 && !image.Tracks.empty() && HasChannelEvents(image.Tracks[0]);
+    bool firstTrackHasData =
+        image.Format == 1 && !image.Tracks.empty() && HasChannelEvents(image.Tracks[0]);
     for (std::size_t i = 0; i < image.Tracks.size(); ++i) {
         int chunk = static_cast<int>(i);
         int record;
@@ -379,9 +386,10 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
             mk.Text[sizeof mk.Text - 1] = '\0';
         }
     }
-    std::stable_sort(markers.begin(), markers.end(), [](const MarkerRecord& a, const MarkerRecord& b) {
-        return a.Measure != b.Measure ? a.Measure < b.Measure : a.Clock < b.Clock;
-    });
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](const MarkerRecord& a, const MarkerRecord& b) {
+                         return a.Measure != b.Measure ? a.Measure < b.Measure : a.Clock < b.Clock;
+                     });
     InstallSongMarkers(markers);
     if (GetTransportState().SongMeasureCount > 0) TemplateFromFirstMeasure();
     if (header.Flags & kSongFlagKeyPressureSignature) {

@@ -11,18 +11,18 @@ namespace velmora {
 
 enum class MidiReadResult {
     Loaded,
-    NotMidi,      // "Can't read this file type."
-    NoMemory,     // "Not enough memory to load the whole file.": the song keeps what was read
-    TooLong,      // the file's times run past the last measure a song can have: cut there
+    NotMidi,   // "Can't read this file type."
+    NoMemory,  // "Not enough memory to load the whole file.": the song keeps what was read
+    TooLong,   // the file's times run past the last measure a song can have: cut there
 };
 
 struct MidiReadReport {
     MidiReadResult Result = MidiReadResult::Loaded;
     int Format = 0;
     bool Riff = false;
-    bool RiffFormBad = false;    // "Unable to read RIFF file." was shown; the MIDI header decided
+    bool RiffFormBad = false;  // "Unable to read RIFF file." was shown; the MIDI header decided
     bool SingleTrackChunk = false;
-    int DroppedNotes = 0;        // note-ons beyond the notes that can sound at once
+    int DroppedNotes = 0;  // note-ons beyond the notes that can sound at once
 };
 
 // Clears the song (without freeing the parked song's data) and reads the file into it.

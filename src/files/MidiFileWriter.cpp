@@ -56,7 +56,8 @@ private:
     void Delta(std::uint64_t time) {
         std::uint64_t d = time > last_ ? time - last_ : 0;
         if (time > last_) last_ = time;
-        AppendMidiQuantity(out_, static_cast<std::uint32_t>(std::min<std::uint64_t>(d, kLargestMidiQuantity)));
+        AppendMidiQuantity(
+            out_, static_cast<std::uint32_t>(std::min<std::uint64_t>(d, kLargestMidiQuantity)));
     }
 
     std::vector<std::uint8_t>& out_;
@@ -80,7 +81,7 @@ int Log2(std::uint8_t v) {
 
 struct ListedTrack {
     int track;
-    std::uint8_t mask;     // status AND mask, OR channel
+    std::uint8_t mask;  // status AND mask, OR channel
     std::uint8_t channel;
     const MeasureBlock* block;  // the measure being walked
 };
@@ -95,8 +96,9 @@ struct PendingOff {
 
 // Walks the song for one track chunk. conductorEvents: tempo, meter and markers; tracks: the
 // listed data tracks; measures: how far the walk goes.
-void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vector<ListedTrack> tracks,
-                int measures, std::span<const MarkerRecord> markers, bool writeName) {
+void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
+                std::vector<ListedTrack> tracks, int measures,
+                std::span<const MarkerRecord> markers, bool writeName) {
     ChunkWriter w(out);
     TrackRecord* table = GetTrackTable();
     ConductorRecord& cond = Conductor();
@@ -133,8 +135,12 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
         const TrackRecord& r = table[lt.track];
         if (r.Channel == 0) continue;
         std::uint8_t ch = static_cast<std::uint8_t>(r.Channel - 1);
-        if (r.Program != 0) w.Event(0, {static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(r.Program - 1)});
-        if (r.Volume != 0) w.Event(0, {static_cast<std::uint8_t>(0xB0 | ch), 7, static_cast<std::uint8_t>(r.Volume - 1)});
+        if (r.Program != 0)
+            w.Event(0, {static_cast<std::uint8_t>(0xC0 | ch),
+                        static_cast<std::uint8_t>(r.Program - 1)});
+        if (r.Volume != 0)
+            w.Event(0, {static_cast<std::uint8_t>(0xB0 | ch), 7,
+                        static_cast<std::uint8_t>(r.Volume - 1)});
     }
 
     std::priority_queue<PendingOff, std::vector<PendingOff>, std::greater<PendingOff>> offs;
@@ -215,7 +221,8 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
             int nextClock = cpm;
             if (ii < items.size()) nextClock = std::min<int>(nextClock, items[ii].time);
             if (ti < changes) nextClock = std::min<int>(nextClock, tc[ti].Clock);
-            if (conductorEvents && nextMarker < markers.size() && markers[nextMarker].Measure == m) {
+            if (conductorEvents && nextMarker < markers.size() &&
+                markers[nextMarker].Measure == m) {
                 nextClock = std::min<int>(nextClock, markers[nextMarker].Clock);
             }
             if (nextClock >= cpm) break;
@@ -237,10 +244,11 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
                 std::uint8_t status = static_cast<std::uint8_t>((e[2] & lt.mask) | lt.channel);
                 if (IsNoteStatus(e[2])) {
                     const auto* n = reinterpret_cast<const NoteEvent*>(e);
-                    if (!(n->Attribute & kContinuedFromPrevious)) w.Event(t, {status, n->Pitch, n->OnVelocity});
+                    if (!(n->Attribute & kContinuedFromPrevious))
+                        w.Event(t, {status, n->Pitch, n->OnVelocity});
                     std::uint16_t d = n->Duration ? n->Duration : 1;
-                    offs.push({t + d, order++, static_cast<std::uint8_t>(0x80 | (status & 0x0F)), n->Pitch,
-                               n->OffVelocity, (n->Attribute & kContinuesToNext) != 0});
+                    offs.push({t + d, order++, static_cast<std::uint8_t>(0x80 | (status & 0x0F)),
+                               n->Pitch, n->OffVelocity, (n->Attribute & kContinuesToNext) != 0});
                 } else {
                     const auto* s = reinterpret_cast<const ShortEvent*>(e);
                     std::uint8_t kind = status & 0xF0;
@@ -275,7 +283,8 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
             const MarkerRecord& mk = markers[i];
             if (markerWritten[i]) continue;
             std::uint64_t t = base;
-            if (mk.Measure >= endMeasure) t += static_cast<std::uint64_t>(mk.Measure - endMeasure) * cpm;
+            if (mk.Measure >= endMeasure)
+                t += static_cast<std::uint64_t>(mk.Measure - endMeasure) * cpm;
             t += mk.Clock;
             w.Text(t, 0x01, mk.Text, sizeof mk.Text, mk.Kind == kMciMarker);
         }
@@ -285,7 +294,8 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents, std::vecto
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildMidiFile(int format, bool riff, std::span<const MarkerRecord> markers) {
+std::vector<std::uint8_t> BuildMidiFile(int format, bool riff,
+                                        std::span<const MarkerRecord> markers) {
     std::vector<std::uint8_t> out;
     TrackRecord* table = GetTrackTable();
     int measures = GetTransportState().SongMeasureCount;
@@ -303,9 +313,20 @@ std::vector<std::uint8_t> BuildMidiFile(int format, bool riff, std::span<const M
         return lt;
     };
     std::uint16_t chunks = format == 0 ? 1 : static_cast<std::uint16_t>(1 + dataTracks.size());
-    const std::uint8_t header[14] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format ? 1 : 0),
-                                     static_cast<std::uint8_t>(chunks >> 8), static_cast<std::uint8_t>(chunks),
-                                     0, 240};
+    const std::uint8_t header[14] = {'M',
+                                     'T',
+                                     'h',
+                                     'd',
+                                     0,
+                                     0,
+                                     0,
+                                     6,
+                                     0,
+                                     static_cast<std::uint8_t>(format ? 1 : 0),
+                                     static_cast<std::uint8_t>(chunks >> 8),
+                                     static_cast<std::uint8_t>(chunks),
+                                     0,
+                                     240};
     out.insert(out.end(), header, header + 14);
     if (format == 0) {
         std::vector<ListedTrack> all;
@@ -314,7 +335,8 @@ std::vector<std::uint8_t> BuildMidiFile(int format, bool riff, std::span<const M
     } else {
         WriteChunk(out, true, {}, measures, markers, false);
         for (int t : dataTracks) {
-            WriteChunk(out, false, {listed(t)}, std::min<int>(table[t].MeasureCount, measures), {}, true);
+            WriteChunk(out, false, {listed(t)}, std::min<int>(table[t].MeasureCount, measures), {},
+                       true);
         }
     }
     if (riff) {

@@ -12,7 +12,8 @@
 namespace velmora {
 
 // The whole file as bytes. The transport must be stopped (the song is walked directly).
-std::vector<std::uint8_t> BuildMidiFile(int format, bool riff, std::span<const MarkerRecord> markers);
+std::vector<std::uint8_t> BuildMidiFile(int format, bool riff,
+                                        std::span<const MarkerRecord> markers);
 
 // Builds and saves through an AtomicFile: a failure leaves an existing file as it was.
 FileError WriteMidiSong(const std::string& path, int format, bool riff,

@@ -13,9 +13,13 @@ namespace velmora {
 
 namespace {
 
-bool IsPowerOfTwoUpTo64(int v) { return v >= 1 && v <= 64 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwoUpTo64(int v) {
+    return v >= 1 && v <= 64 && (v & (v - 1)) == 0;
+}
 
-void Terminate(char* text, std::size_t size) { text[size - 1] = '\0'; }
+void Terminate(char* text, std::size_t size) {
+    text[size - 1] = '\0';
+}
 
 std::string Where(int record, int measure) {
     char buf[64];
@@ -92,7 +96,8 @@ bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& wh
     return true;
 }
 
-bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clocksPerMeasure, std::string& why) {
+bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clocksPerMeasure,
+                         std::string& why) {
     std::size_t at = 0;
     int previous = 0;
     while (true) {
@@ -173,8 +178,10 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
                 c.Template.DataLength = kConductorDataLength;
                 c.TemplateData.HasTempoChanges = 0;
                 std::string why;
-                if (!ConductorMeasureIsSound({reinterpret_cast<const std::uint8_t*>(&c.TemplateData),
-                                              sizeof c.TemplateData}, why)) {
+                if (!ConductorMeasureIsSound(
+                        {reinterpret_cast<const std::uint8_t*>(&c.TemplateData),
+                         sizeof c.TemplateData},
+                        why)) {
                     image.Problem = "the template measure is damaged: " + why;
                     return NativeReadResult::Damaged;
                 }
@@ -199,8 +206,9 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
         } else if (std::memcmp(tag, kMarkerTag, 4) == 0) {
             if (n > in.Remaining()) return NativeReadResult::ChunkShort;
             std::size_t size = oldMarkers ? kOldMarkerSize : sizeof(MarkerRecord);
-            std::size_t count = std::min<std::size_t>({n / size, static_cast<std::size_t>(std::max(markerCount, 0)),
-                                                       static_cast<std::size_t>(kMaxMarkers)});
+            std::size_t count =
+                std::min<std::size_t>({n / size, static_cast<std::size_t>(std::max(markerCount, 0)),
+                                       static_cast<std::size_t>(kMaxMarkers)});
             image.Markers.assign(count, MarkerRecord{});
             for (std::size_t i = 0; i < count; ++i) {
                 std::memcpy(&image.Markers[i], in.Here() + i * size, size);
@@ -263,9 +271,10 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
         if (mk.Measure >= kMaxMeasures) mk.Measure = kMaxMeasures - 1;
     }
     // Readers of the marker list rely on its order.
-    std::stable_sort(image.Markers.begin(), image.Markers.end(), [](const MarkerRecord& a, const MarkerRecord& b) {
-        return a.Measure != b.Measure ? a.Measure < b.Measure : a.Clock < b.Clock;
-    });
+    std::stable_sort(image.Markers.begin(), image.Markers.end(),
+                     [](const MarkerRecord& a, const MarkerRecord& b) {
+                         return a.Measure != b.Measure ? a.Measure < b.Measure : a.Clock < b.Clock;
+                     });
     image.Header.MeasureCount = static_cast<std::int16_t>(conductor.size());
     return NativeReadResult::Loaded;
 }

@@ -22,7 +22,7 @@ enum class NativeReadResult : int {
     TrackChunkShort = 4,
     ChunkShort = 5,
     ReadError = 9,
-    Damaged = 20,          // contents break the song's rules (bad measure, count or value)
+    Damaged = 20,  // contents break the song's rules (bad measure, count or value)
 };
 
 struct NativeSongImage {
@@ -41,6 +41,7 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
 
 // The checks of single measures, also used by tests and the fuzz harness.
 bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& why);
-bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clocksPerMeasure, std::string& why);
+bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clocksPerMeasure,
+                         std::string& why);
 
 }  // namespace velmora

@@ -18,7 +18,8 @@ namespace {
 // Gives a list just emptied the file's measures; false when the heap ran out (the list is then
 // empty again). The blocks go in from the last to the first, each in front of the list, so no
 // measure is looked for from the list's head.
-bool AppendMeasures(int list, const std::vector<std::span<const std::uint8_t>>& measures, std::uint16_t& count) {
+bool AppendMeasures(int list, const std::vector<std::span<const std::uint8_t>>& measures,
+                    std::uint16_t& count) {
     count = 0;
     for (auto m = measures.rbegin(); m != measures.rend(); ++m) {
         MeasureBlock* b = NewMeasureBlock(list, 0, static_cast<std::uint32_t>(m->size()));
@@ -65,7 +66,8 @@ NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes, NativeSongI
 
     NativeReadResult result = NativeReadResult::Loaded;
     std::uint16_t count = 0;
-    if (!AppendMeasures(kConductorList, image.Measures[kConductorList], count)) result = NativeReadResult::NoMemory;
+    if (!AppendMeasures(kConductorList, image.Measures[kConductorList], count))
+        result = NativeReadResult::NoMemory;
     conductor.MeasureCount = count;
     GetTransportState().SongMeasureCount = count;
     int solo = 0, armed = 0;

@@ -39,7 +39,9 @@ void AppendTrack(std::vector<std::uint8_t>& out, int record) {
     const MeasureBlock* b = RefTo<const MeasureBlock>(GetTrackTable()[record].FirstMeasure);
     // Only the measures that are really linked are written, so the count always matches.
     std::uint16_t count = 0;
-    for (const MeasureBlock* p = b; p && count < r.MeasureCount; p = RefTo<const MeasureBlock>(p->Next)) ++count;
+    for (const MeasureBlock* p = b; p && count < r.MeasureCount;
+         p = RefTo<const MeasureBlock>(p->Next))
+        ++count;
     r.MeasureCount = count;
     Append(out, &r, sizeof r);
     for (std::uint16_t i = 0; i < count; ++i, b = RefTo<const MeasureBlock>(b->Next)) {
@@ -50,7 +52,8 @@ void AppendTrack(std::vector<std::uint8_t>& out, int record) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path, std::span<const MarkerRecord> markers) {
+std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path,
+                                              std::span<const MarkerRecord> markers) {
     std::vector<std::uint8_t> out;
     SongHeader h = CurrentSongHeader();
     std::memcpy(h.Tag, kSongHeaderTag, 4);

@@ -12,7 +12,8 @@
 namespace velmora {
 
 // The whole file as bytes, named after path (the header carries the file's name).
-std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path, std::span<const MarkerRecord> markers);
+std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path,
+                                              std::span<const MarkerRecord> markers);
 
 // Builds and saves through an AtomicFile: a failure leaves an existing file as it was.
 FileError WriteNativeSong(const std::string& path, std::span<const MarkerRecord> markers);

@@ -47,11 +47,16 @@ bool KindFromExtension(const std::string& path, int midiFormat, SongFileKind& ki
 
 const char* SongFileKindName(SongFileKind kind) {
     switch (kind) {
-        case SongFileKind::Midi0: return "MIDI file, format 0";
-        case SongFileKind::Midi1: return "MIDI file, format 1";
-        case SongFileKind::Native: return "song file";
-        case SongFileKind::Riff0: return "RIFF MIDI file, format 0";
-        case SongFileKind::Riff1: return "RIFF MIDI file, format 1";
+        case SongFileKind::Midi0:
+            return "MIDI file, format 0";
+        case SongFileKind::Midi1:
+            return "MIDI file, format 1";
+        case SongFileKind::Native:
+            return "song file";
+        case SongFileKind::Riff0:
+            return "RIFF MIDI file, format 0";
+        case SongFileKind::Riff1:
+            return "RIFF MIDI file, format 1";
     }
     return "unknown";
 }

@@ -31,9 +31,13 @@ constexpr int kTextDamaged = 2200;
 constexpr int kTextEndedEarly = 2201;
 constexpr std::int64_t kLoadMargin = 25000;
 
-std::string Text(int id) { return std::string(LoadText(id)); }
+std::string Text(int id) {
+    return std::string(LoadText(id));
+}
 
-bool EnoughMemory(std::int64_t needed) { return AvailableMemory() - needed >= kLoadMargin; }
+bool EnoughMemory(std::int64_t needed) {
+    return AvailableMemory() - needed >= kLoadMargin;
+}
 
 }  // namespace
 
@@ -54,7 +58,8 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, Fi
     bytes.resize(have);
     std::uint8_t buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
     bool failed = std::ferror(f) != 0;
     int err = errno;
     std::fclose(f);
@@ -154,12 +159,24 @@ SongFileOutcome SaveSongFile(const std::string& path, SongFileKind kind) {
     out.Kind = kind;
     FileError error;
     switch (kind) {
-        case SongFileKind::Native: error = WriteNativeSong(path, SongMarkers()); break;
-        case SongFileKind::Midi0: error = WriteMidiSong(path, 0, false, SongMarkers()); break;
-        case SongFileKind::Midi1: error = WriteMidiSong(path, 1, false, SongMarkers()); break;
-        case SongFileKind::Riff0: error = WriteMidiSong(path, 0, true, SongMarkers()); break;
-        case SongFileKind::Riff1: error = WriteMidiSong(path, 1, true, SongMarkers()); break;
-        default: error = FileError::BadName; break;
+        case SongFileKind::Native:
+            error = WriteNativeSong(path, SongMarkers());
+            break;
+        case SongFileKind::Midi0:
+            error = WriteMidiSong(path, 0, false, SongMarkers());
+            break;
+        case SongFileKind::Midi1:
+            error = WriteMidiSong(path, 1, false, SongMarkers());
+            break;
+        case SongFileKind::Riff0:
+            error = WriteMidiSong(path, 0, true, SongMarkers());
+            break;
+        case SongFileKind::Riff1:
+            error = WriteMidiSong(path, 1, true, SongMarkers());
+            break;
+        default:
+            error = FileError::BadName;
+            break;
     }
     if (error != FileError::None) {
         out.Messages.push_back(FileErrorReport(true, error));

@@ -22,8 +22,8 @@ struct OpenNote {
 };
 
 const char* KeyName(int key) {
-    static const char* const kNames[15] = {"C",  "F",  "Bb", "Eb", "Ab", "Db", "Gb", "Cb",
-                                           "G",  "D",  "A",  "E",  "B",  "F#", "C#"};
+    static const char* const kNames[15] = {"C", "F", "Bb", "Eb", "Ab", "Db", "Gb", "Cb",
+                                           "G", "D", "A",  "E",  "B",  "F#", "C#"};
     return key >= 0 && key < 15 ? kNames[key] : "?";
 }
 
@@ -32,7 +32,8 @@ template <typename Visit>
 void WalkTrack(int track, const MeasureTimeline& timeline, Visit visit) {
     const TrackRecord& r = GetTrackTable()[track];
     const MeasureBlock* b = RefTo<const MeasureBlock>(r.FirstMeasure);
-    for (int m = 0; b != nullptr && m < r.MeasureCount; ++m, b = RefTo<const MeasureBlock>(b->Next)) {
+    for (int m = 0; b != nullptr && m < r.MeasureCount;
+         ++m, b = RefTo<const MeasureBlock>(b->Next)) {
         std::int64_t base = timeline.StartClock(m);
         const std::uint8_t* e = b->Data();
         const std::uint8_t* end = e + b->DataLength;
@@ -110,8 +111,8 @@ std::vector<ListedNote> ListSongNotes() {
 void PrintSongNotes(std::FILE* out) {
     std::fputs("track\tchannel\tpitch\tvelocity\tstart\tend\n", out);
     for (const ListedNote& n : ListSongNotes()) {
-        std::fprintf(out, "%d\t%d\t%d\t%d\t%.6f\t%.6f\n", n.Track + 1, n.Channel + 1, n.Pitch, n.Velocity, n.Start,
-                     n.End);
+        std::fprintf(out, "%d\t%d\t%d\t%d\t%.6f\t%.6f\n", n.Track + 1, n.Channel + 1, n.Pitch,
+                     n.Velocity, n.Start, n.End);
     }
 }
 
@@ -142,7 +143,8 @@ void PrintSongInfo(std::FILE* out, SongFileKind kind) {
     if (measures == 0) low = high = c0->Tempo;
     std::fprintf(out, "tempo\t%d-%d\n", low, high);
     MbcTime end = MbcOf(conductor, {measures, 0});
-    std::fprintf(out, "length\t%s\t%.6f s\n", FormatMbc(end).c_str(), timeline.SecondsAt({measures, 0}));
+    std::fprintf(out, "length\t%s\t%.6f s\n", FormatMbc(end).c_str(),
+                 timeline.SecondsAt({measures, 0}));
     std::fprintf(out, "markers\t%zu\n", SongMarkers().size());
     std::fputs("track\tname\tchannel\tmeasures\tevents\tnotes\n", out);
     for (int t = 0; t < kTrackCount; ++t) {
@@ -154,7 +156,8 @@ void PrintSongInfo(std::FILE* out, SongFileKind kind) {
             if (IsNoteStatus(e[2]) && !(e[6] & kContinuedFromPrevious)) ++notes;
         });
         std::string channel = r.Channel ? std::to_string(r.Channel) : "-";
-        std::fprintf(out, "%d\t%s\t%s\t%d\t%d\t%d\n", t + 1, r.Name, channel.c_str(), r.MeasureCount, events, notes);
+        std::fprintf(out, "%d\t%s\t%s\t%d\t%d\t%d\n", t + 1, r.Name, channel.c_str(),
+                     r.MeasureCount, events, notes);
     }
 }
 
@@ -163,26 +166,33 @@ void PrintSongDump(std::FILE* out) {
     MeasureTimeline timeline(conductor);
     std::fprintf(out, "song\t%s\tmeasures %d\n", CurrentSongHeader().Name, conductor.Count());
     int m = 0;
-    for (const MeasureBlock* b = conductor.Next(conductor.Template()); b; b = conductor.Next(b), ++m) {
+    for (const MeasureBlock* b = conductor.Next(conductor.Template()); b;
+         b = conductor.Next(b), ++m) {
         const ConductorMeasure* c = ConductorData(b);
-        std::fprintf(out, "conductor\t%04d\ttempo %d\tmeter %d/%d\tbeat %d\tlength %d\tkey %s\t%.6f s\n", m + 1, c->Tempo,
-                     c->MeterTop, c->MeterBottom, c->ClocksPerBeat, c->ClocksPerMeasure, KeyName(c->KeySignature),
-                     c->Seconds);
+        std::fprintf(out,
+                     "conductor\t%04d\ttempo %d\tmeter %d/%d\tbeat %d\tlength %d\tkey %s\t%.6f s\n",
+                     m + 1, c->Tempo, c->MeterTop, c->MeterBottom, c->ClocksPerBeat,
+                     c->ClocksPerMeasure, KeyName(c->KeySignature), c->Seconds);
         if (c->HasTempoChanges) {
             for (const TempoChange* p = TempoChanges(b); p->Clock != kEventEnd; ++p) {
-                std::fprintf(out, "  tempo\t%s\t%d\n", FormatMbc(MbcOf(conductor, {m, p->Clock})).c_str(), p->Tempo);
+                std::fprintf(out, "  tempo\t%s\t%d\n",
+                             FormatMbc(MbcOf(conductor, {m, p->Clock})).c_str(), p->Tempo);
             }
         }
     }
     for (const MarkerRecord& mk : SongMarkers()) {
-        std::fprintf(out, "marker\t%s\t%s\t%s\n", FormatMbc(MbcOf(conductor, {mk.Measure, mk.Clock})).c_str(),
+        std::fprintf(out, "marker\t%s\t%s\t%s\n",
+                     FormatMbc(MbcOf(conductor, {mk.Measure, mk.Clock})).c_str(),
                      mk.Kind == kMciMarker ? "mci" : "text", mk.Text);
     }
     for (int t = 0; t < kTrackCount; ++t) {
         const TrackRecord& r = GetTrackTable()[t];
         if (r.MeasureCount == 0 && r.Name[0] == '\0') continue;
-        std::fprintf(out, "track\t%d\t\"%s\"\tflags %d\tchannel %d\tprogram %d\tvolume %d\tport %d\tmeasures %d\n", t + 1,
-                     r.Name, r.Flags, r.Channel, r.Program, r.Volume, r.Port, r.MeasureCount);
+        std::fprintf(out,
+                     "track\t%d\t\"%s\"\tflags %d\tchannel %d\tprogram %d\tvolume %d\tport "
+                     "%d\tmeasures %d\n",
+                     t + 1, r.Name, r.Flags, r.Channel, r.Program, r.Volume, r.Port,
+                     r.MeasureCount);
         int lastMeasure = -1;
         WalkTrack(t, timeline, [&](int measure, std::int64_t, const std::uint8_t* e) {
             if (measure != lastMeasure) {
@@ -193,8 +203,9 @@ void PrintSongDump(std::FILE* out) {
             int channel = (e[2] & 0x0F) + 1;
             if (IsNoteStatus(e[2])) {
                 const auto* n = reinterpret_cast<const NoteEvent*>(e);
-                std::fprintf(out, "    %s\tnote\tch %d\t%s\ton %d\toff %d\tlength %d%s%s\n", at.c_str(), channel,
-                             FormatPitch(n->Pitch).c_str(), n->OnVelocity, n->OffVelocity, n->Duration,
+                std::fprintf(out, "    %s\tnote\tch %d\t%s\ton %d\toff %d\tlength %d%s%s\n",
+                             at.c_str(), channel, FormatPitch(n->Pitch).c_str(), n->OnVelocity,
+                             n->OffVelocity, n->Duration,
                              (n->Attribute & kContinuedFromPrevious) ? "\tcontinued" : "",
                              (n->Attribute & kContinuesToNext) ? "\tgoes on" : "");
                 return;
@@ -206,16 +217,20 @@ void PrintSongDump(std::FILE* out) {
                                  FormatPitch(s->Data1).c_str(), s->Data2);
                     break;
                 case 0xB0:
-                    std::fprintf(out, "    %s\tcontroller\tch %d\t%d\t%d\n", at.c_str(), channel, s->Data1, s->Data2);
+                    std::fprintf(out, "    %s\tcontroller\tch %d\t%d\t%d\n", at.c_str(), channel,
+                                 s->Data1, s->Data2);
                     break;
                 case 0xC0:
-                    std::fprintf(out, "    %s\tprogram\tch %d\t%d\n", at.c_str(), channel, s->Data1);
+                    std::fprintf(out, "    %s\tprogram\tch %d\t%d\n", at.c_str(), channel,
+                                 s->Data1);
                     break;
                 case 0xD0:
-                    std::fprintf(out, "    %s\tpressure\tch %d\t%d\n", at.c_str(), channel, s->Data1);
+                    std::fprintf(out, "    %s\tpressure\tch %d\t%d\n", at.c_str(), channel,
+                                 s->Data1);
                     break;
                 default:
-                    std::fprintf(out, "    %s\tpitch bend\tch %d\t%d\n", at.c_str(), channel, s->Data1 | (s->Data2 << 7));
+                    std::fprintf(out, "    %s\tpitch bend\tch %d\t%d\n", at.c_str(), channel,
+                                 s->Data1 | (s->Data2 << 7));
                     break;
             }
         });

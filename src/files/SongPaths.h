@@ -5,8 +5,8 @@
 
 namespace velmora {
 
-std::string FileNameOf(const std::string& path);   // the part after the last "/"
-std::string FolderOf(const std::string& path);     // the part before it ("" for a bare name)
+std::string FileNameOf(const std::string& path);  // the part after the last "/"
+std::string FolderOf(const std::string& path);    // the part before it ("" for a bare name)
 // The extension without its dot ("" when the file name has none; ".profile" has none).
 std::string ExtensionOf(const std::string& path);
 bool ExtensionIs(const std::string& path, const char* extension);  // without the dot, any case

@@ -41,10 +41,16 @@ SongSlot* CurrentSlot() {
     return list.Slots[static_cast<std::size_t>(list.Current)].get();
 }
 
-int SongCount() { return static_cast<int>(OpenSongs().Slots.size()); }
+int SongCount() {
+    return static_cast<int>(OpenSongs().Slots.size());
+}
 
-void SetSongQuestions(SongQuestions* questions) { Questions() = questions; }
-SongQuestions* CurrentSongQuestions() { return Questions(); }
+void SetSongQuestions(SongQuestions* questions) {
+    Questions() = questions;
+}
+SongQuestions* CurrentSongQuestions() {
+    return Questions();
+}
 
 SongListHooks& SongHooksOfList() {
     static SongListHooks hooks;
@@ -53,7 +59,8 @@ SongListHooks& SongHooksOfList() {
 
 void SongMessage(const std::string& text, const std::string& caption) {
     if (!Questions()) return;
-    Questions()->Message(caption.empty() ? std::string(LoadText(kTextErrorCaption)) : caption, text);
+    Questions()->Message(caption.empty() ? std::string(LoadText(kTextErrorCaption)) : caption,
+                         text);
 }
 
 bool SongsMayChange(int messageText) {

@@ -87,7 +87,7 @@ struct OpenSongList {
     bool StartupReplaceable = true;  // the untouched first song gives way to the first open
     std::string LastDirectory;       // where the next file dialog starts
     int LastOpenFilter = 1;
-    std::string SongDirectory;       // folder of untitled songs' paths
+    std::string SongDirectory;  // folder of untitled songs' paths
     bool LowMemoryWarningArmed = true;
 };
 

@@ -11,16 +11,25 @@ namespace velmora {
 BeamGrouping BeamGroupingFor(const ScoreMeasure& measure) {
     BeamGrouping g;
     int n = measure.MeterTop;
-    int d = measure.MeterBottom == 0 ? 4 : measure.MeterBottom;  // a damaged meter reads as quarters
+    int d =
+        measure.MeterBottom == 0 ? 4 : measure.MeterBottom;  // a damaged meter reads as quarters
     g.Compound = n >= 3 && n % 3 == 0;
     g.BeamGroupUnit = 960 / d;
     if (d > 4 && g.Compound) g.BeamGroupUnit = measure.ClocksPerMeasure / (n / 3);
     if (g.BeamGroupUnit < 240) g.BeamGroupUnit = 240;
     switch (d) {
-        case 8: g.UnitLevel = 2; break;
-        case 16: g.UnitLevel = 3; break;
-        case 32: g.UnitLevel = 4; break;
-        default: g.UnitLevel = 1; break;
+        case 8:
+            g.UnitLevel = 2;
+            break;
+        case 16:
+            g.UnitLevel = 3;
+            break;
+        case 32:
+            g.UnitLevel = 4;
+            break;
+        default:
+            g.UnitLevel = 1;
+            break;
     }
     if (d == 8 || d == 16 || d == 32) {
         g.GroupLimit = g.Compound ? 6 : 2;
@@ -32,7 +41,9 @@ BeamGrouping BeamGroupingFor(const ScoreMeasure& measure) {
 
 namespace {
 
-bool StemmedNote(const ScoreItem& it) { return it.IsNote() && !it.Has(kStemless); }
+bool StemmedNote(const ScoreItem& it) {
+    return it.IsNote() && !it.Has(kStemless);
+}
 
 // Beams of an entry: 0 for a rest (or beyond the group); eighth 1, sixteenth 2, ...
 int BeamLevel(const ScoreMeasure& m, const std::vector<int>& group, int i, bool keepShort) {
@@ -48,18 +59,23 @@ void ColumnRange(const ScoreMeasure& m, int staff, int column, int& lo, int& hi)
     lo = 32767;
     hi = -32768;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column) continue;
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column)
+            continue;
         lo = std::min(lo, static_cast<int>(it.YPos));
         hi = std::max(hi, static_cast<int>(it.YPos));
     }
 }
 
-int ClampStep(int step) { return step < -128 ? -128 : step > 127 ? 127 : step; }
+int ClampStep(int step) {
+    return step < -128 ? -128 : step > 127 ? 127 : step;
+}
 
 }  // namespace
 
 int BeamSegments(ScoreMeasure& m, ScoreItem& beam, const std::vector<int>& group, bool keepShort) {
-    auto item = [&](int i) -> ScoreItem& { return m.Items[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])]; };
+    auto item = [&](int i) -> ScoreItem& {
+        return m.Items[static_cast<std::size_t>(group[static_cast<std::size_t>(i)])];
+    };
     const int count = static_cast<int>(group.size());
     bool longNote = false;
     for (int i = 0; i < count; ++i) {
@@ -91,7 +107,8 @@ int BeamSegments(ScoreMeasure& m, ScoreItem& beam, const std::vector<int>& group
         it.Set(kGroupLong, false);
         if (it.Value() > 3 && !longNote) it.SetStemLength(0);
         if (!tupletSet && it.TupletRatio != 0) {
-            beam.BeamFlags = static_cast<std::uint8_t>((beam.BeamFlags & 0xF0) | it.TupletDenominator());
+            beam.BeamFlags =
+                static_cast<std::uint8_t>((beam.BeamFlags & 0xF0) | it.TupletDenominator());
             tupletSet = true;
         }
     }
@@ -123,7 +140,9 @@ int BeamSegments(ScoreMeasure& m, ScoreItem& beam, const std::vector<int>& group
         std::uint8_t flags = startDown ? kSegmentFirstDown : 0;
         start.ValueCode &= static_cast<std::uint8_t>(~kOppositeStem);
         int k = i + 1;
-        while (k < count && (BeamLevel(m, group, k, keepShort) == 0 || BeamLevel(m, group, k, keepShort) >= level)) ++k;
+        while (k < count && (BeamLevel(m, group, k, keepShort) == 0 ||
+                             BeamLevel(m, group, k, keepShort) >= level))
+            ++k;
         int lastTaken = k - 1;
         int lastNote = -1;
         for (int j = i; j <= lastTaken; ++j) {
@@ -145,7 +164,8 @@ int BeamSegments(ScoreMeasure& m, ScoreItem& beam, const std::vector<int>& group
                 left = BeamLevel(m, group, i + 1, keepShort) > mine || endsGroup ||
                        (i > 0 && BeamLevel(m, group, i - 1, keepShort) == mine - 1);
             } else {
-                left = endsGroup || (i > 0 && BeamLevel(m, group, lastTaken + 1, keepShort) <= level);
+                left =
+                    endsGroup || (i > 0 && BeamLevel(m, group, lastTaken + 1, keepShort) <= level);
             }
             if (left) levelByte |= kSegmentHookLeft;
         }
@@ -200,7 +220,10 @@ int MakeBeam(ScoreMeasure& m, const std::vector<int>& group, int low, int high, 
     for (int idx : group) {
         const ScoreItem& it = item(idx);
         if (!StemmedNote(it)) continue;
-        if (it.StemDown()) allUp = false; else allDown = false;
+        if (it.StemDown())
+            allUp = false;
+        else
+            allDown = false;
         int dist = std::abs(it.YPos - kMiddleLine);
         if (dist > farDistance) {
             farDistance = dist;
@@ -272,7 +295,8 @@ void BeamMeasure(ScoreMeasure& m, int staff) {
     std::vector<int> entries;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-        if (it.Live() && it.StaffIndex() == staff && (it.IsWrittenNote() || it.IsRest())) entries.push_back(idx);
+        if (it.Live() && it.StaffIndex() == staff && (it.IsWrittenNote() || it.IsRest()))
+            entries.push_back(idx);
     }
     auto item = [&](int idx) -> ScoreItem& { return m.Items[static_cast<std::size_t>(idx)]; };
 
@@ -313,15 +337,19 @@ void BeamMeasure(ScoreMeasure& m, int staff) {
                 brk = true;
             } else if (unit == lastUnit + 1) {
                 bool keep = unit % 2 == 1 && level == prevLevel && prevLevel == g.UnitLevel &&
-                            static_cast<int>(group.size()) < g.GroupLimit && !prevTuplet && !it.Has(kLTie);
+                            static_cast<int>(group.size()) < g.GroupLimit && !prevTuplet &&
+                            !it.Has(kLTie);
                 if (keep) {
-                    // The notes still to come must fill the group's room with plain notes of the unit.
+                    // The notes still to come must fill the group's room with plain notes of the
+                    // unit.
                     int room = g.GroupLimit - static_cast<int>(group.size());
                     for (std::size_t a = e; a < entries.size() && room > 0; ++a) {
                         const ScoreItem& ahead = item(entries[a]);
                         if (ahead.IsRest()) break;
                         if (ahead.Has(kStemless)) continue;
-                        if (ahead.Value() != g.UnitLevel + 3 || ahead.TupletRatio != 0 || ahead.Dots() != 0) break;
+                        if (ahead.Value() != g.UnitLevel + 3 || ahead.TupletRatio != 0 ||
+                            ahead.Dots() != 0)
+                            break;
                         --room;
                     }
                     keep = room == 0;
@@ -329,7 +357,9 @@ void BeamMeasure(ScoreMeasure& m, int staff) {
                 if (!keep) brk = true;
             }
             if (level < 1) brk = true;
-            if (it.TupletRatio != 0 && it.TupletDenominator() > 0 && tuplets >= it.TupletDenominator()) brk = true;
+            if (it.TupletRatio != 0 && it.TupletDenominator() > 0 &&
+                tuplets >= it.TupletDenominator())
+                brk = true;
             if (brk) closeGroup();
             lastUnit = unit;
             prevLevel = level;
@@ -393,7 +423,8 @@ void ReevaluateBeams(ScoreMeasure& m) {
             }
         }
         std::stable_sort(gathered.begin(), gathered.end(), [&](int a, int c) {
-            return m.Items[static_cast<std::size_t>(a)].XPos < m.Items[static_cast<std::size_t>(c)].XPos;
+            return m.Items[static_cast<std::size_t>(a)].XPos <
+                   m.Items[static_cast<std::size_t>(c)].XPos;
         });
         ScoreItem& old = m.Items[static_cast<std::size_t>(b)];
         if (gathered.size() >= 2 && m.Items[static_cast<std::size_t>(gathered.front())].XPos !=
@@ -421,8 +452,8 @@ void ReevaluateBeams(ScoreMeasure& m) {
                 it.Set(kGroupLong, false);
             }
             for (ScoreItem& it : m.Items) {
-                if (it.Live() && it.IsNote() && it.StaffIndex() == staff && it.XPos >= x0 && it.XPos <= x1 &&
-                    it.Has(kBeamed)) {
+                if (it.Live() && it.IsNote() && it.StaffIndex() == staff && it.XPos >= x0 &&
+                    it.XPos <= x1 && it.Has(kBeamed)) {
                     it.Set(kBeamed, false);
                     it.Set(kGroupLong, false);
                     columns.insert(it.XPos);

@@ -20,8 +20,10 @@ void BeamMeasure(ScoreMeasure& measure, int staff);
 
 // Fills a beam from a group of item indices into measure.Items (notes in column order).
 // Returns the segment count, or 0 when the group needs no beam.
-int MakeBeam(ScoreMeasure& measure, const std::vector<int>& group, int low, int high, ScoreItem& beam);
-int BeamSegments(ScoreMeasure& measure, ScoreItem& beam, const std::vector<int>& group, bool keepShort);
+int MakeBeam(ScoreMeasure& measure, const std::vector<int>& group, int low, int high,
+             ScoreItem& beam);
+int BeamSegments(ScoreMeasure& measure, ScoreItem& beam, const std::vector<int>& group,
+                 bool keepShort);
 
 // Rebuilds every beam of the measure marked for re-evaluation.
 void ReevaluateBeams(ScoreMeasure& measure);

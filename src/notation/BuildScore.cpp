@@ -14,9 +14,11 @@ int EffectiveSplitPoint(const TrackRecord& track) {
     return track.SplitPoint == 0 ? kDefaultSplitPoint : track.SplitPoint;
 }
 
-bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSettings& settings, int splitPoint) {
+bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSettings& settings,
+                int splitPoint) {
     score.Clear();
-    if (range.Track < 0 || range.Track >= kTrackCount || range.FirstMeasure < 0 || range.Count < 0) return false;
+    if (range.Track < 0 || range.Track >= kTrackCount || range.FirstMeasure < 0 || range.Count < 0)
+        return false;
     TrackRecord& track = Track(range.Track);
     const int available = std::max(0, static_cast<int>(track.MeasureCount) - range.FirstMeasure);
     const int count = std::min(range.Count, available);
@@ -28,7 +30,8 @@ bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSetting
     ImportSettings import;
     import.SplitPoint = splitPoint > 0 ? splitPoint : EffectiveSplitPoint(track);
     import.OctaveView = std::clamp(settings.OctaveView, -2, 2);
-    import.TranscribeValue = ValidTranscribeValue(settings.TranscribeValue) ? settings.TranscribeValue : 60;
+    import.TranscribeValue =
+        ValidTranscribeValue(settings.TranscribeValue) ? settings.TranscribeValue : 60;
 
     // One walk along the track's list and the conductor's, each with a running block.
     MeasureBlock* previous = MeasureAt(range.Track, range.FirstMeasure - 1);
@@ -39,7 +42,8 @@ bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSetting
     if (previous != nullptr) {
         // The leading node knows the meter of the measure before, whose notes on the bar line
         // are shown at the first measure's downbeat.
-        SetMeasureHeader(*score.ScoreMeasureAt(-1), *ConductorData(ConductorMeasureAt(range.FirstMeasure - 1)));
+        SetMeasureHeader(*score.ScoreMeasureAt(-1),
+                         *ConductorData(ConductorMeasureAt(range.FirstMeasure - 1)));
     }
     for (int i = 0; i < count && block != nullptr; ++i) {
         const int m = range.FirstMeasure + i;

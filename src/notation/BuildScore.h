@@ -17,6 +17,7 @@ int EffectiveSplitPoint(const TrackRecord& track);
 // Frees the old score and builds the new one from the track's measures and the conductor:
 // conductor values into each node, then the import of each measure. splitPoint 0 takes the
 // track's own. False when the range cannot be read.
-bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSettings& settings, int splitPoint = 0);
+bool BuildScore(ScoreList& score, const ScoreRange& range, const NotationSettings& settings,
+                int splitPoint = 0);
 
 }  // namespace velmora

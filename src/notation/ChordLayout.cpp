@@ -9,10 +9,18 @@ namespace velmora {
 namespace {
 
 // A pair of accidentals is clear when the upper lies 6 or more steps above the lower.
-bool Clear(const ScoreItem* lower, const ScoreItem* upper) { return upper->YPos >= lower->YPos + 6; }
-bool R(const ScoreItem* n) { return n->HeadRight(); }
-bool L(const ScoreItem* n) { return n->HeadLeft(); }
-void Col(ScoreItem* n, int column) { n->SetAccidentalColumn(column); }
+bool Clear(const ScoreItem* lower, const ScoreItem* upper) {
+    return upper->YPos >= lower->YPos + 6;
+}
+bool R(const ScoreItem* n) {
+    return n->HeadRight();
+}
+bool L(const ScoreItem* n) {
+    return n->HeadLeft();
+}
+void Col(ScoreItem* n, int column) {
+    n->SetAccidentalColumn(column);
+}
 
 void StaggerTwo(ScoreItem* b, ScoreItem* t) {
     if (Clear(b, t)) return;
@@ -92,7 +100,8 @@ void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, b
     bool beamedUp = false;
     bool anyDotted = false;
     for (ScoreItem& it : measure.Items) {
-        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column) continue;
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column)
+            continue;
         if (static_cast<int>(notes.size()) == kMaxChordNotes) break;
         notes.push_back(&it);
         if (it.Has(kBeamed)) {
@@ -108,8 +117,9 @@ void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, b
     if (notes.empty()) return;
     const int n = static_cast<int>(notes.size());
     const bool allBeamed = beamed == n || (beamAware && beamed > 0);
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const ScoreItem* a, const ScoreItem* b) { return a->DisplayPitch < b->DisplayPitch; });
+    std::stable_sort(notes.begin(), notes.end(), [](const ScoreItem* a, const ScoreItem* b) {
+        return a->DisplayPitch < b->DisplayPitch;
+    });
     ScoreItem* low = notes.front();
     ScoreItem* high = notes.back();
 

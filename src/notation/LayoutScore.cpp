@@ -11,7 +11,8 @@ void LayoutScore(ScoreList& score, const NotationSettings& settings) {
         for (int i = 0; i < count; ++i) {
             ScoreMeasure* m = score.ScoreMeasureAt(i);
             if (staff == kUpperStaff) {
-                for (int idx = 0; idx < static_cast<int>(m->Items.size()); ++idx) ResetItem(*m, idx);
+                for (int idx = 0; idx < static_cast<int>(m->Items.size()); ++idx)
+                    ResetItem(*m, idx);
             }
             LayoutMeasure(score, i, staff, settings);
         }

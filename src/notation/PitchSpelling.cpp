@@ -6,32 +6,102 @@ namespace velmora {
 
 // Rows per key: signature C D E F G A B, count, tonic, steps for pitch classes 0-11, accidentals.
 const KeyRow KeyTable[kKeyCount] = {
-    {{0, 0, 0, 0, 0, 0, 0}, 0, 0, {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6}, {0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0}},
-    {{0, 0, 0, 0, 0, 0, -1}, 1, 5, {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6}, {0, 1, 0, -1, 0, 0, 1, 0, -1, 0, 0, 3}},
-    {{0, 0, -1, 0, 0, 0, -1}, 2, 10, {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6}, {0, -1, 0, 0, 3, 0, 1, 0, -1, 0, 0, 3}},
-    {{0, 0, -1, 0, 0, -1, -1}, 3, 3, {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6}, {0, -1, 0, 0, 3, 0, -1, 0, 0, 3, 0, 3}},
-    {{0, -1, -1, 0, 0, -1, -1}, 4, 8, {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7}, {0, 0, 3, 0, 3, 0, -1, 0, 0, 3, 0, -1}},
-    {{0, -1, -1, 0, -1, -1, -1}, 5, 1, {0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6, 7}, {0, 0, 3, 0, -1, 0, 0, 3, 0, 3, 0, -1}},
-    {{-1, -1, -1, 0, -1, -1, -1}, 6, 6, {0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6, 7}, {3, 0, 3, 0, -1, 0, 0, 3, 0, -2, 0, 0}},
-    {{-1, -1, -1, -1, -1, -1, -1}, 7, 11, {0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6, 7}, {3, 0, -2, 0, 0, 3, 0, 3, 0, -2, 0, 0}},
-    {{0, 0, 0, 1, 0, 0, 0}, 1, 7, {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6}, {0, 1, 0, 1, 0, 3, 0, 0, 1, 0, -1, 0}},
-    {{1, 0, 0, 1, 0, 0, 0}, 2, 2, {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6}, {3, 0, 0, 1, 0, 3, 0, 0, 1, 0, 1, 0}},
-    {{1, 0, 0, 1, 1, 0, 0}, 3, 9, {0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6}, {3, 0, 0, 1, 0, 1, 0, 3, 0, 0, 1, 0}},
-    {{1, 1, 0, 1, 1, 0, 0}, 4, 4, {-1, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6}, {1, 0, 3, 0, 0, 1, 0, 3, 0, 0, 1, 0}},
-    {{1, 1, 0, 1, 1, 1, 0}, 5, 11, {-1, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6}, {1, 0, 3, 0, 0, 1, 0, 2, 0, 3, 0, 0}},
-    {{1, 1, 1, 1, 1, 1, 0}, 6, 6, {-1, 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6}, {1, 0, 2, 0, 3, 0, 0, 2, 0, 3, 0, 0}},
+    {{0, 0, 0, 0, 0, 0, 0},
+     0,
+     0,
+     {0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6},
+     {0, 1, 0, -1, 0, 0, 1, 0, 1, 0, -1, 0}},
+    {{0, 0, 0, 0, 0, 0, -1},
+     1,
+     5,
+     {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6},
+     {0, 1, 0, -1, 0, 0, 1, 0, -1, 0, 0, 3}},
+    {{0, 0, -1, 0, 0, 0, -1},
+     2,
+     10,
+     {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6},
+     {0, -1, 0, 0, 3, 0, 1, 0, -1, 0, 0, 3}},
+    {{0, 0, -1, 0, 0, -1, -1},
+     3,
+     3,
+     {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6},
+     {0, -1, 0, 0, 3, 0, -1, 0, 0, 3, 0, 3}},
+    {{0, -1, -1, 0, 0, -1, -1},
+     4,
+     8,
+     {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 7},
+     {0, 0, 3, 0, 3, 0, -1, 0, 0, 3, 0, -1}},
+    {{0, -1, -1, 0, -1, -1, -1},
+     5,
+     1,
+     {0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6, 7},
+     {0, 0, 3, 0, -1, 0, 0, 3, 0, 3, 0, -1}},
+    {{-1, -1, -1, 0, -1, -1, -1},
+     6,
+     6,
+     {0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6, 7},
+     {3, 0, 3, 0, -1, 0, 0, 3, 0, -2, 0, 0}},
+    {{-1, -1, -1, -1, -1, -1, -1},
+     7,
+     11,
+     {0, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6, 7},
+     {3, 0, -2, 0, 0, 3, 0, 3, 0, -2, 0, 0}},
+    {{0, 0, 0, 1, 0, 0, 0},
+     1,
+     7,
+     {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6},
+     {0, 1, 0, 1, 0, 3, 0, 0, 1, 0, -1, 0}},
+    {{1, 0, 0, 1, 0, 0, 0},
+     2,
+     2,
+     {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6},
+     {3, 0, 0, 1, 0, 3, 0, 0, 1, 0, 1, 0}},
+    {{1, 0, 0, 1, 1, 0, 0},
+     3,
+     9,
+     {0, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6},
+     {3, 0, 0, 1, 0, 1, 0, 3, 0, 0, 1, 0}},
+    {{1, 1, 0, 1, 1, 0, 0},
+     4,
+     4,
+     {-1, 0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6},
+     {1, 0, 3, 0, 0, 1, 0, 3, 0, 0, 1, 0}},
+    {{1, 1, 0, 1, 1, 1, 0},
+     5,
+     11,
+     {-1, 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6},
+     {1, 0, 3, 0, 0, 1, 0, 2, 0, 3, 0, 0}},
+    {{1, 1, 1, 1, 1, 1, 0},
+     6,
+     6,
+     {-1, 0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6},
+     {1, 0, 2, 0, 3, 0, 0, 2, 0, 3, 0, 0}},
     // C# major: B# is in the signature, so pitch class 0 carries no sign of its own.
-    {{1, 1, 1, 1, 1, 1, 1}, 7, 1, {-1, 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6}, {0, 0, 2, 0, 3, 0, 0, 2, 0, 2, 0, 3}},
+    {{1, 1, 1, 1, 1, 1, 1},
+     7,
+     1,
+     {-1, 0, 0, 1, 2, 2, 3, 3, 4, 4, 5, 6},
+     {0, 0, 2, 0, 3, 0, 0, 2, 0, 2, 0, 3}},
 };
 
-int ValidKey(int key) { return key >= 0 && key < kKeyCount ? key : 0; }
+int ValidKey(int key) {
+    return key >= 0 && key < kKeyCount ? key : 0;
+}
 
-int ClampDisplayPitch(int pitch) { return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch; }
+int ClampDisplayPitch(int pitch) {
+    return pitch < 0 ? 0 : pitch > 127 ? 127 : pitch;
+}
 
 namespace {
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
-int StaffOffset(int staff) { return kStaffStepOffset[staff == kLowerStaff ? 1 : 0]; }
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int FloorMod(int a, int b) {
+    return a - FloorDiv(a, b) * b;
+}
+int StaffOffset(int staff) {
+    return kStaffStepOffset[staff == kLowerStaff ? 1 : 0];
+}
 }  // namespace
 
 int SpellPitch(int displayPitch, int staff, int key) {
@@ -42,12 +112,18 @@ int SpellPitch(int displayPitch, int staff, int key) {
 
 int DisplayAccidental(int displayPitch, int key) {
     switch (KeyTable[ValidKey(key)].Accidental[ClampDisplayPitch(displayPitch) % 12]) {
-        case 1: return kSharp;
-        case -1: return kFlat;
-        case 3: return kNatural;
-        case 2: return kDoubleSharp;
-        case -2: return kDoubleFlat;
-        default: return kNoAccidental;
+        case 1:
+            return kSharp;
+        case -1:
+            return kFlat;
+        case 3:
+            return kNatural;
+        case 2:
+            return kDoubleSharp;
+        case -2:
+            return kDoubleFlat;
+        default:
+            return kNoAccidental;
     }
 }
 
@@ -57,11 +133,17 @@ int SignatureAccidental(int step, int key, int staff) {
     return sign > 0 ? kSharp : sign < 0 ? kFlat : kNoAccidental;
 }
 
-int StaffOf(int displayPitch, int splitPoint) { return displayPitch < splitPoint ? kLowerStaff : kUpperStaff; }
+int StaffOf(int displayPitch, int splitPoint) {
+    return displayPitch < splitPoint ? kLowerStaff : kUpperStaff;
+}
 
-int StepLetter(int step, int staff) { return FloorMod(step - StaffOffset(staff), 7); }
+int StepLetter(int step, int staff) {
+    return FloorMod(step - StaffOffset(staff), 7);
+}
 
-int StepOctave(int step, int staff) { return FloorDiv(step - StaffOffset(staff), 7) + 3; }
+int StepOctave(int step, int staff) {
+    return FloorDiv(step - StaffOffset(staff), 7) + 3;
+}
 
 std::string SpelledPitchName(int displayPitch, int step, int staff) {
     static const char kLetters[] = "CDEFGAB";

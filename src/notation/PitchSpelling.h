@@ -10,11 +10,12 @@ namespace velmora {
 inline constexpr int kKeyCount = 15;
 
 struct KeyRow {
-    std::int8_t Signature[7];   // per letter C D E F G A B: +1 sharp, -1 flat, 0 none
-    std::int8_t Count;          // accidentals of the signature
-    std::int8_t Tonic;          // pitch class of the tonic
-    std::int8_t Step[12];       // per pitch class: step within the octave from C (-1 B below, 7 C above)
-    std::int8_t Accidental[12]; // per pitch class: 0 none, 1 sharp, -1 flat, 3 natural, 2 ##, -2 bb
+    std::int8_t Signature[7];  // per letter C D E F G A B: +1 sharp, -1 flat, 0 none
+    std::int8_t Count;         // accidentals of the signature
+    std::int8_t Tonic;         // pitch class of the tonic
+    std::int8_t Step[12];  // per pitch class: step within the octave from C (-1 B below, 7 C above)
+    std::int8_t
+        Accidental[12];  // per pitch class: 0 none, 1 sharp, -1 flat, 3 natural, 2 ##, -2 bb
 };
 
 extern const KeyRow KeyTable[kKeyCount];

@@ -5,11 +5,16 @@ namespace velmora {
 int ScoreItem::ItemWords() const {
     switch (Kind()) {
         case kItemNote:
-        case kItemImportedNote: return kNoteItemWords;
-        case kItemRest: return kRestItemWords;
-        case kItemTie: return kTieItemWords;
-        case kItemBeam: return BeamItemWords(SegmentCount);
-        default: return 0;
+        case kItemImportedNote:
+            return kNoteItemWords;
+        case kItemRest:
+            return kRestItemWords;
+        case kItemTie:
+            return kTieItemWords;
+        case kItemBeam:
+            return BeamItemWords(SegmentCount);
+        default:
+            return 0;
     }
 }
 

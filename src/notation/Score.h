@@ -36,14 +36,16 @@ inline constexpr std::uint8_t kMarkReevaluate = 0x20;  // beam to be rebuilt
 inline constexpr int kNoteItemWords = 23;
 inline constexpr int kRestItemWords = 7;
 inline constexpr int kTieItemWords = 7;
-inline constexpr int BeamItemWords(int segments) { return 4 + 5 * segments; }
+inline constexpr int BeamItemWords(int segments) {
+    return 4 + 5 * segments;
+}
 
 // NoteFlags.
 inline constexpr std::uint8_t kRTie = 0x01;       // tied to the next note
 inline constexpr std::uint8_t kLTie = 0x02;       // tied from the previous note
 inline constexpr std::uint8_t kGroupLong = 0x08;  // the note's beam group holds a quarter or longer
 inline constexpr std::uint8_t kBeamed = 0x10;
-inline constexpr std::uint8_t kStemless = 0x40;   // chord member whose stem another note draws
+inline constexpr std::uint8_t kStemless = 0x40;  // chord member whose stem another note draws
 
 // ValueCode byte: low nibble the value, bit 7 OppositeStem (stem against the segment's first note).
 inline constexpr std::uint8_t kOppositeStem = 0x80;
@@ -75,14 +77,15 @@ inline constexpr int kMaxBeamSegments = 5;
 
 // Clocks of each ValueCode (240 per quarter note): 1 whole ... 7 sixty-fourth, 8 128th.
 inline constexpr int kNoteValueCount = 10;
-inline constexpr int kNoteValueTable[kNoteValueCount] = {32767, 960, 480, 240, 120, 60, 30, 15, 7, 0};
+inline constexpr int kNoteValueTable[kNoteValueCount] = {32767, 960, 480, 240, 120,
+                                                         60,    30,  15,  7,   0};
 
 struct BeamSegment {
     std::uint8_t XPos = 0;  // start column
     std::int8_t YPos = 0;   // segment 0: staff step of the beam at its start
     std::uint8_t EndX = 0;
-    std::int8_t EndY = 0;   // segment 0: staff step at its end
-    std::uint16_t EndTime = 0;  // segment 0: Time of the group's last note or rest
+    std::int8_t EndY = 0;        // segment 0: staff step at its end
+    std::uint16_t EndTime = 0;   // segment 0: Time of the group's last note or rest
     std::uint8_t LevelByte = 0;  // level in bits 0-5, kSegmentHook, kSegmentHookLeft
     std::uint8_t SegmentFlags = 0;
     std::uint8_t Level = 0;
@@ -94,24 +97,25 @@ struct BeamSegment {
 
 struct ScoreItem {
     // Common to every item.
-    std::uint16_t Time = 0;  // clock within the measure
+    std::uint16_t Time = 0;   // clock within the measure
     std::uint8_t Status = 0;  // kind in the high nibble (notes keep a channel nibble)
     std::uint8_t ItemMarks = 0;
     std::uint8_t Staff = 0;  // bits 0-5 the staff; bits 6-7 kept by every writer
 
     // Notes and rests.
-    std::uint8_t ValueCode = 0;    // value in the low nibble, kOppositeStem
+    std::uint8_t ValueCode = 0;  // value in the low nibble, kOppositeStem
     std::uint8_t NoteFlags = 0;
     std::uint8_t TupletRatio = 0;  // 0 none; low nibble n, high nibble d: lasts n/d
     std::uint8_t XPos = 0;         // column 0-255 (notes, rests, ties)
     std::int8_t YPos = 0;          // staff step (notes, rests, ties)
     std::uint8_t DotField = 0;     // Dots 0-1, DotOffset 2-4 (displacement + 6), DotsRight 5
     std::uint8_t DisplayPitch = 0;
-    std::uint16_t Duration = 0;    // played clocks inside this measure
+    std::uint16_t Duration = 0;  // played clocks inside this measure
     std::uint8_t OnVelocity = 0;
     std::uint8_t OffVelocity = 0;
-    std::uint8_t StemField = 0;        // StemDown 7, StemLength 0-6
-    std::uint8_t AccidentalField = 0;  // Accidental 0-2, AccidentalColumn 3-5, HeadRight 6, HeadLeft 7
+    std::uint8_t StemField = 0;  // StemDown 7, StemLength 0-6
+    std::uint8_t AccidentalField =
+        0;  // Accidental 0-2, AccidentalColumn 3-5, HeadRight 6, HeadLeft 7
     std::uint16_t ImportTime = 0;
     // The written start in clocks (the spare word of a note item): the quantized start its chord
     // or triplet slot was written at, shared by every note of the column.
@@ -143,7 +147,9 @@ struct ScoreItem {
     int ItemWords() const;
 
     int Value() const { return ValueCode & 0x0F; }
-    void SetValue(int code) { ValueCode = static_cast<std::uint8_t>((ValueCode & 0xF0) | (code & 0x0F)); }
+    void SetValue(int code) {
+        ValueCode = static_cast<std::uint8_t>((ValueCode & 0xF0) | (code & 0x0F));
+    }
     bool OppositeStem() const { return (ValueCode & kOppositeStem) != 0; }
     bool Has(std::uint8_t noteFlag) const { return (NoteFlags & noteFlag) != 0; }
     void Set(std::uint8_t noteFlag, bool on) {
@@ -153,19 +159,27 @@ struct ScoreItem {
     int TupletDenominator() const { return TupletRatio >> 4; }
 
     int Dots() const { return DotField & 0x03; }
-    void SetDots(int dots) { DotField = static_cast<std::uint8_t>((DotField & ~0x03) | (dots & 0x03)); }
+    void SetDots(int dots) {
+        DotField = static_cast<std::uint8_t>((DotField & ~0x03) | (dots & 0x03));
+    }
     int DotOffset() const { return (DotField >> 2) & 0x07; }  // displacement in steps + 6
     void SetDotOffset(int offset) {
         DotField = static_cast<std::uint8_t>((DotField & ~0x1C) | ((offset & 0x07) << 2));
     }
     bool DotsRight() const { return (DotField & 0x20) != 0; }
-    void SetDotsRight(bool on) { DotField = static_cast<std::uint8_t>(on ? DotField | 0x20 : DotField & ~0x20); }
+    void SetDotsRight(bool on) {
+        DotField = static_cast<std::uint8_t>(on ? DotField | 0x20 : DotField & ~0x20);
+    }
 
     bool StemDown() const { return (StemField & 0x80) != 0; }
-    void SetStemDown(bool down) { StemField = static_cast<std::uint8_t>(down ? StemField | 0x80 : StemField & 0x7F); }
+    void SetStemDown(bool down) {
+        StemField = static_cast<std::uint8_t>(down ? StemField | 0x80 : StemField & 0x7F);
+    }
     int StemLength() const { return StemField & 0x7F; }
     void SetStemLength(int steps) {
-        StemField = static_cast<std::uint8_t>((StemField & 0x80) | (steps < 0 ? 0 : steps > 127 ? 127 : steps));
+        StemField = static_cast<std::uint8_t>((StemField & 0x80) | (steps < 0     ? 0
+                                                                    : steps > 127 ? 127
+                                                                                  : steps));
     }
 
     int Accidental() const { return AccidentalField & 0x07; }
@@ -174,15 +188,18 @@ struct ScoreItem {
     }
     int AccidentalColumn() const { return (AccidentalField >> 3) & 0x07; }
     void SetAccidentalColumn(int column) {
-        AccidentalField = static_cast<std::uint8_t>((AccidentalField & ~0x38) | ((column & 0x07) << 3));
+        AccidentalField =
+            static_cast<std::uint8_t>((AccidentalField & ~0x38) | ((column & 0x07) << 3));
     }
     bool HeadRight() const { return (AccidentalField & 0x40) != 0; }
     void SetHeadRight(bool on) {
-        AccidentalField = static_cast<std::uint8_t>(on ? AccidentalField | 0x40 : AccidentalField & ~0x40);
+        AccidentalField =
+            static_cast<std::uint8_t>(on ? AccidentalField | 0x40 : AccidentalField & ~0x40);
     }
     bool HeadLeft() const { return (AccidentalField & 0x80) != 0; }
     void SetHeadLeft(bool on) {
-        AccidentalField = static_cast<std::uint8_t>(on ? AccidentalField | 0x80 : AccidentalField & 0x7F);
+        AccidentalField =
+            static_cast<std::uint8_t>(on ? AccidentalField | 0x80 : AccidentalField & 0x7F);
     }
 };
 
@@ -232,7 +249,8 @@ public:
     int Track = 0;
 
 private:
-    std::deque<ScoreMeasure> measures_;  // [0] is the leading node; a deque keeps references on append
+    std::deque<ScoreMeasure>
+        measures_;  // [0] is the leading node; a deque keeps references on append
 };
 
 // Inserts an item into score measure i before the first live item that starts later than time,

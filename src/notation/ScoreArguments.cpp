@@ -47,30 +47,36 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
                 return false;
             }
         } else if (a == "--track") {
-            if (!value(v) || !number(v, 1, kTrackCount, "a track number from 1 to 64", out.Track)) return false;
+            if (!value(v) || !number(v, 1, kTrackCount, "a track number from 1 to 64", out.Track))
+                return false;
             --out.Track;
             haveTrack = true;
         } else if (a == "--first") {
-            if (!value(v) || !number(v, 1, kMaxMeasures, "a measure number from 1 to 9999", out.FirstMeasure)) {
+            if (!value(v) ||
+                !number(v, 1, kMaxMeasures, "a measure number from 1 to 9999", out.FirstMeasure)) {
                 return false;
             }
             --out.FirstMeasure;
         } else if (a == "--count") {
-            if (!value(v) || !number(v, 1, kMaxMeasures, "a number of measures from 1 to 9999", out.Count)) {
+            if (!value(v) ||
+                !number(v, 1, kMaxMeasures, "a number of measures from 1 to 9999", out.Count)) {
                 return false;
             }
         } else if (a == "--transcribe") {
             if (!value(v)) return false;
-            if (!ReadNumber(v, 1, 960, out.TranscribeValue) || !ValidTranscribeValue(out.TranscribeValue)) {
-                error = "--transcribe must be 480, 240, 120, 60, 30 or 15, not \"" + std::string(v) + "\"";
+            if (!ReadNumber(v, 1, 960, out.TranscribeValue) ||
+                !ValidTranscribeValue(out.TranscribeValue)) {
+                error = "--transcribe must be 480, 240, 120, 60, 30 or 15, not \"" +
+                        std::string(v) + "\"";
                 return false;
             }
         } else if (a == "--split") {
             if (!value(v)) return false;
             std::optional<int> pitch = ParsePitch(v);
             if (!pitch || *pitch < 1 || *pitch > 127) {
-                error = "--split must be a key number from 1 to 127 or a note name such as C3, not \"" +
-                        std::string(v) + "\"";
+                error =
+                    "--split must be a key number from 1 to 127 or a note name such as C3, not \"" +
+                    std::string(v) + "\"";
                 return false;
             }
             out.SplitPoint = *pitch;

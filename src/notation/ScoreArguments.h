@@ -1,6 +1,7 @@
 #pragma once
 // The options of the score command-line tool, checked where they enter:
-//   FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] --dump | --dump-items
+//   FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH]
+//   --dump | --dump-items
 // --dump writes the written notes and rests, --dump-items every item with its layout fields
 // (see notation/ScoreDump.h); exactly one of them is given.
 #include <string>
@@ -13,14 +14,16 @@ struct ScoreArguments {
     int FirstMeasure = 0;  // 0-based (given from 1)
     int Count = -1;        // -1: to the end of the track
     int TranscribeValue = 60;
-    int SplitPoint = 0;    // 0: the track's own, middle C when it has none
+    int SplitPoint = 0;      // 0: the track's own, middle C when it has none
     bool Dump = false;       // the written notes and rests
     bool DumpItems = false;  // every item with its layout fields
 };
 
 inline constexpr const char* kScoreUsage =
-    "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] --dump | --dump-items\n"
-    "             score FILE --track N [--first M] [--count K] [--size 16|20|24|36] --pdf OUT.pdf | --svg OUT.svg | --png OUT.png";
+    "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] "
+    "--dump | --dump-items\n"
+    "             score FILE --track N [--first M] [--count K] [--size 16|20|24|36] --pdf OUT.pdf "
+    "| --svg OUT.svg | --png OUT.png";
 
 // False with a message naming the faulty option.
 bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string& error);

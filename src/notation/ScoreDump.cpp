@@ -12,12 +12,18 @@ namespace {
 
 const char* AccidentalText(int sign) {
     switch (sign) {
-        case kSharp: return "#";
-        case kFlat: return "b";
-        case kNatural: return "n";
-        case kDoubleSharp: return "##";
-        case kDoubleFlat: return "bb";
-        default: return "-";
+        case kSharp:
+            return "#";
+        case kFlat:
+            return "b";
+        case kNatural:
+            return "n";
+        case kDoubleSharp:
+            return "##";
+        case kDoubleFlat:
+            return "bb";
+        default:
+            return "-";
     }
 }
 
@@ -48,7 +54,8 @@ std::string ScoreDumpText(const ScoreList& score) {
             std::vector<StaffColumn> columns = StaffColumns(m, staff);
             std::vector<Line> lines;
             for (const ScoreItem& it : m.Items) {
-                if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest())) continue;
+                if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest()))
+                    continue;
                 auto col = std::find_if(columns.begin(), columns.end(),
                                         [&](const StaffColumn& c) { return c.XPos == it.XPos; });
                 const int onset = col != columns.end() ? col->Onset : 0;
@@ -56,24 +63,27 @@ std::string ScoreDumpText(const ScoreList& score) {
                 if (it.IsNote() && it.Has(kBeamed)) {
                     for (std::size_t b = 0; b < beams.size(); ++b) {
                         const ScoreItem& bm = *beams[b];
-                        if (bm.StaffIndex() == staff && it.XPos >= bm.Segments[0].XPos && it.XPos <= bm.Segments[0].EndX) {
+                        if (bm.StaffIndex() == staff && it.XPos >= bm.Segments[0].XPos &&
+                            it.XPos <= bm.Segments[0].EndX) {
                             beam = std::to_string(b + 1);
                             break;
                         }
                     }
                 }
                 const int value = it.Value() >= 1 && it.Value() <= 8 ? 1 << (it.Value() - 1) : 0;
-                std::string text = std::to_string(measureNumber) + '\t' + (staff == kUpperStaff ? "U" : "L") + '\t' +
-                                   std::to_string(onset) + '\t' + (it.IsNote() ? "N" : "R") + '\t' +
-                                   (it.IsNote() ? SpelledPitchName(it.DisplayPitch, it.YPos, staff) : "-") + '\t' +
-                                   (it.IsNote() && !it.Has(kLTie) ? AccidentalText(it.Accidental()) : "-") + '\t' +
-                                   std::to_string(value) + '\t' + std::to_string(it.Dots()) + '\t' +
-                                   (it.TupletRatio == kTriplet ? "3:2"
-                                    : it.TupletRatio != 0 ? std::to_string(it.TupletDenominator()) + ':' +
-                                                                std::to_string(it.TupletNumerator())
-                                                          : "-") +
-                                   '\t' + (it.IsNote() && it.Has(kRTie) ? "tie" : "-") + '\t' + beam + '\n';
-                lines.push_back({onset, it.IsRest() ? 0 : 1, it.IsNote() ? it.DisplayPitch : 0, std::move(text)});
+                std::string text =
+                    std::to_string(measureNumber) + '\t' + (staff == kUpperStaff ? "U" : "L") +
+                    '\t' + std::to_string(onset) + '\t' + (it.IsNote() ? "N" : "R") + '\t' +
+                    (it.IsNote() ? SpelledPitchName(it.DisplayPitch, it.YPos, staff) : "-") + '\t' +
+                    (it.IsNote() && !it.Has(kLTie) ? AccidentalText(it.Accidental()) : "-") + '\t' +
+                    std::to_string(value) + '\t' + std::to_string(it.Dots()) + '\t' +
+                    (it.TupletRatio == kTriplet ? "3:2"
+                     : it.TupletRatio != 0      ? std::to_string(it.TupletDenominator()) + ':' +
+                                                 std::to_string(it.TupletNumerator())
+                                           : "-") +
+                    '\t' + (it.IsNote() && it.Has(kRTie) ? "tie" : "-") + '\t' + beam + '\n';
+                lines.push_back({onset, it.IsRest() ? 0 : 1, it.IsNote() ? it.DisplayPitch : 0,
+                                 std::move(text)});
             }
             std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
                 if (a.onset != b.onset) return a.onset < b.onset;
@@ -120,11 +130,15 @@ void Field(std::string& line, const char* name, const std::string& value) {
     line += '=';
     line += value;
 }
-void Field(std::string& line, const char* name, int value) { Field(line, name, std::to_string(value)); }
+void Field(std::string& line, const char* name, int value) {
+    Field(line, name, std::to_string(value));
+}
 
 }  // namespace
 
-bool DumpScore(const ScoreList& score, std::FILE* out) { return WriteText(ScoreDumpText(score), out); }
+bool DumpScore(const ScoreList& score, std::FILE* out) {
+    return WriteText(ScoreDumpText(score), out);
+}
 
 std::string ScoreItemsText(const ScoreList& score) {
     std::string out;
@@ -134,14 +148,14 @@ std::string ScoreItemsText(const ScoreList& score) {
         int index = 0;
         for (const ScoreItem& it : m.Items) {
             if (!it.Live()) continue;
-            const char* kind = it.Kind() == kItemNote          ? "note"
+            const char* kind = it.Kind() == kItemNote           ? "note"
                                : it.Kind() == kItemImportedNote ? "wait"
                                : it.IsRest()                    ? "rest"
                                : it.IsTie()                     ? "tie"
                                : it.IsBeam()                    ? "beam"
                                                                 : "other";
-            std::string line = std::to_string(measureNumber) + '\t' + std::to_string(index++) + '\t' + kind + '\t' +
-                               (it.StaffIndex() == kUpperStaff ? "U" : "L");
+            std::string line = std::to_string(measureNumber) + '\t' + std::to_string(index++) +
+                               '\t' + kind + '\t' + (it.StaffIndex() == kUpperStaff ? "U" : "L");
             Field(line, "time", it.Time);
             if (it.IsNote() || it.IsRest()) {
                 Field(line, "written", it.WrittenTime);
@@ -153,11 +167,17 @@ std::string ScoreItemsText(const ScoreList& score) {
                 Field(line, "tuplet", TupletText(it));
                 if (it.IsNote()) {
                     Field(line, "flags", NoteFlagsText(it));
-                    Field(line, "stem", std::string(it.StemDown() ? "down/" : "up/") + std::to_string(it.StemLength()));
+                    Field(line, "stem",
+                          std::string(it.StemDown() ? "down/" : "up/") +
+                              std::to_string(it.StemLength()));
                     Field(line, "acc",
-                          std::string(AccidentalText(it.Accidental())) + '/' + std::to_string(it.AccidentalColumn()) +
-                              '/' + (it.HeadRight() ? "r" : it.HeadLeft() ? "l" : "-"));
-                    Field(line, "dot", std::to_string(it.DotOffset()) + (it.DotsRight() ? "r" : ""));
+                          std::string(AccidentalText(it.Accidental())) + '/' +
+                              std::to_string(it.AccidentalColumn()) + '/' +
+                              (it.HeadRight()  ? "r"
+                               : it.HeadLeft() ? "l"
+                                               : "-"));
+                    Field(line, "dot",
+                          std::to_string(it.DotOffset()) + (it.DotsRight() ? "r" : ""));
                 }
                 Field(line, "dur", it.Duration);
             } else if (it.IsTie()) {
@@ -180,8 +200,10 @@ std::string ScoreItemsText(const ScoreList& score) {
                 for (int k = 0; k < count; ++k) {
                     const BeamSegment& s = it.Segments[static_cast<std::size_t>(k)];
                     Field(line, "seg",
-                          std::to_string(s.BeamLevel()) + ':' + std::to_string(s.XPos) + '-' + std::to_string(s.EndX) +
-                              ':' + (s.Hook() ? (s.HookLeft() ? "l" : "r") : "-") + ':' + Hex(s.SegmentFlags));
+                          std::to_string(s.BeamLevel()) + ':' + std::to_string(s.XPos) + '-' +
+                              std::to_string(s.EndX) + ':' +
+                              (s.Hook() ? (s.HookLeft() ? "l" : "r") : "-") + ':' +
+                              Hex(s.SegmentFlags));
                 }
             }
             out += line;
@@ -191,6 +213,8 @@ std::string ScoreItemsText(const ScoreList& score) {
     return out;
 }
 
-bool DumpScoreItems(const ScoreList& score, std::FILE* out) { return WriteText(ScoreItemsText(score), out); }
+bool DumpScoreItems(const ScoreList& score, std::FILE* out) {
+    return WriteText(ScoreItemsText(score), out);
+}
 
 }  // namespace velmora

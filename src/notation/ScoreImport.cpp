@@ -35,7 +35,9 @@ NoteEvent ReadNote(const std::uint8_t* e) {
     return n;
 }
 
-bool IsNoteAt(const std::uint8_t* e) { return IsNoteStatus(e[2]); }
+bool IsNoteAt(const std::uint8_t* e) {
+    return IsNoteStatus(e[2]);
+}
 
 // Accidental memory of one staff: the sign last written at each staff step of the measure.
 class AccidentalMemory {
@@ -57,12 +59,15 @@ int Column(int time, int cpm) {
     return c > 255 ? 255 : c < 0 ? 0 : static_cast<int>(c);
 }
 
-bool ShortTie(int startColumn) { return 256 - startColumn < 64; }
+bool ShortTie(int startColumn) {
+    return 256 - startColumn < 64;
+}
 
 }  // namespace
 
 bool StartsOnBarLine(int time, int cpm, int transcribeValue) {
-    if (!ValidTranscribeValue(transcribeValue) || cpm <= 0 || time <= 0 || time >= cpm) return false;
+    if (!ValidTranscribeValue(transcribeValue) || cpm <= 0 || time <= 0 || time >= cpm)
+        return false;
     const int lastGrid = ((cpm - 1) / transcribeValue) * transcribeValue;
     return time > lastGrid && cpm - time < time - lastGrid;
 }
@@ -80,7 +85,8 @@ void SetMeasureHeader(ScoreMeasure& node, const ConductorMeasure& c) {
         node.MeterBottom = 4;
     }
     if (node.ClocksPerBeat == 0 || node.ClocksPerBeat > node.ClocksPerMeasure) {
-        node.ClocksPerBeat = static_cast<std::uint16_t>(node.ClocksPerMeasure < 240 ? node.ClocksPerMeasure : 240);
+        node.ClocksPerBeat =
+            static_cast<std::uint16_t>(node.ClocksPerMeasure < 240 ? node.ClocksPerMeasure : 240);
     }
 }
 
@@ -88,7 +94,8 @@ bool NeedsChordOrder(const MeasureBlock& measure) {
     bool needed = false;
     const std::uint8_t* prev = nullptr;
     ForEachEvent(measure, [&](const std::uint8_t* e, std::size_t) {
-        if (prev != nullptr && IsNoteAt(prev) && IsNoteAt(e) && EventTime(prev) == EventTime(e) && prev[3] < e[3]) {
+        if (prev != nullptr && IsNoteAt(prev) && IsNoteAt(e) && EventTime(prev) == EventTime(e) &&
+            prev[3] < e[3]) {
             needed = true;
             return false;
         }
@@ -121,8 +128,9 @@ void OrderChordNotes(MeasureBlock& measure) {
     }
 }
 
-bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const MeasureBlock* previous, int key,
-                   const ImportSettings& settings, bool carryToNext) {
+bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
+                   const MeasureBlock* previous, int key, const ImportSettings& settings,
+                   bool carryToNext) {
     ScoreMeasure* node = score.ScoreMeasureAt(i);
     if (node == nullptr) return false;
     ScoreMeasure* before = score.ScoreMeasureAt(i - 1);
@@ -131,10 +139,15 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
     std::vector<ScoreItem> items;
     AccidentalMemory memory[2];
 
-    auto displayPitch = [&](int pitch) { return ClampDisplayPitch(pitch + 12 * settings.OctaveView); };
-    auto live = [](const NoteEvent& n) { return n.Flag != kFlagRemoved && n.Flag != kFlagRemovedLater; };
+    auto displayPitch = [&](int pitch) {
+        return ClampDisplayPitch(pitch + 12 * settings.OctaveView);
+    };
+    auto live = [](const NoteEvent& n) {
+        return n.Flag != kFlagRemoved && n.Flag != kFlagRemovedLater;
+    };
     const bool carrying = settings.TranscribeValue > 0 && previous != nullptr && before != nullptr;
-    const int beforeCpm = before != nullptr && before->ClocksPerMeasure > 0 ? before->ClocksPerMeasure : 960;
+    const int beforeCpm =
+        before != nullptr && before->ClocksPerMeasure > 0 ? before->ClocksPerMeasure : 960;
     // A piece of the measure before that was carried to this downbeat.
     auto carried = [&](const NoteEvent& n) {
         return carrying && !(n.Attribute & kContinuedFromPrevious) &&
@@ -161,7 +174,8 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
                         return true;
                     }
                     joined.push_back(at);
-                    n.Duration = static_cast<std::uint16_t>(std::min(65535, n.Duration + c.Duration));
+                    n.Duration =
+                        static_cast<std::uint16_t>(std::min(65535, n.Duration + c.Duration));
                     n.Attribute = c.Attribute & kContinuesToNext;
                     return false;
                 });
@@ -172,7 +186,8 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
     }
     const std::size_t carriedCount = events.size();
     ForEachEvent(measure, [&](const std::uint8_t* e, std::size_t at) {
-        if (!IsNoteAt(e) || std::find(joined.begin(), joined.end(), at) != joined.end()) return true;
+        if (!IsNoteAt(e) || std::find(joined.begin(), joined.end(), at) != joined.end())
+            return true;
         NoteEvent ev = ReadNote(e);
         if (!live(ev)) return true;
         if (carryToNext && !(ev.Attribute & kContinuedFromPrevious) &&
@@ -196,8 +211,11 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
         if (ltie && ev.Duration <= 60) {
             if (before != nullptr) {
                 for (ScoreItem& it : before->Items) {
-                    if (!it.Live() || it.Kind() != kItemImportedNote || !it.Has(kRTie) || it.DisplayPitch != dp) continue;
-                    int t = FindTie(*before, it.StaffIndex(), it.XPos, it.YPos, TieLookup::Starting);
+                    if (!it.Live() || it.Kind() != kItemImportedNote || !it.Has(kRTie) ||
+                        it.DisplayPitch != dp)
+                        continue;
+                    int t =
+                        FindTie(*before, it.StaffIndex(), it.XPos, it.YPos, TieLookup::Starting);
                     if (t >= 0) before->Items[static_cast<std::size_t>(t)].ItemMarks = kMarkDeleted;
                     it.Duration = static_cast<std::uint16_t>(it.Duration + ev.Duration);
                     it.Set(kRTie, false);
@@ -212,8 +230,8 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
             ForEachEvent(*previous, [&](const std::uint8_t* p, std::size_t) {
                 if (IsNoteAt(p)) {
                     NoteEvent pn = ReadNote(p);
-                    if (pn.Flag < kFlagRemoved && pn.Pitch == ev.Pitch && (pn.Attribute & kContinuesToNext) &&
-                        pn.Duration <= 60 && !carried(pn)) {
+                    if (pn.Flag < kFlagRemoved && pn.Pitch == ev.Pitch &&
+                        (pn.Attribute & kContinuesToNext) && pn.Duration <= 60 && !carried(pn)) {
                         shortPiece = true;
                         return false;
                     }
@@ -224,11 +242,14 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const M
                 ltie = false;
                 if (before != nullptr) {
                     for (ScoreItem& it : before->Items) {
-                        if (!it.Live() || !it.IsNote() || !it.Has(kRTie) || it.DisplayPitch != dp || it.Duration > 60) {
+                        if (!it.Live() || !it.IsNote() || !it.Has(kRTie) || it.DisplayPitch != dp ||
+                            it.Duration > 60) {
                             continue;
                         }
-                        int t = FindTie(*before, it.StaffIndex(), it.XPos, it.YPos, TieLookup::Starting);
-                        if (t >= 0) before->Items[static_cast<std::size_t>(t)].ItemMarks = kMarkDeleted;
+                        int t = FindTie(*before, it.StaffIndex(), it.XPos, it.YPos,
+                                        TieLookup::Starting);
+                        if (t >= 0)
+                            before->Items[static_cast<std::size_t>(t)].ItemMarks = kMarkDeleted;
                         it.ItemMarks = kMarkDeleted;
                         break;
                     }

@@ -36,8 +36,9 @@ void OrderChordNotes(MeasureBlock& measure);
 // With a TranscribeValue set, a note of previous that starts on its bar line (by the header of
 // score measure i-1) is written at Time 0 of this measure, joined with its tied continuation;
 // with carryToNext the measure's own notes on its bar line are left to the next measure.
-bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure, const MeasureBlock* previous, int key,
-                   const ImportSettings& settings, bool carryToNext = false);
+bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
+                   const MeasureBlock* previous, int key, const ImportSettings& settings,
+                   bool carryToNext = false);
 
 // Copies the conductor values the layout needs into a score measure, holding damaged values
 // (no clocks, no beat, no meter) to 4/4 so no layout step divides by zero.

@@ -64,13 +64,14 @@ int RestLength(int start, int end, const ScoreMeasure& measure) {
     if (r > 0 && gap + r > beat) gap = beat - r;
     if (gap < beat) return gap;
     int half = mlen / 2;
-    if ((start == 0 || start == half) && measure.MeterTop == measure.MeterBottom && half <= gap) return half;
+    if ((start == 0 || start == half) && measure.MeterTop == measure.MeterBottom && half <= gap)
+        return half;
     return beat - r;
 }
 
 bool KeepWhole(int pos, int k, int val, int qt, int mlen) {
-    if (pos == 0 && (qt + val == mlen || (qt == 0 && val == 480) || val == 120 || val == 240 || val == 480 ||
-                     val == 720)) {
+    if (pos == 0 && (qt + val == mlen || (qt == 0 && val == 480) || val == 120 || val == 240 ||
+                     val == 480 || val == 720)) {
         return true;
     }
     if (k % 2 == 1 && val == 360 && (pos == 0 || pos == 120)) return true;
@@ -80,19 +81,25 @@ bool KeepWhole(int pos, int k, int val, int qt, int mlen) {
 
 int RestStep(int valueCode) {
     switch (valueCode) {
-        case 4: return 7;
+        case 4:
+            return 7;
         case 5:
-        case 6: return 5;
-        case 7: return 3;
-        case 8: return 2;
-        default: return 6;
+        case 6:
+            return 5;
+        case 7:
+            return 3;
+        case 8:
+            return 2;
+        default:
+            return 6;
     }
 }
 
 int FindTie(const ScoreMeasure& m, int staff, int column, int step, TieLookup mode) {
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         const ScoreItem& t = m.Items[static_cast<std::size_t>(idx)];
-        if (!t.Live() || !t.IsTie() || (t.RedFlags & kTieIgnored) || t.StaffIndex() != staff) continue;
+        if (!t.Live() || !t.IsTie() || (t.RedFlags & kTieIgnored) || t.StaffIndex() != staff)
+            continue;
         switch (mode) {
             case TieLookup::Starting:
                 if (t.XPos == column && t.YPos == step) return idx;
@@ -119,8 +126,8 @@ std::int8_t TieCurve(bool below, int startColumn, int endColumn, bool intoNext) 
 
 }  // namespace
 
-int AddTie(ScoreMeasure& m, int staff, int time, bool intoNext, int endTime, int startColumn, int endColumn,
-           int step, bool below) {
+int AddTie(ScoreMeasure& m, int staff, int time, bool intoNext, int endTime, int startColumn,
+           int endColumn, int step, bool below) {
     ScoreItem& t = InsertItemAt(m, time);
     t.Status = kItemTie;
     t.SetStaff(staff);
@@ -138,7 +145,9 @@ bool TieDirection(const ScoreMeasure& m, const ScoreItem& note) {
     int count = 0;
     int highest = -32768, lowest = 32767;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != note.StaffIndex() || it.XPos != note.XPos) continue;
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != note.StaffIndex() ||
+            it.XPos != note.XPos)
+            continue;
         ++count;
         highest = std::max(highest, static_cast<int>(it.YPos));
         lowest = std::min(lowest, static_cast<int>(it.YPos));
@@ -159,8 +168,8 @@ void ResetItem(ScoreMeasure& m, int index) {
             bool tiedOn = true;
             for (std::size_t k = static_cast<std::size_t>(index) + 1; k < m.Items.size(); ++k) {
                 ScoreItem& next = m.Items[k];
-                if (!next.Live() || !next.IsNote() || next.XPos <= it.XPos || next.DisplayPitch != it.DisplayPitch ||
-                    next.StaffIndex() != it.StaffIndex()) {
+                if (!next.Live() || !next.IsNote() || next.XPos <= it.XPos ||
+                    next.DisplayPitch != it.DisplayPitch || next.StaffIndex() != it.StaffIndex()) {
                     continue;
                 }
                 if (!next.Has(kLTie)) break;
@@ -187,7 +196,8 @@ std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff) {
     std::map<int, int> values;  // column -> written value of its stem note or rest
     std::map<int, bool> fromStem;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest())) continue;
+        if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest()))
+            continue;
         bool stem = it.IsRest() || !it.Has(kStemless);
         auto at = values.find(it.XPos);
         if (at == values.end() || (stem && !fromStem[it.XPos])) {
@@ -219,7 +229,8 @@ std::vector<int> WrittenOrder(const ScoreMeasure& m, int staff) {
         if (StaffEntry(m.Items[static_cast<std::size_t>(idx)], staff)) order.push_back(idx);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return m.Items[static_cast<std::size_t>(a)].XPos < m.Items[static_cast<std::size_t>(b)].XPos;
+        return m.Items[static_cast<std::size_t>(a)].XPos <
+               m.Items[static_cast<std::size_t>(b)].XPos;
     });
     return order;
 }
@@ -237,11 +248,13 @@ void CutChord(ScoreMeasure& m, Chord& chord) {
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
         std::vector<int> onStaff;
         for (int idx : chord.notes) {
-            if (m.Items[static_cast<std::size_t>(idx)].StaffIndex() == staff) onStaff.push_back(idx);
+            if (m.Items[static_cast<std::size_t>(idx)].StaffIndex() == staff)
+                onStaff.push_back(idx);
         }
         if (static_cast<int>(onStaff.size()) <= kMaxChordNotes) continue;
         std::stable_sort(onStaff.begin(), onStaff.end(), [&](int a, int b) {
-            return m.Items[static_cast<std::size_t>(a)].DisplayPitch > m.Items[static_cast<std::size_t>(b)].DisplayPitch;
+            return m.Items[static_cast<std::size_t>(a)].DisplayPitch >
+                   m.Items[static_cast<std::size_t>(b)].DisplayPitch;
         });
         const std::size_t keep = kMaxChordNotes / 2;
         for (std::size_t k = keep; k + keep < onStaff.size(); ++k) {
@@ -250,7 +263,8 @@ void CutChord(ScoreMeasure& m, Chord& chord) {
             chord.sum -= it.Duration;
         }
     }
-    std::erase_if(chord.notes, [&](int idx) { return m.Items[static_cast<std::size_t>(idx)].Deleted(); });
+    std::erase_if(chord.notes,
+                  [&](int idx) { return m.Items[static_cast<std::size_t>(idx)].Deleted(); });
 }
 
 // Closes a chord at T, the quantized start of the next chord or the measure's length.
@@ -258,7 +272,9 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
                 std::array<bool, 256>& used) {
     if (chord.notes.empty()) return;
     CutChord(m, chord);
-    auto note = [&](int k) -> ScoreItem& { return m.Items[static_cast<std::size_t>(chord.notes[static_cast<std::size_t>(k)])]; };
+    auto note = [&](int k) -> ScoreItem& {
+        return m.Items[static_cast<std::size_t>(chord.notes[static_cast<std::size_t>(k)])];
+    };
     const int count = static_cast<int>(chord.notes.size());
     int avg = static_cast<int>(chord.sum / count);
     ScoreItem& first = note(0);
@@ -287,7 +303,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
     } else if (L < g.Res) {
         L = g.Res;
     }
-    // Nor is it written past the bar line (a measure shorter than the grid, or the last grid point).
+    // Nor is it written past the bar line (a measure shorter than the grid, or the last grid
+    // point).
     if (qt + L > g.Length) L = std::max(1, g.Length - qt);
 
     std::uint8_t mark = 0;
@@ -338,7 +355,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
         }
         if (it.Has(kLTie)) {
             if (ScoreMeasure* prev = score.ScoreMeasureAt(i - 1)) {
-                int t = FindTie(*prev, it.StaffIndex(), oldColumn, it.YPos, TieLookup::EndingAcross);
+                int t =
+                    FindTie(*prev, it.StaffIndex(), oldColumn, it.YPos, TieLookup::EndingAcross);
                 if (t >= 0) {
                     ScoreItem& tie = prev->Items[static_cast<std::size_t>(t)];
                     tie.EndX = static_cast<std::uint8_t>(x);
@@ -366,7 +384,8 @@ void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, const Mea
         if (it.StaffIndex() != staff) continue;
         int t = it.Time;
         int qt = g.Quantize(t);
-        const bool joins = !chord.notes.empty() && (std::abs(t - tprev) < g.Off || std::abs(qt - chord.start) < g.Off);
+        const bool joins = !chord.notes.empty() &&
+                           (std::abs(t - tprev) < g.Off || std::abs(qt - chord.start) < g.Off);
         it.ItemMarks = 0;
         it.SetHeadRight(false);
         it.SetHeadLeft(false);
@@ -396,23 +415,27 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
             if (slots != 3) return;
             bool triplet = true;
             for (int s = 0; s < 3; ++s) {
-                int d = m.Items[static_cast<std::size_t>(slotItem[static_cast<std::size_t>(s)])].Duration;
+                int d = m.Items[static_cast<std::size_t>(slotItem[static_cast<std::size_t>(s)])]
+                            .Duration;
                 if (std::abs(d - W / 3) >= tolerance) triplet = false;
             }
             if (!triplet) {
-                triplet = std::abs(slotTime[0] - S) < tolerance && std::abs(slotTime[1] - (S + W / 3)) < tolerance &&
+                triplet = std::abs(slotTime[0] - S) < tolerance &&
+                          std::abs(slotTime[1] - (S + W / 3)) < tolerance &&
                           std::abs(slotTime[2] - (E - W / 3)) < tolerance;
             }
             if (!triplet) return;
             // The whole column of each window item goes into the triplet: notes of one chord
             // whose played starts fell into different slots keep one rhythm.
             std::map<int, int> columnSlot;
-            for (auto [idx, slot] : window) columnSlot.emplace(m.Items[static_cast<std::size_t>(idx)].XPos, slot);
+            for (auto [idx, slot] : window)
+                columnSlot.emplace(m.Items[static_cast<std::size_t>(idx)].XPos, slot);
             std::vector<std::pair<int, int>> members;
             for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
                 const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
                 auto at = columnSlot.find(it.XPos);
-                if (StaffEntry(it, staff) && at != columnSlot.end()) members.push_back({idx, at->second});
+                if (StaffEntry(it, staff) && at != columnSlot.end())
+                    members.push_back({idx, at->second});
             }
             // A triplet owns its window: a note written inside it that is no member of it
             // (one that fell outside the three slots) keeps the window in plain values.
@@ -486,7 +509,8 @@ int WritableLength(int len) {
     return best > 0 ? best : len;
 }
 
-void InsertRest(ScoreMeasure& m, int staff, const MeasureGrid& g, int start, int len, std::array<bool, 256>& used) {
+void InsertRest(ScoreMeasure& m, int staff, const MeasureGrid& g, int start, int len,
+                std::array<bool, 256>& used) {
     ScoreItem& r = InsertItemAt(m, start);
     r.Status = kItemRest;
     r.SetStaff(staff);
@@ -561,7 +585,9 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
             bool split = true;
             if (!force && end <= nextBeat) split = false;
             if (split && nextBeat == g.Length) force = true;
-            if (split && !force && val <= g.Length && KeepWhole(pos, nextBeat / b, val, qt, g.Length)) split = false;
+            if (split && !force && val <= g.Length &&
+                KeepWhole(pos, nextBeat / b, val, qt, g.Length))
+                split = false;
             int L = val;
             if (split) {
                 if (g.Length < val) {
@@ -591,7 +617,8 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
                 }
                 r.remainderStart = qt + L;
                 r.remainderLength = val - L;
-                if (r.remainderStart + r.remainderLength > g.Length) r.remainderLength = g.Length - r.remainderStart;
+                if (r.remainderStart + r.remainderLength > g.Length)
+                    r.remainderLength = g.Length - r.remainderStart;
                 if (r.remainderLength < 1) r.remainderLength = 1;
                 r.copy = it;
                 r.copy.Set(kLTie, true);
@@ -652,22 +679,23 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
                 firstPiece = false;
             } else {
                 // Tie from the piece before.
-                AddTie(m, staff, r.pieceTime, false, start, g.Column(r.pieceTime), copy.XPos, copy.YPos,
-                       TieDirection(m, copy));
+                AddTie(m, staff, r.pieceTime, false, start, g.Column(r.pieceTime), copy.XPos,
+                       copy.YPos, TieDirection(m, copy));
             }
             r.pieceTime = start;
             left -= piece;
             start += piece;
             if (left > 0 && start >= g.Length) break;
             if (left == 0 && tiedOn && r.tieEndColumn >= 0) {
-                AddTie(m, staff, copy.Time, true, 0, copy.XPos, r.tieEndColumn, copy.YPos, TieDirection(m, copy));
+                AddTie(m, staff, copy.Time, true, 0, copy.XPos, r.tieEndColumn, copy.YPos,
+                       TieDirection(m, copy));
             }
         }
     }
     for (const SplitRecord& r : records) {
         if (r.remainderStart >= g.Length) continue;
-        AddTie(m, staff, r.time, false, r.remainderStart, r.column, g.Column(r.remainderStart), r.step,
-               TieDirection(m, r.copy));
+        AddTie(m, staff, r.time, false, r.remainderStart, r.column, g.Column(r.remainderStart),
+               r.step, TieDirection(m, r.copy));
     }
 }
 
@@ -680,7 +708,8 @@ void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureG
     for (const StaffColumn& c : columns) LayoutChord(m, staff, c.XPos, true, true, true, false);
     if (columns.size() == 1) {
         for (ScoreItem& it : m.Items) {
-            if (StaffEntry(it, staff) && it.IsRest() && it.XPos == columns[0].XPos && it.Value() == 1) {
+            if (StaffEntry(it, staff) && it.IsRest() && it.XPos == columns[0].XPos &&
+                it.Value() == 1) {
                 it.XPos = 128;
                 return;
             }
@@ -688,8 +717,11 @@ void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureG
     }
     std::array<int, 256> moved;
     moved.fill(-1);
-    for (const StaffColumn& c : columns) moved[static_cast<std::size_t>(c.XPos)] = g.Column(c.Onset);
-    auto to = [&](int x) { return moved[static_cast<std::size_t>(x)] >= 0 ? moved[static_cast<std::size_t>(x)] : x; };
+    for (const StaffColumn& c : columns)
+        moved[static_cast<std::size_t>(c.XPos)] = g.Column(c.Onset);
+    auto to = [&](int x) {
+        return moved[static_cast<std::size_t>(x)] >= 0 ? moved[static_cast<std::size_t>(x)] : x;
+    };
     ScoreMeasure* prev = score.ScoreMeasureAt(i - 1);
     for (ScoreItem& it : m.Items) {
         if (!it.Live() || it.StaffIndex() != staff) continue;

@@ -12,20 +12,28 @@ namespace velmora {
 
 FileError FileErrorFromErrno(int err) {
     switch (err) {
-        case 0: return FileError::None;
+        case 0:
+            return FileError::None;
         case ENOENT:
-        case ENOTDIR: return FileError::NotFound;
+        case ENOTDIR:
+            return FileError::NotFound;
         case EACCES:
-        case EPERM: return FileError::AccessDenied;
+        case EPERM:
+            return FileError::AccessDenied;
         case ENOSPC:
-        case EDQUOT: return FileError::DiskFull;
-        case EROFS: return FileError::ReadOnly;
+        case EDQUOT:
+            return FileError::DiskFull;
+        case EROFS:
+            return FileError::ReadOnly;
         case EMFILE:
-        case ENFILE: return FileError::TooManyOpen;
+        case ENFILE:
+            return FileError::TooManyOpen;
         case ENAMETOOLONG:
         case EINVAL:
-        case EISDIR: return FileError::BadName;
-        default: return FileError::IoError;
+        case EISDIR:
+            return FileError::BadName;
+        default:
+            return FileError::IoError;
     }
 }
 

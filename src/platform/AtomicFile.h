@@ -11,13 +11,13 @@ namespace velmora {
 // Why a file operation failed, in the terms the file error report uses.
 enum class FileError {
     None = 0,
-    NotFound,        // the folder or file does not exist
-    AccessDenied,    // no permission
-    DiskFull,        // no space left on the device
-    ReadOnly,        // read-only file system
-    TooManyOpen,     // out of file handles
-    BadName,         // the name cannot be used on this system
-    IoError,         // any other read or write error
+    NotFound,      // the folder or file does not exist
+    AccessDenied,  // no permission
+    DiskFull,      // no space left on the device
+    ReadOnly,      // read-only file system
+    TooManyOpen,   // out of file handles
+    BadName,       // the name cannot be used on this system
+    IoError,       // any other read or write error
 };
 FileError FileErrorFromErrno(int err);
 

@@ -13,7 +13,9 @@ inline std::int64_t MonotonicNanos() {
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-inline std::int64_t MonotonicMicros() { return MonotonicNanos() / 1000; }
+inline std::int64_t MonotonicMicros() {
+    return MonotonicNanos() / 1000;
+}
 
 // Sleeps until the absolute CLOCK_MONOTONIC time `deadlineNanos`; returns at once when it has
 // passed. A signal does not cut the sleep short.

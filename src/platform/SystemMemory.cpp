@@ -46,7 +46,8 @@ std::int64_t ParseProcKilobytes(std::string_view text, std::string_view key) {
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove_prefix(1);
         std::int64_t kilobytes = 0;
-        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), kilobytes);
+        const auto [ptr, ec] =
+            std::from_chars(value.data(), value.data() + value.size(), kilobytes);
         if (ec != std::errc() || ptr == value.data() || kilobytes < 0) return -1;
         return kilobytes * 1024;
     }
@@ -63,10 +64,14 @@ LinuxSystemMemory::LinuxSystemMemory() {
     }
 }
 
-std::int64_t LinuxSystemMemory::FreeSpace() { return AvailableFromProc(); }
+std::int64_t LinuxSystemMemory::FreeSpace() {
+    return AvailableFromProc();
+}
 
 // Address space is not the limit on Linux: any block up to the available memory can be had.
-std::int64_t LinuxSystemMemory::LargestFreeBlock() { return AvailableFromProc(); }
+std::int64_t LinuxSystemMemory::LargestFreeBlock() {
+    return AvailableFromProc();
+}
 
 std::int64_t LinuxSystemMemory::LockableBytes() {
     rlimit limit{};
@@ -85,7 +90,9 @@ bool LinuxSystemMemory::LockPages(void* block, std::size_t bytes) {
     return true;
 }
 
-void LinuxSystemMemory::UnlockPages(void* block, std::size_t bytes) { munlock(block, bytes); }
+void LinuxSystemMemory::UnlockPages(void* block, std::size_t bytes) {
+    munlock(block, bytes);
+}
 
 SystemMemory& TheLinuxSystemMemory() {
     static LinuxSystemMemory memory;

@@ -46,20 +46,13 @@ constexpr std::array kEdit{
 };
 
 constexpr std::array kChange{
-    MenuEntry{310, "&Channel..."},
-    MenuEntry{311, "&Duration..."},
-    MenuEntry{312, "&Velocity..."},
-    MenuEntry{313, "C&ontinuous..."},
-    MenuEntry{314, "Co&nductor..."},
-    MenuEntry{315, "&Strip Data..."},
-    MenuEntry{316, "&Transpose..."},
-    MenuEntry{317, "&Humanize..."},
-    MenuEntry{318, "&Quantize..."},
-    MenuEntry{319, "&Fit Time..."},
-    MenuEntry{320, "&Pitch Bend..."},
-    MenuEntry{321, "Thi&n Continuous Data..."},
-    MenuEntry{322, "Sc&ale Time..."},
-    MenuEntry{323, "Key Signature..."},
+    MenuEntry{310, "&Channel..."},    MenuEntry{311, "&Duration..."},
+    MenuEntry{312, "&Velocity..."},   MenuEntry{313, "C&ontinuous..."},
+    MenuEntry{314, "Co&nductor..."},  MenuEntry{315, "&Strip Data..."},
+    MenuEntry{316, "&Transpose..."},  MenuEntry{317, "&Humanize..."},
+    MenuEntry{318, "&Quantize..."},   MenuEntry{319, "&Fit Time..."},
+    MenuEntry{320, "&Pitch Bend..."}, MenuEntry{321, "Thi&n Continuous Data..."},
+    MenuEntry{322, "Sc&ale Time..."}, MenuEntry{323, "Key Signature..."},
 };
 
 constexpr std::array kWindows{
@@ -80,11 +73,8 @@ constexpr std::array kWindows{
 
 // The open songs follow the last separator (7000 + n).
 constexpr std::array kSongs{
-    MenuEntry{450, "Song &Play List..."},
-    kSeparator,
-    MenuEntry{451, "&Open Song Set..."},
-    MenuEntry{452, "&Save Song Set..."},
-    kSeparator,
+    MenuEntry{450, "Song &Play List..."}, kSeparator, MenuEntry{451, "&Open Song Set..."},
+    MenuEntry{452, "&Save Song Set..."},  kSeparator,
 };
 
 constexpr std::array kLayout{
@@ -130,10 +120,8 @@ constexpr std::array kNotepadInfo{
     MenuEntry{702, "Marker Info"},
 };
 constexpr std::array kNotepadEdit{
-    MenuEntry{703, "&Undo\tCtrl+Z/Alt+Bksp "},
-    MenuEntry{704, "Cu&t\tCtrl+X/Shft+Del  "},
-    MenuEntry{705, "&Copy\tCtrl+C/Ctrl+Ins "},
-    MenuEntry{706, "&Paste\tCtrl+V/Shft+Ins"},
+    MenuEntry{703, "&Undo\tCtrl+Z/Alt+Bksp "}, MenuEntry{704, "Cu&t\tCtrl+X/Shft+Del  "},
+    MenuEntry{705, "&Copy\tCtrl+C/Ctrl+Ins "}, MenuEntry{706, "&Paste\tCtrl+V/Shft+Ins"},
     MenuEntry{707, "C&lear                 "},
 };
 constexpr std::array kNotepadMenu{
@@ -142,22 +130,22 @@ constexpr std::array kNotepadMenu{
 };
 
 constexpr std::array kMainAccelerators{
-    Accelerator{'N', kAccelCtrl, 110},        Accelerator{'O', kAccelCtrl, 111},
-    Accelerator{'S', kAccelCtrl, 114},        Accelerator{'E', kAccelCtrl, 122},
-    Accelerator{'Z', kAccelCtrl, 210},        Accelerator{kKeyBackspace, kAccelAlt, 210},
-    Accelerator{'X', kAccelCtrl, 211},        Accelerator{kKeyDelete, kAccelShift, 211},
-    Accelerator{'C', kAccelCtrl, 212},        Accelerator{kKeyInsert, kAccelCtrl, 212},
-    Accelerator{'V', kAccelCtrl, 213},        Accelerator{kKeyInsert, kAccelShift, 213},
-    Accelerator{'M', kAccelCtrl, 215},        Accelerator{kKeyInsert, 0, 216},
-    Accelerator{kKeyDelete, 0, 217},          Accelerator{'A', kAccelCtrl, 218},
-    Accelerator{'K', kAccelCtrl, 617},        Accelerator{'R', kAccelCtrl, 622},
-    Accelerator{kKeyF1, 0, 411},              Accelerator{kKeyF2, 0, 422},
-    Accelerator{kKeyF3, 0, 413},              Accelerator{kKeyF4, 0, 421},
-    Accelerator{kKeyF5, 0, 414},              Accelerator{kKeyF6, 0, 415},
-    Accelerator{kKeyF7, 0, 416},              Accelerator{kKeyF8, 0, 417},
-    Accelerator{kKeyF9, 0, 418},              Accelerator{kKeyF11, 0, 419},
-    Accelerator{kKeyF12, 0, 420},             Accelerator{'+', 0, 516},
-    Accelerator{'=', 0, 516},                 Accelerator{'-', 0, 517},
+    Accelerator{'N', kAccelCtrl, 110}, Accelerator{'O', kAccelCtrl, 111},
+    Accelerator{'S', kAccelCtrl, 114}, Accelerator{'E', kAccelCtrl, 122},
+    Accelerator{'Z', kAccelCtrl, 210}, Accelerator{kKeyBackspace, kAccelAlt, 210},
+    Accelerator{'X', kAccelCtrl, 211}, Accelerator{kKeyDelete, kAccelShift, 211},
+    Accelerator{'C', kAccelCtrl, 212}, Accelerator{kKeyInsert, kAccelCtrl, 212},
+    Accelerator{'V', kAccelCtrl, 213}, Accelerator{kKeyInsert, kAccelShift, 213},
+    Accelerator{'M', kAccelCtrl, 215}, Accelerator{kKeyInsert, 0, 216},
+    Accelerator{kKeyDelete, 0, 217},   Accelerator{'A', kAccelCtrl, 218},
+    Accelerator{'K', kAccelCtrl, 617}, Accelerator{'R', kAccelCtrl, 622},
+    Accelerator{kKeyF1, 0, 411},       Accelerator{kKeyF2, 0, 422},
+    Accelerator{kKeyF3, 0, 413},       Accelerator{kKeyF4, 0, 421},
+    Accelerator{kKeyF5, 0, 414},       Accelerator{kKeyF6, 0, 415},
+    Accelerator{kKeyF7, 0, 416},       Accelerator{kKeyF8, 0, 417},
+    Accelerator{kKeyF9, 0, 418},       Accelerator{kKeyF11, 0, 419},
+    Accelerator{kKeyF12, 0, 420},      Accelerator{'+', 0, 516},
+    Accelerator{'=', 0, 516},          Accelerator{'-', 0, 517},
     Accelerator{'_', 0, 517},
 };
 
@@ -182,16 +170,24 @@ const MenuEntry* FindIn(std::span<const MenuDropDown> menu, int id, int* dropDow
 
 }  // namespace
 
-std::span<const MenuDropDown> MainMenu() { return kMainMenu; }
-std::span<const MenuDropDown> NotepadMenu() { return kNotepadMenu; }
+std::span<const MenuDropDown> MainMenu() {
+    return kMainMenu;
+}
+std::span<const MenuDropDown> NotepadMenu() {
+    return kNotepadMenu;
+}
 
 int DropDownOfCommand(int id) {
     int dropDown = -1;
     return FindIn(kMainMenu, id, &dropDown) ? dropDown : -1;
 }
 
-bool IsMainMenuCommand(int id) { return FindIn(kMainMenu, id, nullptr) != nullptr; }
-bool IsNotepadMenuCommand(int id) { return FindIn(kNotepadMenu, id, nullptr) != nullptr; }
+bool IsMainMenuCommand(int id) {
+    return FindIn(kMainMenu, id, nullptr) != nullptr;
+}
+bool IsNotepadMenuCommand(int id) {
+    return FindIn(kNotepadMenu, id, nullptr) != nullptr;
+}
 
 std::string_view CommandText(int id) {
     if (const MenuEntry* e = FindIn(kMainMenu, id, nullptr)) return e->Text;
@@ -199,7 +195,11 @@ std::string_view CommandText(int id) {
     return {};
 }
 
-std::span<const Accelerator> MainAccelerators() { return kMainAccelerators; }
-std::span<const Accelerator> NotepadAccelerators() { return kNotepadAccelerators; }
+std::span<const Accelerator> MainAccelerators() {
+    return kMainAccelerators;
+}
+std::span<const Accelerator> NotepadAccelerators() {
+    return kNotepadAccelerators;
+}
 
 }  // namespace velmora

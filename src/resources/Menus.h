@@ -20,8 +20,16 @@ struct MenuDropDown {
 };
 
 // The drop-downs of the main menu bar, in their order (index as the enabling rules count them).
-enum MainDropDown { kFileMenu = 0, kEditMenu, kChangeMenu, kWindowsMenu, kSongsMenu, kLayoutMenu,
-                    kGoodiesMenu, kMainDropDownCount };
+enum MainDropDown {
+    kFileMenu = 0,
+    kEditMenu,
+    kChangeMenu,
+    kWindowsMenu,
+    kSongsMenu,
+    kLayoutMenu,
+    kGoodiesMenu,
+    kMainDropDownCount
+};
 
 std::span<const MenuDropDown> MainMenu();     // THEMENU
 std::span<const MenuDropDown> NotepadMenu();  // NOTEPADMENU
@@ -36,8 +44,21 @@ std::string_view CommandText(int id);
 
 // Keys of accelerators: a printable character by itself, or one of these.
 enum AcceleratorKey : int {
-    kKeyF1 = 0x1001, kKeyF2, kKeyF3, kKeyF4, kKeyF5, kKeyF6, kKeyF7, kKeyF8, kKeyF9, kKeyF10,
-    kKeyF11, kKeyF12, kKeyInsert = 0x1100, kKeyDelete, kKeyBackspace,
+    kKeyF1 = 0x1001,
+    kKeyF2,
+    kKeyF3,
+    kKeyF4,
+    kKeyF5,
+    kKeyF6,
+    kKeyF7,
+    kKeyF8,
+    kKeyF9,
+    kKeyF10,
+    kKeyF11,
+    kKeyF12,
+    kKeyInsert = 0x1100,
+    kKeyDelete,
+    kKeyBackspace,
 };
 inline constexpr int kAccelCtrl = 1;
 inline constexpr int kAccelShift = 2;

@@ -609,7 +609,9 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2132, " Both"},
     // Song files.
     {2200, "This song file is damaged and can't be loaded: "},
-    {2201, "The song file ends early. The part that could be read was loaded; save it under a new name to keep the old file."},
+    {2201,
+     "The song file ends early. The part that could be read was loaded; save it under a new name "
+     "to keep the old file."},
     // Open songs.
     {2300, "Another open song was loaded from "},
     {2301, "\nSaving this song there replaces that song's file. Do you want to continue?"},

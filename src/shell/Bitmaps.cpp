@@ -13,7 +13,9 @@ std::map<std::string, QImage, std::less<>>& Store() {
 
 }  // namespace
 
-void AddBitmap(std::string name, QImage image) { Store()[std::move(name)] = std::move(image); }
+void AddBitmap(std::string name, QImage image) {
+    Store()[std::move(name)] = std::move(image);
+}
 
 const QImage* FindBitmap(std::string_view name) {
     auto it = Store().find(name);

@@ -32,9 +32,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         char letter = endOfSwitches ? 0 : SwitchLetter(word);
         if (letter != 0) {
             switch (letter) {
-                case 'n': line.StartMinimised = true; continue;
-                case 'e': continue;  // accepted for old command lines; has no effect
-                case 'o': line.NoMidiInput = true; continue;
+                case 'n':
+                    line.StartMinimised = true;
+                    continue;
+                case 'e':
+                    continue;  // accepted for old command lines; has no effect
+                case 'o':
+                    line.NoMidiInput = true;
+                    continue;
                 case 'p':
                     playSeen = true;
                     playWord = word;
@@ -70,7 +75,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
 
 std::string CommandLineErrorText(const CommandLine& line) {
     switch (line.Error) {
-        case CommandLineError::None: return {};
+        case CommandLineError::None:
+            return {};
         case CommandLineError::UnknownSwitch:
             return "velmora: unknown option '" + line.Offending + "'";
         case CommandLineError::ExtraFile:

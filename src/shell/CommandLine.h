@@ -20,7 +20,7 @@ struct CommandLine {
     bool PlayOnLoad = false;      // -p after the file: play once it is loaded
     std::string File;             // empty when none was named
     CommandLineError Error = CommandLineError::None;
-    std::string Offending;        // the word that caused Error
+    std::string Offending;  // the word that caused Error
 };
 
 // Parses the words after the program's name.

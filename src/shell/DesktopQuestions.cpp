@@ -16,8 +16,12 @@ namespace velmora {
 
 namespace {
 
-QString Qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-QString Text(int id) { return Qs(LoadText(id)); }
+QString Qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+QString Text(int id) {
+    return Qs(LoadText(id));
+}
 
 // One pattern of a table as the dialog matches it: the pattern as written, then the same in
 // either case. The save dialog gives a typed name the extension of a type's first pattern.
@@ -87,19 +91,19 @@ void DesktopQuestions::Message(const std::string& caption, const std::string& te
 }
 
 SaveAnswer DesktopQuestions::AskSaveChanges(const std::string& caption, const std::string& text) {
-    const auto answer = QMessageBox::question(KindWidget(kMainWindow), Qs(caption), Qs(text),
-                                              QMessageBox::Yes | QMessageBox::No |
-                                                  QMessageBox::Cancel);
-    return answer == QMessageBox::Yes ? SaveAnswer::Yes
+    const auto answer =
+        QMessageBox::question(KindWidget(kMainWindow), Qs(caption), Qs(text),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return answer == QMessageBox::Yes  ? SaveAnswer::Yes
            : answer == QMessageBox::No ? SaveAnswer::No
                                        : SaveAnswer::Cancel;
 }
 
 CloseAllAnswer DesktopQuestions::AskCloseAll(const std::string& songName) {
-    QMessageBox box(QMessageBox::Question, Text(kTextCloseAllCaption),
-                    Text(kTextCloseAllQuestion) + "\n" + Qs(songName) + "\n" +
-                        Text(kTextCloseAllBeforeClosing),
-                    QMessageBox::NoButton, KindWidget(kMainWindow));
+    QMessageBox box(
+        QMessageBox::Question, Text(kTextCloseAllCaption),
+        Text(kTextCloseAllQuestion) + "\n" + Qs(songName) + "\n" + Text(kTextCloseAllBeforeClosing),
+        QMessageBox::NoButton, KindWidget(kMainWindow));
     QPushButton* yes = box.addButton(Text(kTextYes), QMessageBox::YesRole);
     QPushButton* no = box.addButton(Text(kTextNo), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(Text(kTextCancel), QMessageBox::RejectRole);
@@ -149,14 +153,13 @@ std::optional<SaveAsChoice> DesktopQuestions::AskSaveAsPath(const SaveAsRequest&
         return static_cast<SaveType>(i < 0 ? 0 : i);
     };
     // A change of type rewrites the name's extension.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, typeOf](const QString& filter) {
-                         const QStringList chosen = dialog.selectedFiles();
-                         if (chosen.isEmpty()) return;
-                         const std::string name = QFileInfo(chosen.first()).fileName().toStdString();
-                         dialog.selectFile(
-                             Qs(WithExtension(name, ExtensionOfSaveType(typeOf(filter)))));
-                     });
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, typeOf](const QString& filter) {
+            const QStringList chosen = dialog.selectedFiles();
+            if (chosen.isEmpty()) return;
+            const std::string name = QFileInfo(chosen.first()).fileName().toStdString();
+            dialog.selectFile(Qs(WithExtension(name, ExtensionOfSaveType(typeOf(filter)))));
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     SaveAsChoice choice;
     choice.Type = typeOf(dialog.selectedNameFilter());

@@ -33,7 +33,9 @@ QString Qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-QRect ToQRect(const Rect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect ToQRect(const Rect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 void ReleaseFetched() {
     DrawState& s = State();
@@ -66,7 +68,9 @@ void Drawn() {
     if (State().fetchedFor) State().fetchedFor->update();
 }
 
-QColor Role(QPalette::ColorRole role) { return QApplication::palette().color(role); }
+QColor Role(QPalette::ColorRole role) {
+    return QApplication::palette().color(role);
+}
 
 void Line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c) {
     p.setPen(QPen(c, 1));
@@ -106,8 +110,8 @@ QRect Face(QPainter& p, const Rect& rect, bool border, bool pressed) {
     return r;
 }
 
-void FaceText(QPainter& p, const QRect& face, const Rect& rect, int x, int y,
-              std::string_view text, bool centred) {
+void FaceText(QPainter& p, const QRect& face, const Rect& rect, int x, int y, std::string_view text,
+              bool centred) {
     p.save();
     p.setFont(SmallFont());
     p.setPen(ButtonTextColour());
@@ -121,8 +125,7 @@ void FaceText(QPainter& p, const QRect& face, const Rect& rect, int x, int y,
     p.restore();
 }
 
-void DrawBitmap(int x, int y, std::string_view name, QPainter* dc,
-                QPainter::CompositionMode mode) {
+void DrawBitmap(int x, int y, std::string_view name, QPainter* dc, QPainter::CompositionMode mode) {
     const QImage* image = FindBitmap(name);
     if (!dc) dc = Dc();
     if (!image || !dc) return;
@@ -161,16 +164,32 @@ const QFont& SmallFont() {
     return *s.smallFont;
 }
 
-QColor WindowColour() { return Role(QPalette::Base); }
-QColor WindowTextColour() { return Role(QPalette::Text); }
-QColor ButtonFaceColour() { return Role(QPalette::Button); }
-QColor ButtonHighlightColour() { return Role(QPalette::Light); }
-QColor ButtonShadowColour() { return Role(QPalette::Dark); }
-QColor ButtonTextColour() { return Role(QPalette::ButtonText); }
+QColor WindowColour() {
+    return Role(QPalette::Base);
+}
+QColor WindowTextColour() {
+    return Role(QPalette::Text);
+}
+QColor ButtonFaceColour() {
+    return Role(QPalette::Button);
+}
+QColor ButtonHighlightColour() {
+    return Role(QPalette::Light);
+}
+QColor ButtonShadowColour() {
+    return Role(QPalette::Dark);
+}
+QColor ButtonTextColour() {
+    return Role(QPalette::ButtonText);
+}
 
-WindowRecord* CurrentDrawWindow() { return State().window; }
+WindowRecord* CurrentDrawWindow() {
+    return State().window;
+}
 
-QPainter* SelectDrawWindow(WindowRecord* record) { return SelectDrawWindowImpl(record); }
+QPainter* SelectDrawWindow(WindowRecord* record) {
+    return SelectDrawWindowImpl(record);
+}
 
 namespace {
 
@@ -214,7 +233,9 @@ void ClipTo(const Rect& rect) {
     if (QPainter* p = Dc()) p->setClipRect(ToQRect(rect));
 }
 
-const Rect& ClipRect() { return State().clip; }
+const Rect& ClipRect() {
+    return State().clip;
+}
 
 bool ButtonHeld() {
     QCoreApplication::processEvents();
@@ -235,12 +256,18 @@ void SetMix(int mode) {
     QPainter* p = Dc();
     if (!p) return;
     switch (mode) {
-        case kMixNot: p->setCompositionMode(QPainter::RasterOp_NotDestination); break;
-        case kMixXorPen: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+        case kMixNot:
+            p->setCompositionMode(QPainter::RasterOp_NotDestination);
+            break;
+        case kMixXorPen:
+            p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            break;
         case kMixNotXorPen:
             p->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
             break;
-        default: p->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+        default:
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+            break;
     }
 }
 
@@ -251,11 +278,21 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     Drawn();
 }
 
-void TextAt(int x, int y, std::string_view text) { DrawText(x, y, text, 0); }
-void TextCentred(int x, int y, std::string_view text) { DrawText(x, y, text, 1); }
-void NumberAt(int x, int y, long value) { DrawText(x, y, std::to_string(value), 0); }
-void NumberCentred(int x, int y, long value) { DrawText(x, y, std::to_string(value), 1); }
-void NumberRight(int x, int y, long value) { DrawText(x, y, std::to_string(value), 2); }
+void TextAt(int x, int y, std::string_view text) {
+    DrawText(x, y, text, 0);
+}
+void TextCentred(int x, int y, std::string_view text) {
+    DrawText(x, y, text, 1);
+}
+void NumberAt(int x, int y, long value) {
+    DrawText(x, y, std::to_string(value), 0);
+}
+void NumberCentred(int x, int y, long value) {
+    DrawText(x, y, std::to_string(value), 1);
+}
+void NumberRight(int x, int y, long value) {
+    DrawText(x, y, std::to_string(value), 2);
+}
 
 void InvertBox(const Rect& rect) {
     QPainter* p = Dc();

@@ -49,7 +49,7 @@ bool RightButtonHeld();
 QPoint PointerInWindow();
 
 // Raster modes of line drawing.
-inline constexpr int kMixNot = 6;       // inverts what is below
+inline constexpr int kMixNot = 6;  // inverts what is below
 inline constexpr int kMixXorPen = 7;
 inline constexpr int kMixNotXorPen = 10;
 inline constexpr int kMixCopyPen = 13;

@@ -35,7 +35,9 @@ std::string LoadTextShown(int textId) {
     return {};
 }
 
-void ShowMessage(int textId) { ShowMessageWith(textId, {}); }
+void ShowMessage(int textId) {
+    ShowMessageWith(textId, {});
+}
 
 void ShowMessageWith(int textId, std::string_view text) {
     if (!HasText(textId)) ShowWarningBox(MissingTextBox(textId));

@@ -1,9 +1,9 @@
 #include "shell/KindView.h"
 
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QKeyEvent>
 #include <QResizeEvent>
 
 #include "shell/Drawing.h"
@@ -18,11 +18,17 @@ KindView::KindView(int kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-KindView::~KindView() { ReleaseDrawWindow(this); }
+KindView::~KindView() {
+    ReleaseDrawWindow(this);
+}
 
-long KindView::Notify(const Notification&) { return 0; }
+long KindView::Notify(const Notification&) {
+    return 0;
+}
 
-int KindView::HeaderHeight() { return QFontMetrics(SmallFont()).height() + 6; }
+int KindView::HeaderHeight() {
+    return QFontMetrics(SmallFont()).height() + 6;
+}
 
 QRect KindView::DataArea() const {
     const WindowRecord& r = ProgramWindows().Record(kind_);
@@ -31,7 +37,9 @@ QRect KindView::DataArea() const {
     return QRect(0, HeaderHeight(), width(), std::max(0, height() - HeaderHeight()));
 }
 
-QRect KindView::MeasureArea() const { return DataArea(); }
+QRect KindView::MeasureArea() const {
+    return DataArea();
+}
 
 void KindView::Command(int) {}
 
@@ -40,8 +48,7 @@ void KindView::Scroll(bool, int) {}
 void KindView::keyPressEvent(QKeyEvent* event) {
     if (TakeTransportKey(kind_, event->key(), event->modifiers())) return;
     if (std::optional<ScrollKey> key = ScrollKeyOf(event->key())) {
-        const ScrollMessage m =
-            ScrollForKey(kind_, *key, event->modifiers() & Qt::ControlModifier);
+        const ScrollMessage m = ScrollForKey(kind_, *key, event->modifiers() & Qt::ControlModifier);
         Scroll(m.Vertical, m.Code);
         return;
     }
@@ -90,7 +97,9 @@ void KindView::Invalidate(const QRect& rect) {
     update(r);
 }
 
-void KindView::Validate() { invalid_ = QRegion(); }
+void KindView::Validate() {
+    invalid_ = QRegion();
+}
 
 void KindView::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size().expandedTo(QSize(1, 1));

@@ -57,7 +57,9 @@ void MainLoop::Pass() {
     inPass_ = false;
 }
 
-MainLoop* RunningLoop() { return Running().load(); }
+MainLoop* RunningLoop() {
+    return Running().load();
+}
 
 void WakeIdleWork() {
     if (MainLoop* loop = Running().load()) loop->Wake();

@@ -10,10 +10,10 @@
 
 #include "files/FileCommands.h"
 #include "resources/StringTable.h"
+#include "shell/MenuBar.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/Windows.h"
-#include "shell/MenuBar.h"
 
 namespace velmora {
 

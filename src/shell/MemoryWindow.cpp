@@ -16,7 +16,9 @@ constexpr int kBarHeight = 10;
 MemoryView::MemoryView(int kind, std::function<MemoryFigures()> figures)
     : KindView(kind), figures_(std::move(figures)) {}
 
-int MemoryView::LineHeight() const { return QFontMetrics(SmallFont()).height(); }
+int MemoryView::LineHeight() const {
+    return QFontMetrics(SmallFont()).height();
+}
 
 QRect MemoryView::BarRect() const {
     const int top = 2 + kMemoryWindowLines * LineHeight() + kMargin;

@@ -35,17 +35,27 @@ MenuBarState& Bar() {
     return bar;
 }
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 QKeySequence KeysOf(const Accelerator& a) {
     int key = 0;
     switch (a.Key) {
-        case kKeyInsert: key = Qt::Key_Insert; break;
-        case kKeyDelete: key = Qt::Key_Delete; break;
-        case kKeyBackspace: key = Qt::Key_Backspace; break;
+        case kKeyInsert:
+            key = Qt::Key_Insert;
+            break;
+        case kKeyDelete:
+            key = Qt::Key_Delete;
+            break;
+        case kKeyBackspace:
+            key = Qt::Key_Backspace;
+            break;
         default:
-            if (a.Key >= kKeyF1 && a.Key <= kKeyF12) key = Qt::Key_F1 + (a.Key - kKeyF1);
-            else key = a.Key;  // letters and characters have their own code
+            if (a.Key >= kKeyF1 && a.Key <= kKeyF12)
+                key = Qt::Key_F1 + (a.Key - kKeyF1);
+            else
+                key = a.Key;  // letters and characters have their own code
     }
     int modifiers = 0;
     if (a.Modifiers & kAccelCtrl) modifiers |= Qt::CTRL;
@@ -57,12 +67,18 @@ QKeySequence KeysOf(const Accelerator& a) {
 // The checks of the window items: the window is open.
 int KindOfWindowItem(int command) {
     switch (command) {
-        case 411: return kTrackEditor;
-        case 413: return kPianoRoll;
-        case 421: return kEventEditor;
-        case 422: return kNotationEditor;
-        case 611: return kMarkersWindow;
-        default: return (command >= 414 && command <= 420) ? kGraphWindow : kNoKind;
+        case 411:
+            return kTrackEditor;
+        case 413:
+            return kPianoRoll;
+        case 421:
+            return kEventEditor;
+        case 422:
+            return kNotationEditor;
+        case 611:
+            return kMarkersWindow;
+        default:
+            return (command >= 414 && command <= 420) ? kGraphWindow : kNoKind;
     }
 }
 
@@ -145,7 +161,8 @@ void RefreshSongItems() {
     const OpenSongList& list = OpenSongs();
     for (int i = 0; i < static_cast<int>(list.Slots.size()); ++i) {
         const int command = kFirstSongItem + i;
-        QAction* item = songs->addAction(QString::fromStdString(list.Slots[static_cast<std::size_t>(i)]->Title));
+        QAction* item = songs->addAction(
+            QString::fromStdString(list.Slots[static_cast<std::size_t>(i)]->Title));
         item->setData(command);
         item->setObjectName(QString("command%1").arg(command));
         item->setCheckable(true);
@@ -181,7 +198,8 @@ void BuildMenuBar(MainWindow* window) {
             action->setObjectName(QString("command%1").arg(entry.Id));
             action->setCheckable(Checkable(entry.Id));
             const int command = entry.Id;
-            QObject::connect(action, &QAction::triggered, window, [command] { RunMenuCommand(command); });
+            QObject::connect(action, &QAction::triggered, window,
+                             [command] { RunMenuCommand(command); });
             bar.actions[entry.Id] = action;
         }
         QObject::connect(dropDown, &QMenu::aboutToShow, window, [d] { UpdateDropDown(d); });
@@ -190,7 +208,8 @@ void BuildMenuBar(MainWindow* window) {
         auto* shortcut = new QShortcut(KeysOf(a), window);
         shortcut->setObjectName(QString("accelerator%1").arg(a.Command));
         const int command = a.Command;
-        QObject::connect(shortcut, &QShortcut::activated, window, [command] { RunMenuCommand(command); });
+        QObject::connect(shortcut, &QShortcut::activated, window,
+                         [command] { RunMenuCommand(command); });
         bar.accelerators.emplace_back(command, shortcut);
     }
     InstallProgramCommands();

@@ -25,7 +25,8 @@ QStringList NotationFontPlaces(const QString& programDir) {
            << program.filePath("../../../build/fonts/") + kNotationFontFile
            << program.filePath("../fonts/") + kNotationFontFile
            << program.filePath("../share/velmora/fonts/") + kNotationFontFile;
-    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         places << QDir(dir).filePath(QString("velmora/fonts/") + kNotationFontFile);
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::FontsLocation))
         places << QDir(dir).filePath(kNotationFontFile);
@@ -56,8 +57,12 @@ bool LoadNotationFont(const QString& programDir) {
     return false;
 }
 
-bool NotationFontPresent() { return !Family().isEmpty(); }
+bool NotationFontPresent() {
+    return !Family().isEmpty();
+}
 
-QString NotationFontFamily() { return Family(); }
+QString NotationFontFamily() {
+    return Family();
+}
 
 }  // namespace velmora

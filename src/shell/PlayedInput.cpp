@@ -7,8 +7,10 @@ namespace {
 int DataBytes(std::uint8_t status) {
     switch (status & 0xF0) {
         case 0xC0:
-        case 0xD0: return 1;
-        default: return 2;
+        case 0xD0:
+            return 1;
+        default:
+            return 2;
     }
 }
 
@@ -19,7 +21,9 @@ StepChord& PlayedChord() {
     return chord;
 }
 
-void PlayedInputScan::Reset() { *this = PlayedInputScan{}; }
+void PlayedInputScan::Reset() {
+    *this = PlayedInputScan{};
+}
 
 std::optional<PlayedInput> PlayedInputScan::Feed(std::uint8_t byte) {
     if (skip_ > 0) {
@@ -61,7 +65,8 @@ std::optional<PlayedInput> PlayedInputScan::Message() {
                 return std::nullopt;
             }
             return NoteOff(data_[0], 64);
-        case 0x80: return NoteOff(data_[0], data_[1]);
+        case 0x80:
+            return NoteOff(data_[0], data_[1]);
         case 0xC0: {
             PlayedInput in;
             in.What = PlayedInput::Kind::ProgramChange;
@@ -77,7 +82,8 @@ std::optional<PlayedInput> PlayedInputScan::Message() {
             in.Value = data_[1];
             return in;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

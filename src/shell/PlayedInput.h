@@ -13,7 +13,7 @@ namespace velmora {
 struct PlayedInput {
     enum class Kind { Chord, ProgramChange, Controller };
     Kind What = Kind::Chord;
-    StepChord Chord{};        // for a chord: Count, Pitches, velocities and Channel
+    StepChord Chord{};         // for a chord: Count, Pitches, velocities and Channel
     std::uint8_t Channel = 0;  // 0-15
     std::uint8_t Number = 0;   // program, or controller number
     std::uint8_t Value = 0;    // controller value
@@ -33,12 +33,12 @@ private:
     void NoteOn(std::uint8_t channel, std::uint8_t pitch, std::uint8_t velocity);
     std::optional<PlayedInput> NoteOff(std::uint8_t pitch, std::uint8_t velocity);
 
-    std::uint8_t status_ = 0;   // running status, 0 when none
+    std::uint8_t status_ = 0;  // running status, 0 when none
     std::uint8_t data_[2]{};
     int have_ = 0;
-    int skip_ = 0;              // time-stamp bytes still to skip
+    int skip_ = 0;  // time-stamp bytes still to skip
     bool sysex_ = false;
-    int held_ = 0;              // keys down now
+    int held_ = 0;  // keys down now
     bool down_[128]{};
     StepChord chord_{};
 };

@@ -45,10 +45,13 @@ void ToggleKind(int kind) {
     }
 }
 
-void ShowKindInFront(int kind) { BringKindToFront(ProgramWindows().Record(kind)); }
+void ShowKindInFront(int kind) {
+    BringKindToFront(ProgramWindows().Record(kind));
+}
 
 void Routine(int command, std::function<void()> run, std::function<bool()> available = {}) {
-    SetCommandRoutine(command, CommandRoutine{[run = std::move(run)](int) { run(); }, std::move(available)});
+    SetCommandRoutine(command,
+                      CommandRoutine{[run = std::move(run)](int) { run(); }, std::move(available)});
 }
 
 void InstallFileCommands() {
@@ -72,25 +75,30 @@ void InstallFileCommands() {
         if (QWidget* main = KindWidget(kMainWindow))
             QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
     });
-    Routine(123, [] {
-        if (Calls().ShowAboutBox) Calls().ShowAboutBox();
-        InvalidateKind(kMemoryWindow, 0);
-    }, [] { return static_cast<bool>(Calls().ShowAboutBox); });
+    Routine(
+        123,
+        [] {
+            if (Calls().ShowAboutBox) Calls().ShowAboutBox();
+            InvalidateKind(kMemoryWindow, 0);
+        },
+        [] { return static_cast<bool>(Calls().ShowAboutBox); });
 }
 
 void InstallWindowCommands() {
     const auto notationFont = [] { return StartState().NotationFontPresent; };
     Routine(411, [] { ToggleKind(kTrackEditor); });
     Routine(413, [] { ToggleKind(kPianoRoll); });
-    for (int command = 414; command <= 420; ++command) Routine(command, [] { ShowKindInFront(kGraphWindow); });
+    for (int command = 414; command <= 420; ++command)
+        Routine(command, [] { ShowKindInFront(kGraphWindow); });
     Routine(421, [] { ToggleKind(kEventEditor); });
-    Routine(422, [] { ToggleKind(kNotationEditor); }, notationFont);
+    Routine(
+        422, [] { ToggleKind(kNotationEditor); }, notationFont);
     Routine(218, [] {
         const int kind = ActiveKind();
         if (ValidKind(kind)) ProgramWindows().Send(kind, kMsgSelectAll);
     });
-    const std::pair<int, int> goodies[] = {{610, kMemoryWindow},  {611, kMarkersWindow},
-                                           {612, kNotepadWindow}, {613, kMciLogWindow},
+    const std::pair<int, int> goodies[] = {{610, kMemoryWindow},    {611, kMarkersWindow},
+                                           {612, kNotepadWindow},   {613, kMciLogWindow},
                                            {614, kTransportWindow}, {615, kConductorWindow}};
     for (const auto& [command, kind] : goodies) {
         const int k = kind;

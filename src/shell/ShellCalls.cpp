@@ -19,7 +19,8 @@ bool TakeTransportKey(int kind, int qtKey, int modifiers) {
     const bool editing = calls.EditingMarkerCell && calls.EditingMarkerCell();
     if (!(kind == kTransportWindow || kind == kMainWindow || (everyWindow && !editing)))
         return false;
-    return calls.TransportKey(qtKey, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+    return calls.TransportKey(qtKey, modifiers & Qt::ControlModifier,
+                              modifiers & Qt::ShiftModifier);
 }
 
 void ReachedMciMarker(const std::string& command) {

@@ -1,10 +1,11 @@
 #include "shell/SingleInstance.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <unistd.h>
 
 namespace velmora {
 
@@ -40,13 +41,14 @@ HandOver HandOverToRunning(const QString& socketName, const QString& file, int t
     return answer.startsWith(kAnswer) ? HandOver::Delivered : HandOver::NoAnswer;
 }
 
-InstanceServer::InstanceServer(QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)) {
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
 }
 
-InstanceServer::~InstanceServer() { server_->close(); }
+InstanceServer::~InstanceServer() {
+    server_->close();
+}
 
 bool InstanceServer::Listen(const QString& socketName) {
     // Listening with owner-only access replaces whatever socket file is there, so first make

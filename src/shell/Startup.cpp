@@ -14,9 +14,6 @@
 #include "engine/player/EngineDevices.h"
 #include "files/FileCommands.h"
 #include "resources/StringTable.h"
-#include "song/MemoryEnvironment.h"
-#include "song/MemoryFigures.h"
-#include "song/RecordBuffer.h"
 #include "shell/CommandLine.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/DesktopQuestions.h"
@@ -31,6 +28,9 @@
 #include "shell/SingleInstance.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
+#include "song/MemoryEnvironment.h"
+#include "song/MemoryFigures.h"
+#include "song/RecordBuffer.h"
 
 namespace velmora {
 
@@ -95,12 +95,11 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
         // Marker texts travel as copies: the marker list may change before they are handled.
         while (std::optional<MarkerRecord> marker = TakeMarkerNotice()) {
             const std::size_t length = strnlen(marker->Text, sizeof marker->Text);
-            ProgramWindows().Post(kMainWindow, Notification{kMsgMciMarker, 0, 0,
-                                                            std::string(marker->Text, length)});
+            ProgramWindows().Post(
+                kMainWindow, Notification{kMsgMciMarker, 0, 0, std::string(marker->Text, length)});
         }
         const std::string failure = TakeEngineFailure();
-        if (!failure.empty())
-            ShowWarningBox({std::string(LoadText(kTextErrorCaption)), failure});
+        if (!failure.empty()) ShowWarningBox({std::string(LoadText(kTextErrorCaption)), failure});
     };
     calls.RefreshCounters = [] {
         if (TransportView* view = TheTransportView()) view->Refresh();
@@ -126,9 +125,13 @@ void ConnectSongMemory() {
 
 }  // namespace
 
-const std::string& ProgramDir() { return ProgramDirText(); }
+const std::string& ProgramDir() {
+    return ProgramDirText();
+}
 
-bool NoMidiInput() { return NoMidiInputFlag(); }
+bool NoMidiInput() {
+    return NoMidiInputFlag();
+}
 
 bool OpenCommandLineFile(const std::string& path, bool play) {
     // Linux allows "*" and "?" in names; a name with them that is not there is a pattern the
@@ -162,14 +165,16 @@ void FollowSongChanges(Transport& transport) {
 }
 
 void ConnectLaterStarts(InstanceServer& instance) {
-    QObject::connect(&instance, &InstanceServer::OpenRequested, &instance,
-                     [](const QString& path) {
-                         BringKindToFront(ProgramWindows().Record(kMainWindow));
-                         OpenCommandLineFile(path.toStdString());
-                     }, Qt::QueuedConnection);
-    QObject::connect(&instance, &InstanceServer::ShowRequested, &instance,
-                     [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &instance, &InstanceServer::OpenRequested, &instance,
+        [](const QString& path) {
+            BringKindToFront(ProgramWindows().Record(kMainWindow));
+            OpenCommandLineFile(path.toStdString());
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &instance, &InstanceServer::ShowRequested, &instance,
+        [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); }, Qt::QueuedConnection);
 }
 
 int Main(int argc, char** argv) {
@@ -190,15 +195,17 @@ int Main(int argc, char** argv) {
     const QString socketName = InstanceSocketName();
     QLockFile startLock(socketName + ".lock");
     startLock.tryLock(5000);
-    const QString file =
-        line.File.empty() ? QString()
-                          : QFileInfo(QString::fromStdString(line.File)).absoluteFilePath();
+    const QString file = line.File.empty()
+                             ? QString()
+                             : QFileInfo(QString::fromStdString(line.File)).absoluteFilePath();
     switch (HandOverToRunning(socketName, file)) {
-        case HandOver::Delivered: return 0;
+        case HandOver::Delivered:
+            return 0;
         case HandOver::NoAnswer:
             std::fprintf(stderr, "velmora: the running program did not answer\n");
             return 1;
-        case HandOver::NoneRunning: break;
+        case HandOver::NoneRunning:
+            break;
     }
     InstanceServer instance;
     if (!instance.Listen(socketName))
@@ -246,8 +253,8 @@ int Main(int argc, char** argv) {
     if (!line.File.empty()) OpenCommandLineFile(line.File, line.PlayOnLoad);
     if (!line.PlayOnLoad && !line.StartMinimised && Calls().ShowAboutBox) Calls().ShowAboutBox();
 
-    MainLoop loop(std::make_unique<IdleWork>(state, setup, ProgramWindows(),
-                                             ProgramIdleCalls(transport)));
+    MainLoop loop(
+        std::make_unique<IdleWork>(state, setup, ProgramWindows(), ProgramIdleCalls(transport)));
     StartState().InMainLoop = true;
     loop.Start();
     // The engine wakes the idle work when it raises a signal or reaches a marker. This holds for

@@ -46,18 +46,24 @@ const std::array<Rect, kTransportControls> kRects = {{
 }};
 
 const char* const kBitmaps[kTransportControls] = {
-    "bmStop", "bmPlay", "bmRecord", "bmPause", "bmRewind", "bmFF", "bmPunch", "bmKey",
-    nullptr,  "bmAuto", "bmCount", "bmClick", nullptr, nullptr, nullptr, nullptr, nullptr};
+    "bmStop", "bmPlay",  "bmRecord", "bmPause", "bmRewind", "bmFF",  "bmPunch", "bmKey", nullptr,
+    "bmAuto", "bmCount", "bmClick",  nullptr,   nullptr,    nullptr, nullptr,   nullptr};
 
 // Messages 1027 from the MIDI transport keys: 0 Play, 1 Stop, 2 Record, 3 Rewind,
 // 4 Fast forward, 5 Pause.
 constexpr int kMidiKeyCommands[6] = {kTransportPlay,   kTransportStop,        kTransportRecord,
                                      kTransportRewind, kTransportFastForward, kTransportPause};
 
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
-QString Qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString Qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString Qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
-QRect ToQRect(const Rect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+QRect ToQRect(const Rect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
 
 bool IsCounter(int control) {
     return control >= kTransportMeasureCounter && control <= kTransportTimeCounter;
@@ -154,7 +160,8 @@ bool TransportWindowKey(Transport& transport, int qtKey) {
     const bool editing = transport.EditField() >= 0;
     if (editing) {
         char c = 0;
-        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) c = static_cast<char>('0' + qtKey - Qt::Key_0);
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            c = static_cast<char>('0' + qtKey - Qt::Key_0);
         if (qtKey == Qt::Key_Backspace) c = '\b';
         if (qtKey == Qt::Key_Plus) c = '+';
         if (qtKey == Qt::Key_Minus) c = '-';
@@ -167,19 +174,36 @@ bool TransportWindowKey(Transport& transport, int qtKey) {
     }
     switch (qtKey) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: transport.TransportKey(Key::Enter); return true;
-        case Qt::Key_Space: transport.TransportKey(Key::Space); return true;
-        case Qt::Key_Home: transport.TransportKey(Key::Home); return true;
-        case Qt::Key_End: transport.TransportKey(Key::End); return true;
-        case Qt::Key_Left: transport.TransportKey(Key::Left); return true;
-        case Qt::Key_Down: transport.TransportKey(Key::Down); return true;
-        case Qt::Key_Up: transport.TransportKey(Key::Up); return true;
-        case Qt::Key_Right: transport.TransportKey(Key::Right); return true;
+        case Qt::Key_Enter:
+            transport.TransportKey(Key::Enter);
+            return true;
+        case Qt::Key_Space:
+            transport.TransportKey(Key::Space);
+            return true;
+        case Qt::Key_Home:
+            transport.TransportKey(Key::Home);
+            return true;
+        case Qt::Key_End:
+            transport.TransportKey(Key::End);
+            return true;
+        case Qt::Key_Left:
+            transport.TransportKey(Key::Left);
+            return true;
+        case Qt::Key_Down:
+            transport.TransportKey(Key::Down);
+            return true;
+        case Qt::Key_Up:
+            transport.TransportKey(Key::Up);
+            return true;
+        case Qt::Key_Right:
+            transport.TransportKey(Key::Right);
+            return true;
         case Qt::Key_Period:
             // The period keys step through the counter fields, starting at the measure.
             transport.BeginCounterEdit(kTransportMeasureCounter);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -204,12 +228,18 @@ void TransportView::Blink(std::int64_t nowMs) {
     if (transport_.EngineRunning() && state_.Mode.load() == kModePunchRecording) {
         SongConductor conductor(Conductor());
         const std::optional<SongPosition> now = PositionOfMbc(
-            conductor, MbcTime{state_.Measure.load() + 1, state_.Beat.load() + 1,
-                               state_.BeatClock.load()});
+            conductor,
+            MbcTime{state_.Measure.load() + 1, state_.Beat.load() + 1, state_.BeatClock.load()});
         switch (PunchRecordLight(now.value_or(SongPosition{state_.Measure.load(), 0}), state_)) {
-            case RecordLight::Blinking: recordLit_ = phase; break;
-            case RecordLight::Lit: recordLit_ = true; break;
-            case RecordLight::Dark: recordLit_ = false; break;
+            case RecordLight::Blinking:
+                recordLit_ = phase;
+                break;
+            case RecordLight::Lit:
+                recordLit_ = true;
+                break;
+            case RecordLight::Dark:
+                recordLit_ = false;
+                break;
         }
     } else {
         recordLit_.reset();
@@ -253,7 +283,8 @@ void TransportView::DrawControl(QPainter& painter, const TransportLook& look, in
                                   : control == kTransportClockCounter ? &look.Clock
                                                                       : &look.Time;
         QRect box = ToQRect(r);
-        if (control == kTransportTimeCounter) box = QRect(r.Left + 8, r.Top + 11, r.Width() - 16, 15);
+        if (control == kTransportTimeCounter)
+            box = QRect(r.Left + 8, r.Top + 11, r.Width() - 16, 15);
         const bool editing = control == look.EditField;
         const QPalette palette = QApplication::palette();
         painter.save();

@@ -9,8 +9,8 @@
 
 #include "engine/transport/Transport.h"
 #include "shell/KindView.h"
-#include "song/TimeBase.h"
 #include "shell/WindowRegistry.h"
+#include "song/TimeBase.h"
 
 class QTimer;
 
@@ -42,7 +42,9 @@ enum class RecordLight { Blinking, Lit, Dark };
 RecordLight PunchRecordLight(SongPosition position, const TransportState& state);
 // The blinking buttons change at most every 100 ms.
 inline constexpr int kBlinkMs = 100;
-constexpr bool BlinkPhaseLit(std::int64_t nowMs) { return (nowMs / kBlinkMs) % 2 == 0; }
+constexpr bool BlinkPhaseLit(std::int64_t nowMs) {
+    return (nowMs / kBlinkMs) % 2 == 0;
+}
 
 // How Rewind and Fast forward repeat while held: one step every Wait ms; whenever Interval ms
 // have passed since the last acceleration the wait drops by 1 ms and the interval by 5 ms

@@ -22,9 +22,13 @@ inline constexpr int kKindCount = 12;
 
 // The caption of kind k is string-table text 300 + k.
 inline constexpr int kFirstCaptionText = 300;
-constexpr int CaptionText(int kind) { return kFirstCaptionText + kind; }
+constexpr int CaptionText(int kind) {
+    return kFirstCaptionText + kind;
+}
 
-inline constexpr bool ValidKind(int kind) { return kind >= 0 && kind < kKindCount; }
+inline constexpr bool ValidKind(int kind) {
+    return kind >= 0 && kind < kKindCount;
+}
 
 // Window style bits.
 inline constexpr std::uint32_t kStyleOverlapped = 0x00000000;
@@ -40,11 +44,11 @@ inline constexpr std::uint32_t kStyleMaximiseBox = 0x00010000;
 
 // The program's own notification messages. 1025-1029 are direct calls of the kind's routine;
 // 1030 and 1033 are queued and carry copies of what they refer to.
-inline constexpr int kMsgPlayPosition = 1025;        // the play position moved
-inline constexpr int kMsgSelectAll = 1026;           // select everything the window shows
-inline constexpr int kMsgMidiInput = 1027;           // MIDI input for step entry or MIDI learn
+inline constexpr int kMsgPlayPosition = 1025;  // the play position moved
+inline constexpr int kMsgSelectAll = 1026;     // select everything the window shows
+inline constexpr int kMsgMidiInput = 1027;     // MIDI input for step entry or MIDI learn
 inline constexpr int kMsgBecomeSelectionOwner = 1029;
-inline constexpr int kMsgRestoreOrder = 1030;        // restore the window order
-inline constexpr int kMsgMciMarker = 1033;           // playback reached an MCI marker
+inline constexpr int kMsgRestoreOrder = 1030;  // restore the window order
+inline constexpr int kMsgMciMarker = 1033;     // playback reached an MCI marker
 
 }  // namespace velmora

@@ -26,14 +26,21 @@ WindowPlacement Make(int x, int y, int w, int h) {
 
 Invalidation InvalidationFor(int how) {
     switch (how) {
-        case 0: return {RepaintArea::Client, HeaderChange::Unchanged};
-        case 1: return {RepaintArea::Data, HeaderChange::Off};
-        case 2: return {RepaintArea::Data, HeaderChange::On};
-        case 3: return {RepaintArea::Headers, HeaderChange::Unchanged};
-        case 4: return {RepaintArea::Data, HeaderChange::Unchanged};
+        case 0:
+            return {RepaintArea::Client, HeaderChange::Unchanged};
+        case 1:
+            return {RepaintArea::Data, HeaderChange::Off};
+        case 2:
+            return {RepaintArea::Data, HeaderChange::On};
+        case 3:
+            return {RepaintArea::Headers, HeaderChange::Unchanged};
+        case 4:
+            return {RepaintArea::Data, HeaderChange::Unchanged};
         case 5:
-        case 6: return {RepaintArea::TrackMeasures, HeaderChange::Unchanged};
-        default: return {};
+        case 6:
+            return {RepaintArea::TrackMeasures, HeaderChange::Unchanged};
+        default:
+            return {};
     }
 }
 
@@ -46,7 +53,9 @@ bool ValidateRaisesHeaderRefresh(int kind) {
            kind == kGraphWindow;
 }
 
-WindowRegistry::WindowRegistry() { Reset(); }
+WindowRegistry::WindowRegistry() {
+    Reset();
+}
 
 void WindowRegistry::Reset() {
     {
@@ -81,19 +90,32 @@ WindowPlacement WindowRegistry::InitialPlacement(int kind, const WorkspaceMetric
     const int editorY = 2 * capH + menuH + frameH;
     const int editorH = m.H - menuH - 4 * capH - 2 * frameH - 70;
     switch (kind) {
-        case kMainWindow: return Make(0, 0, m.W, m.H);
-        case kTrackEditor: return Make(2, editorY, 600, editorH);
-        case kEventEditor: return Make(35, 55, 325, 190);
-        case kPianoRoll: return Make(67, editorY + capH + frameH, 593, editorH);
-        case kTransportWindow: return Make(m.W - 399, m.H - capH - 68, 396, 66 + capH);
-        case kConductorWindow: return Make(m.W - 570, m.H - capH - 68, 168, 66 + capH);
-        case kMemoryWindow: return Make(m.W - m.FrameWidth - 192, capH + menuH, 190, 128);
-        case kMarkersWindow: return Make(72, 75, 497, 175);
-        case kGraphWindow: return Make(10, 65, 600, 220);
-        case kNotepadWindow: return Make(10, 65, 600, 220);
-        case kMciLogWindow: return Make(10, 65, 501, 220);
-        case kNotationEditor: return Make(67, 75, 593, 290);
-        default: return {};
+        case kMainWindow:
+            return Make(0, 0, m.W, m.H);
+        case kTrackEditor:
+            return Make(2, editorY, 600, editorH);
+        case kEventEditor:
+            return Make(35, 55, 325, 190);
+        case kPianoRoll:
+            return Make(67, editorY + capH + frameH, 593, editorH);
+        case kTransportWindow:
+            return Make(m.W - 399, m.H - capH - 68, 396, 66 + capH);
+        case kConductorWindow:
+            return Make(m.W - 570, m.H - capH - 68, 168, 66 + capH);
+        case kMemoryWindow:
+            return Make(m.W - m.FrameWidth - 192, capH + menuH, 190, 128);
+        case kMarkersWindow:
+            return Make(72, 75, 497, 175);
+        case kGraphWindow:
+            return Make(10, 65, 600, 220);
+        case kNotepadWindow:
+            return Make(10, 65, 600, 220);
+        case kMciLogWindow:
+            return Make(10, 65, 501, 220);
+        case kNotationEditor:
+            return Make(67, 75, 593, 290);
+        default:
+            return {};
     }
 }
 
@@ -105,16 +127,22 @@ std::uint32_t WindowRegistry::InitialStyle(int kind) {
         case kTrackEditor:
         case kPianoRoll:
         case kGraphWindow:
-        case kMciLogWindow: return kEditorStyle;
+        case kMciLogWindow:
+            return kEditorStyle;
         case kEventEditor:
-        case kMarkersWindow: return kListStyle;
-        case kTransportWindow: return kStylePopup | kStyleCaption;
-        case kConductorWindow: return kStylePopup | kStyleCaption | kStyleSystemMenu;
+        case kMarkersWindow:
+            return kListStyle;
+        case kTransportWindow:
+            return kStylePopup | kStyleCaption;
+        case kConductorWindow:
+            return kStylePopup | kStyleCaption | kStyleSystemMenu;
         case kMemoryWindow:
             return kStylePopup | kStyleCaption | kStyleSystemMenu | kStyleSizingFrame;
         case kNotepadWindow:
-        case kNotationEditor: return kTextStyle;
-        default: return 0;
+        case kNotationEditor:
+            return kTextStyle;
+        default:
+            return 0;
     }
 }
 
@@ -123,8 +151,8 @@ bool WindowRegistry::OpenAtFirstStart(int kind) {
            kind == kConductorWindow;
 }
 
-std::optional<std::pair<int, int>> WindowRegistry::LargestTrackingSize(int kind,
-                                                                       const WindowPlacement& first) {
+std::optional<std::pair<int, int>> WindowRegistry::LargestTrackingSize(
+    int kind, const WindowPlacement& first) {
     if (kind == kEventEditor) return std::pair{325, -1};  // -1: the height is not limited
     if (kind == kMemoryWindow) return std::pair{first.Width + 32, first.Height + 20};
     return std::nullopt;

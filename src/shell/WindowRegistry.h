@@ -58,7 +58,7 @@ struct WindowRecord {
     int TitleText = 0;  // string number of the first caption
     std::string Title;  // caption now (the Transport shows the song's title)
     Rect ClientRect;
-    Rect DataRect;      // the part of the client area that shows song data, set by the kind
+    Rect DataRect;  // the part of the client area that shows song data, set by the kind
 };
 
 // System measures the initial placements are computed from: the workspace's size and the

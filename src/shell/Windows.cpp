@@ -61,7 +61,9 @@ WindowSet& Set() {
     return set;
 }
 
-QRect ToQRect(const WindowPlacement& p) { return QRect(p.X, p.Y, p.Width, p.Height); }
+QRect ToQRect(const WindowPlacement& p) {
+    return QRect(p.X, p.Y, p.Width, p.Height);
+}
 
 WindowPlacement ToPlacement(const QRect& r) {
     auto c = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
@@ -173,17 +175,26 @@ void RestoreWindowOrder() {
 
 long MainRoutine(const Notification& n) {
     switch (n.Message) {
-        case kMsgRestoreOrder: RestoreWindowOrder(); return 1;
-        case kMsgMciMarker: ReachedMciMarker(n.Text); return 0;
-        default: return 0;
+        case kMsgRestoreOrder:
+            RestoreWindowOrder();
+            return 1;
+        case kMsgMciMarker:
+            ReachedMciMarker(n.Text);
+            return 0;
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
-WindowRegistry& ProgramWindows() { return Set().registry; }
+WindowRegistry& ProgramWindows() {
+    return Set().registry;
+}
 
-WindowStart& StartState() { return Set().start; }
+WindowStart& StartState() {
+    return Set().start;
+}
 
 void SetKindViewFactory(int kind, KindViewFactory factory) {
     if (ValidKind(kind)) Set().factories[kind] = std::move(factory);
@@ -212,15 +223,25 @@ QWidget* KindWidget(int kind) {
     return ValidKind(kind) ? Set().frames[kind].data() : nullptr;
 }
 
-KindView* KindViewOf(int kind) { return ValidKind(kind) ? Set().views[kind].data() : nullptr; }
+KindView* KindViewOf(int kind) {
+    return ValidKind(kind) ? Set().views[kind].data() : nullptr;
+}
 
-MainWindow* TheMainWindow() { return Set().main; }
+MainWindow* TheMainWindow() {
+    return Set().main;
+}
 
-QMdiArea* Workspace() { return Set().main ? Set().main->Workspace() : nullptr; }
+QMdiArea* Workspace() {
+    return Set().main ? Set().main->Workspace() : nullptr;
+}
 
-bool CtrlDown() { return QGuiApplication::keyboardModifiers() & Qt::ControlModifier; }
+bool CtrlDown() {
+    return QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+}
 
-bool ShiftDown() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier; }
+bool ShiftDown() {
+    return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+}
 
 void SetKindTitle(int kind, const std::string& title) {
     WindowRecord& r = ProgramWindows().Record(kind);
@@ -239,8 +260,8 @@ WorkspaceMetrics CurrentWorkspaceMetrics() {
     QStyleOptionTitleBar option;
     option.initFrom(area);
     m.CaptionHeight = area->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, area);
-    m.FrameWidth = m.FrameHeight = area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth,
-                                                              nullptr, area);
+    m.FrameWidth = m.FrameHeight =
+        area->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, area);
     m.MenuHeight = s.main->menuBar()->sizeHint().height();
     return m;
 }
@@ -265,9 +286,13 @@ void ApplyInitialPlacements() {
     }
 }
 
-bool InitialLayoutPending() { return Set().layoutPending && !Set().start.PlacementsFromPreferences; }
+bool InitialLayoutPending() {
+    return Set().layoutPending && !Set().start.PlacementsFromPreferences;
+}
 
-void KeepPlacements() { Set().layoutPending = false; }
+void KeepPlacements() {
+    Set().layoutPending = false;
+}
 
 void CreateKind(int kind) {
     WindowSet& s = Set();
@@ -353,7 +378,8 @@ void ShowKind(int kind) {
             s.main->showNormal();
         else {
             // Without a window manager nothing maximises the window: it takes the screen itself.
-            if (QScreen* screen = s.main->screen()) s.main->setGeometry(screen->availableGeometry());
+            if (QScreen* screen = s.main->screen())
+                s.main->setGeometry(screen->availableGeometry());
             s.main->showMaximized();
         }
         s.main->setAcceptDrops(true);
@@ -411,10 +437,17 @@ void InvalidateKind(int kind, int how) {
     KindView* v = KindViewOf(kind);
     if (!v) return;
     switch (inv.Area) {
-        case RepaintArea::Client: v->Invalidate(v->rect()); break;
-        case RepaintArea::Data: v->Invalidate(v->DataArea()); break;
-        case RepaintArea::TrackMeasures: v->Invalidate(v->MeasureArea()); break;
-        default: break;
+        case RepaintArea::Client:
+            v->Invalidate(v->rect());
+            break;
+        case RepaintArea::Data:
+            v->Invalidate(v->DataArea());
+            break;
+        case RepaintArea::TrackMeasures:
+            v->Invalidate(v->MeasureArea());
+            break;
+        default:
+            break;
     }
 }
 

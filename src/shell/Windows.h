@@ -60,10 +60,10 @@ void KeepPlacements();  // placements are the user's or the preferences': stop r
 
 // Start-up state that changes how windows are shown.
 struct WindowStart {
-    bool Minimised = false;             // the command line asked for a minimised start
+    bool Minimised = false;  // the command line asked for a minimised start
     bool PlacementsFromPreferences = false;
     bool NotationFontPresent = true;
-    bool InMainLoop = false;            // activations count for the activation order
+    bool InMainLoop = false;  // activations count for the activation order
 };
 WindowStart& StartState();
 

@@ -14,7 +14,8 @@ void FreeBlockIndex::Clear() {
 }
 
 void FreeBlockIndex::Rerank() {
-    for (std::size_t r = 0; r < order_.size(); ++r) slots_[order_[r]].rank = static_cast<std::uint32_t>(r);
+    for (std::size_t r = 0; r < order_.size(); ++r)
+        slots_[order_[r]].rank = static_cast<std::uint32_t>(r);
 }
 
 void FreeBlockIndex::AddChunk(SongRef space, std::uint32_t units) {
@@ -50,21 +51,18 @@ void FreeBlockIndex::RemoveChunk(SongRef space) {
     Rerank();
 }
 
-
-
-
-
-
-
 int FreeBlockIndex::HighestBelow(const Chunk& c, std::uint32_t unit) {
     int w = static_cast<int>(unit / 64);
     if (w < static_cast<int>(c.starts.size())) {
-        const std::uint64_t word = unit % 64 == 0 ? 0 : c.starts[w] & ((std::uint64_t{1} << (unit % 64)) - 1);
+        const std::uint64_t word =
+            unit % 64 == 0 ? 0 : c.starts[w] & ((std::uint64_t{1} << (unit % 64)) - 1);
         if (word != 0) return w * 64 + 63 - std::countl_zero(word);
     }
     // The highest word below w that has a start, found through the summary.
     int s = w / 64;
-    std::uint64_t mask = w % 64 == 0 ? 0 : c.summary[static_cast<std::size_t>(s)] & ((std::uint64_t{1} << (w % 64)) - 1);
+    std::uint64_t mask =
+        w % 64 == 0 ? 0
+                    : c.summary[static_cast<std::size_t>(s)] & ((std::uint64_t{1} << (w % 64)) - 1);
     if (s >= static_cast<int>(c.summary.size())) {
         s = static_cast<int>(c.summary.size());
         mask = 0;

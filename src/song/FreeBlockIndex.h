@@ -65,8 +65,8 @@ private:
     void Rerank();
 
     std::vector<Chunk> slots_;
-    std::vector<int> order_;       // slots in address order
-    std::vector<int> pageChunk_;   // by page of the region: slot + 1, 0 = none
+    std::vector<int> order_;      // slots in address order
+    std::vector<int> pageChunk_;  // by page of the region: slot + 1, 0 = none
 };
 
 inline int FreeBlockIndex::ChunkOf(SongRef ref) const {

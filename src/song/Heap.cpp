@@ -89,7 +89,9 @@ void SetChunk(HeapState& h, SongRef chunk, const ChunkHeader& header) {
 std::uint32_t EndOf(const HeapState& h, SongRef block) {
     return block + UnitsOf(h, block) * kHeapUnitBytes;
 }
-std::size_t ChunkBytes(std::uint32_t units) { return kChunkHeaderBytes + units * kHeapUnitBytes; }
+std::size_t ChunkBytes(std::uint32_t units) {
+    return kChunkHeaderBytes + units * kHeapUnitBytes;
+}
 
 void ReportFault(HeapState& h, const char* what) {
     ++h.faults;
@@ -146,13 +148,15 @@ enum class Growth { Grown, Refused, LockFailed };
 // without room stays short.
 Growth MoreCore(HeapState& h, std::uint32_t units) {
     constexpr std::uint32_t kLargestChunkUnits = 96 * kChunkGrowthUnits;
-    const std::uint32_t share = std::min<std::uint32_t>(h.heapBytes / kHeapUnitBytes / 8, kLargestChunkUnits);
+    const std::uint32_t share =
+        std::min<std::uint32_t>(h.heapBytes / kHeapUnitBytes / 8, kLargestChunkUnits);
     units = std::max(units, share);
     units = (units + kChunkGrowthUnits - 1) / kChunkGrowthUnits * kChunkGrowthUnits;
     const std::size_t bytes = ChunkBytes(units);
     SystemMemory& system = CurrentSystemMemory();
     const std::int64_t left = system.FreeSpace() - static_cast<std::int64_t>(bytes) +
-                              static_cast<std::int64_t>(RecordBufferSize()) - kFixedRecordBufferBytes;
+                              static_cast<std::int64_t>(RecordBufferSize()) -
+                              kFixedRecordBufferBytes;
     if (left < kHeapReserve) return Growth::Refused;
     const std::int64_t lockable = LockableMemory();
     if (lockable != -1 && lockable < kMinLockableBytes) return Growth::Refused;
@@ -188,7 +192,8 @@ void GiveBackChunk(HeapState& h, SongRef chunk, std::uint32_t units) {
 
 bool InsideHeap(const HeapState& h, const void* block) {
     const auto* p = static_cast<const std::uint8_t*>(block);
-    return p >= h.region + h.base + kSongRegionControlSize + kHeapHeaderBytes && p < h.region + h.regionSize;
+    return p >= h.region + h.base + kSongRegionControlSize + kHeapHeaderBytes &&
+           p < h.region + h.regionSize;
 }
 
 }  // namespace
@@ -272,7 +277,8 @@ void HeapFree(void* block) {
         ReportFault(h, "a block outside song memory was freed");
         return;
     }
-    const SongRef header = static_cast<SongRef>(static_cast<std::uint8_t*>(block) - h.region) - kHeapHeaderBytes;
+    const SongRef header =
+        static_cast<SongRef>(static_cast<std::uint8_t*>(block) - h.region) - kHeapHeaderBytes;
     const int chunk = h.index.ChunkOf(header);
     if (chunk < 0 || !h.index.IsUnitStart(chunk, header)) {
         ReportFault(h, "a block outside the heap's chunks was freed");
@@ -329,9 +335,15 @@ void ReleaseEmptyChunks() {
     if (released) RedrawMemoryWindow();
 }
 
-std::uint32_t HeapBytes() { return Heap().heapBytes; }
-std::uint32_t FreeBytes() { return Heap().freeBytes; }
-bool FreedSinceRelease() { return Heap().freedSinceRelease; }
+std::uint32_t HeapBytes() {
+    return Heap().heapBytes;
+}
+std::uint32_t FreeBytes() {
+    return Heap().freeBytes;
+}
+bool FreedSinceRelease() {
+    return Heap().freedSinceRelease;
+}
 
 std::int64_t AvailableMemory() {
     std::int64_t system = CurrentSystemMemory().FreeSpace() - kHeapReserve;
@@ -341,7 +353,9 @@ std::int64_t AvailableMemory() {
     return available;
 }
 
-bool HasMemoryFor(std::int64_t bytes) { return AvailableMemory() >= bytes; }
+bool HasMemoryFor(std::int64_t bytes) {
+    return AvailableMemory() >= bytes;
+}
 
 bool CheckWorkingMemory() {
     const std::int64_t lockable = LockableMemory();
@@ -385,9 +399,15 @@ std::vector<HeapFreeBlockInfo> HeapFreeList() {
     return blocks;
 }
 
-SongRef HeapRover() { return Heap().rover; }
-SongRef HeapBaseNode() { return Heap().base; }
-int HeapFaultCount() { return Heap().faults; }
+SongRef HeapRover() {
+    return Heap().rover;
+}
+SongRef HeapBaseNode() {
+    return Heap().base;
+}
+int HeapFaultCount() {
+    return Heap().faults;
+}
 
 std::string CheckHeapInvariants() {
     const HeapState& h = Heap();
@@ -413,7 +433,8 @@ std::string CheckHeapInvariants() {
         if (b.units == 0) return "a free block of 0 units";
         const HeapChunkInfo* c = chunkOf(b.block);
         if (c == nullptr) return "a free block outside every chunk";
-        if (b.block + b.units * kHeapUnitBytes > c->chunk + kChunkHeaderBytes + c->units * kHeapUnitBytes)
+        if (b.block + b.units * kHeapUnitBytes >
+            c->chunk + kChunkHeaderBytes + c->units * kHeapUnitBytes)
             return "a free block runs past its chunk";
         if (i > 0) {
             const HeapFreeBlockInfo& a = blocks[i - 1];
@@ -424,9 +445,11 @@ std::string CheckHeapInvariants() {
         freeBytes += b.units * kHeapUnitBytes;
     }
     if (freeBytes != h.freeBytes) return "FreeBytes differs from the free list";
-    if (h.index.MarkedBlocks() != blocks.size()) return "the free block index differs from the list";
+    if (h.index.MarkedBlocks() != blocks.size())
+        return "the free block index differs from the list";
     for (const HeapFreeBlockInfo& b : blocks)
-        if (!h.index.IsMarked(h.index.ChunkOf(b.block), b.block)) return "a free block missing from the index";
+        if (!h.index.IsMarked(h.index.ChunkOf(b.block), b.block))
+            return "a free block missing from the index";
     if (!roverFound) return "the rover is not on the free list";
     return {};
 }

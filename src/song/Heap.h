@@ -39,7 +39,9 @@ inline constexpr std::int64_t kLowMemoryBytes = 200000;
 
 // Units taken by a request of `bytes` bytes, header included. Computed in 32 bits so the largest
 // requests do not wrap.
-constexpr std::uint32_t HeapUnitsFor(std::uint32_t bytes) { return (bytes + 5) / kHeapUnitBytes + 1; }
+constexpr std::uint32_t HeapUnitsFor(std::uint32_t bytes) {
+    return (bytes + 5) / kHeapUnitBytes + 1;
+}
 
 // A block of at least `bytes` bytes, or null when neither the heap nor the system has room
 // (callers show message 354 "Not enough memory." or their own). Grows the heap by one chunk when
@@ -73,15 +75,15 @@ std::uint16_t HeapBlockUnits(const void* block);
 
 // A view of the heap for checks and tests.
 struct HeapChunkInfo {
-    SongRef chunk;       // the chunk header
+    SongRef chunk;        // the chunk header
     std::uint16_t units;  // ChunkUnits
 };
 struct HeapFreeBlockInfo {
     SongRef block;
     std::uint16_t units;
 };
-std::vector<HeapChunkInfo> HeapChunks();         // allocation order
-std::vector<HeapFreeBlockInfo> HeapFreeList();   // list order after the base node
+std::vector<HeapChunkInfo> HeapChunks();        // allocation order
+std::vector<HeapFreeBlockInfo> HeapFreeList();  // list order after the base node
 SongRef HeapRover();
 SongRef HeapBaseNode();
 int HeapFaultCount();  // blocks refused by HeapFree

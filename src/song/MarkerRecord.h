@@ -17,9 +17,9 @@ struct MarkerRecord {
     std::uint16_t BeatClock;  // Clock mod ClocksPerBeat
     std::uint32_t Smpte;      // packed time code
     std::uint8_t Locked;
-    std::uint8_t Kind;        // kTextMarker or kMciMarker
+    std::uint8_t Kind;  // kTextMarker or kMciMarker
     std::uint8_t Reserved[2];
-    char Text[96];            // zero-terminated
+    char Text[96];  // zero-terminated
 };
 #pragma pack(pop)
 

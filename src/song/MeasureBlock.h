@@ -12,14 +12,14 @@ namespace velmora {
 inline constexpr std::uint16_t kEventEnd = 0xFFFF;  // terminator of a measure's events
 inline constexpr int kNoteEventSize = 10;
 inline constexpr int kShortEventSize = 6;
-inline constexpr int kEmptyMeasureLength = 2;        // just the terminator
+inline constexpr int kEmptyMeasureLength = 2;  // just the terminator
 inline constexpr int kConductorDataLength = 16;
-inline constexpr int kMaxDataLength = 65529;         // larger blocks no longer fit a 16-bit request
+inline constexpr int kMaxDataLength = 65529;  // larger blocks no longer fit a 16-bit request
 
 // Flag values of both event forms.
 inline constexpr std::uint8_t kFlagPlain = 0;
 inline constexpr std::uint8_t kFlagMarked = 1;
-inline constexpr std::uint8_t kFlagRemoved = 3;       // 3 and 4: removed, still in the bytes
+inline constexpr std::uint8_t kFlagRemoved = 3;  // 3 and 4: removed, still in the bytes
 inline constexpr std::uint8_t kFlagRemovedLater = 4;
 
 // Bits of NoteEvent::Attribute.
@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kContinuedFromPrevious = 0x02;
 
 #pragma pack(push, 1)
 struct MeasureBlock {
-    SongRef Next;             // next measure of the list, 0 in the last
+    SongRef Next;              // next measure of the list, 0 in the last
     std::uint16_t DataLength;  // bytes of data behind this header
 
     std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this) + 6; }
@@ -88,20 +88,32 @@ static_assert(offsetof(ConductorMeasure, KeySignature) == 15);
 static_assert(sizeof(TempoChange) == 4);
 
 // Event access by raw address inside a measure's data.
-inline bool IsNoteStatus(std::uint8_t status) { return (status & 0xF0) == 0x90; }
+inline bool IsNoteStatus(std::uint8_t status) {
+    return (status & 0xF0) == 0x90;
+}
 inline std::uint16_t EventTime(const std::uint8_t* e) {
     return static_cast<std::uint16_t>(e[0] | (e[1] << 8));
 }
-inline bool IsEventEnd(const std::uint8_t* e) { return EventTime(e) == kEventEnd; }
+inline bool IsEventEnd(const std::uint8_t* e) {
+    return EventTime(e) == kEventEnd;
+}
 inline int EventSize(const std::uint8_t* e) {
     return IsNoteStatus(e[2]) ? kNoteEventSize : kShortEventSize;
 }
 // The flag byte sits at a different offset in the two forms.
-inline std::uint8_t& EventFlag(std::uint8_t* e) { return IsNoteStatus(e[2]) ? e[7] : e[5]; }
-inline std::uint8_t EventFlag(const std::uint8_t* e) { return IsNoteStatus(e[2]) ? e[7] : e[5]; }
-inline bool IsLive(const std::uint8_t* e) { return EventFlag(e) < kFlagRemoved; }
+inline std::uint8_t& EventFlag(std::uint8_t* e) {
+    return IsNoteStatus(e[2]) ? e[7] : e[5];
+}
+inline std::uint8_t EventFlag(const std::uint8_t* e) {
+    return IsNoteStatus(e[2]) ? e[7] : e[5];
+}
+inline bool IsLive(const std::uint8_t* e) {
+    return EventFlag(e) < kFlagRemoved;
+}
 // The event after e; the terminator returns itself.
-inline std::uint8_t* NextEvent(std::uint8_t* e) { return IsEventEnd(e) ? e : e + EventSize(e); }
+inline std::uint8_t* NextEvent(std::uint8_t* e) {
+    return IsEventEnd(e) ? e : e + EventSize(e);
+}
 inline const std::uint8_t* NextEvent(const std::uint8_t* e) {
     return IsEventEnd(e) ? e : e + EventSize(e);
 }

@@ -32,9 +32,13 @@ SongRef LoadRef(const std::uint8_t* link) {
     std::memcpy(&ref, link, sizeof ref);
     return ref;
 }
-void StoreRef(std::uint8_t* link, SongRef ref) { std::memcpy(link, &ref, sizeof ref); }
+void StoreRef(std::uint8_t* link, SongRef ref) {
+    std::memcpy(link, &ref, sizeof ref);
+}
 
-NoteEvent* NoteAt(std::uint8_t* p) { return reinterpret_cast<NoteEvent*>(p); }
+NoteEvent* NoteAt(std::uint8_t* p) {
+    return reinterpret_cast<NoteEvent*>(p);
+}
 
 // Bytes of the events a merge keeps (Flag below 2), walking no further than the data.
 std::size_t KeptBytes(const std::uint8_t* data, std::size_t length) {
@@ -54,11 +58,15 @@ std::size_t KeptBytes(const std::uint8_t* data, std::size_t length) {
 
 int MeasureBuildStatusText(MeasureBuildStatus status) {
     switch (status) {
-        case MeasureBuildStatus::OutOfMemory: return kTextOutOfMemory;
-        case MeasureBuildStatus::MeasureTooLarge: return kTextMeasureTooLarge;
-        case MeasureBuildStatus::TooManyMeasures: return kTextTooManyMeasures;
+        case MeasureBuildStatus::OutOfMemory:
+            return kTextOutOfMemory;
+        case MeasureBuildStatus::MeasureTooLarge:
+            return kTextMeasureTooLarge;
+        case MeasureBuildStatus::TooManyMeasures:
+            return kTextTooManyMeasures;
         case MeasureBuildStatus::Ok:
-        case MeasureBuildStatus::OutOfOrder: break;
+        case MeasureBuildStatus::OutOfOrder:
+            break;
     }
     return 0;
 }
@@ -92,10 +100,8 @@ void MeasureBuilder::Start(MeasureBuilderOptions options) {
     slot_ = reinterpret_cast<std::uint8_t*>(target_.Track) + offsetof(TrackRecord, FirstMeasure);
     std::size_t size = options.StagingBytes;
     if (size == 0) {
-        std::int64_t half =
-            (CurrentSystemMemory().FreeSpace() - kHeapReserve + FreeBytes()) / 2;
-        size = static_cast<std::size_t>(
-            std::clamp<std::int64_t>(half, kMinStaging, kMaxStaging));
+        std::int64_t half = (CurrentSystemMemory().FreeSpace() - kHeapReserve + FreeBytes()) / 2;
+        size = static_cast<std::size_t>(std::clamp<std::int64_t>(half, kMinStaging, kMaxStaging));
     }
     size = std::max(size, kMinStaging);
     for (;;) {
@@ -191,8 +197,8 @@ MeasureBuildStatus MeasureBuilder::FeedNote(std::int64_t clock, std::uint8_t cha
     lastClock_ = clock;
     if (!EndDueNotes(clock) || !MoveTo(clock)) return status_;
     auto status = static_cast<std::uint8_t>(0x90 | (channel & 0x0F));
-    Sounding* note = NoteOn(clock, status, pitch & 0x7F, std::max<std::uint8_t>(1, onVelocity & 0x7F),
-                            offVelocity & 0x7F);
+    Sounding* note = NoteOn(clock, status, pitch & 0x7F,
+                            std::max<std::uint8_t>(1, onVelocity & 0x7F), offVelocity & 0x7F);
     if (note != nullptr) {
         note->due = clock + std::max<std::int64_t>(1, length);
         ++wholeNotes_;
@@ -232,7 +238,8 @@ MeasureBuildStatus MeasureBuilder::Finish(std::int64_t endClock) {
     bool othersEnded = false;
     while (soundingCount_ > 0) {
         Sounding* next = NextDue();
-        if (!othersEnded && soundingCount_ > wholeNotes_ && (next == nullptr || next->due > endClock)) {
+        if (!othersEnded && soundingCount_ > wholeNotes_ &&
+            (next == nullptr || next->due > endClock)) {
             bool failed = false;
             ForEachSounding([&](Sounding& note) {
                 if (!failed && note.used && note.due < 0) failed = !endAt(note, endClock);
@@ -276,11 +283,18 @@ void MeasureBuilder::OpenMeasure() {
     Sounding* order[kMaxSoundingNotes];
     int n = 0;
     ForEachSounding([&](Sounding& note) { order[n++] = &note; });
-    std::sort(order, order + n, [](const Sounding* x, const Sounding* y) { return x->age < y->age; });
+    std::sort(order, order + n,
+              [](const Sounding* x, const Sounding* y) { return x->age < y->age; });
     for (int i = 0; i < n; ++i) {
         Sounding& note = *order[i];
-        NoteEvent e{0, note.status, note.pitch, note.onVelocity, note.offVelocity,
-                    kContinuedFromPrevious, kFlagPlain, 0};
+        NoteEvent e{0,
+                    note.status,
+                    note.pitch,
+                    note.onVelocity,
+                    note.offVelocity,
+                    kContinuedFromPrevious,
+                    kFlagPlain,
+                    0};
         note.staged = static_cast<std::uint32_t>(staged_);
         note.pieceStart = cursor_.StartClock();
         Stage(&e, sizeof e);  // at most 64 pieces: always fits the smallest buffer
@@ -368,8 +382,8 @@ bool MeasureBuilder::WriteMeasure() {
             a += size;
         } else {
             int size = EventSize(b);
-            if (IsNoteStatus(b[2]) && (NoteAt(const_cast<std::uint8_t*>(b))->Attribute &
-                                       kContinuesToNext)) {
+            if (IsNoteStatus(b[2]) &&
+                (NoteAt(const_cast<std::uint8_t*>(b))->Attribute & kContinuesToNext)) {
                 // A piece of a note still sounding: remember where it went.
                 auto offset = static_cast<std::uint32_t>(b - staging_);
                 auto at = static_cast<std::uint32_t>(out - block->Data());
@@ -414,8 +428,14 @@ MeasureBuilder::Sounding* MeasureBuilder::NoteOn(std::int64_t clock, std::uint8_
     }
     const int index = std::countr_one(used_);
     Sounding* slot = &sounding_[index];
-    NoteEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()), status, pitch, velocity,
-                offVelocity, 0, kFlagPlain, 0};
+    NoteEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()),
+                status,
+                pitch,
+                velocity,
+                offVelocity,
+                0,
+                kFlagPlain,
+                0};
     std::size_t at = staged_;
     if (!Stage(&e, sizeof e)) {
         Fail(MeasureBuildStatus::MeasureTooLarge);
@@ -456,7 +476,8 @@ void MeasureBuilder::EndNote(Sounding& note, std::int64_t clock, std::uint8_t ve
         // piece becomes the note's end.
         piece->Flag = kFlagRemovedLater;
     } else {
-        piece->Duration = static_cast<std::uint16_t>(std::max<std::int64_t>(1, clock - note.pieceStart));
+        piece->Duration =
+            static_cast<std::uint16_t>(std::max<std::int64_t>(1, clock - note.pieceStart));
         if (velocity != 0) piece->OffVelocity = velocity;
     }
     if (onBarLine || (velocity != 0 && !note.written.empty())) {

@@ -42,18 +42,18 @@
 #include <vector>
 
 #include "song/MeasureBlock.h"
-#include "song/TrackHold.h"
 #include "song/TimeBase.h"
+#include "song/TrackHold.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {
 
 enum class MeasureBuildStatus {
     Ok,
-    OutOfMemory,       // 354 "Not enough memory."
-    MeasureTooLarge,   // 106 "Exceeded allowable measure data length. ..."
-    TooManyMeasures,   // 185 "This is beyond the maximum number of measures!"
-    OutOfOrder,        // the message's clock lies before the previous one (not a build failure)
+    OutOfMemory,      // 354 "Not enough memory."
+    MeasureTooLarge,  // 106 "Exceeded allowable measure data length. ..."
+    TooManyMeasures,  // 185 "This is beyond the maximum number of measures!"
+    OutOfOrder,       // the message's clock lies before the previous one (not a build failure)
 };
 
 // The string number of a status's message (0 for Ok and OutOfOrder).
@@ -115,8 +115,8 @@ public:
 private:
     struct Sounding {
         bool used = false;
-        std::uint32_t age = 0;       // order of the note-ons, for the oldest match
-        std::int64_t due = -1;       // end of a whole note; -1 for one ended by a note-off
+        std::uint32_t age = 0;        // order of the note-ons, for the oldest match
+        std::int64_t due = -1;        // end of a whole note; -1 for one ended by a note-off
         std::int64_t pieceStart = 0;  // absolute clock of the current piece's start
         std::uint32_t staged = 0;     // offset of the current piece in the staging buffer
         std::uint8_t status = 0, pitch = 0, onVelocity = 0, offVelocity = 0;
@@ -145,7 +145,8 @@ private:
     void ForEachSounding(F f) {
         for (std::uint64_t m = used_; m != 0; m &= m - 1) f(sounding_[std::countr_zero(m)]);
     }
-    void NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch, std::uint8_t velocity);
+    void NoteOff(std::int64_t clock, std::uint8_t status, std::uint8_t pitch,
+                 std::uint8_t velocity);
     void EndNote(Sounding& note, std::int64_t clock, std::uint8_t velocity);
     void PatchWritten(Sounding& note, bool endsHere, std::uint8_t offVelocity);
     void Hold(bool on);
@@ -165,7 +166,7 @@ private:
     Sounding sounding_[kMaxSoundingNotes];
     int soundingCount_ = 0;
     std::uint64_t used_ = 0;  // bit i: sounding_[i] is in use
-    int wholeNotes_ = 0;  // sounding notes with a due end
+    int wholeNotes_ = 0;      // sounding notes with a due end
     std::uint32_t nextAge_ = 0;
     int droppedNotes_ = 0;
     MeasureBuildStatus status_ = MeasureBuildStatus::Ok;

@@ -4,7 +4,8 @@
 
 namespace velmora {
 
-MeasureTimeline::MeasureTimeline(ConductorSource& conductor, int tempoOffset) : tempoOffset_(tempoOffset) {
+MeasureTimeline::MeasureTimeline(ConductorSource& conductor, int tempoOffset)
+    : tempoOffset_(tempoOffset) {
     MeasureBlock* b = conductor.Next(conductor.Template());
     if (b == nullptr) blocks_.push_back(conductor.Template());
     for (; b != nullptr; b = conductor.Next(b)) blocks_.push_back(b);
@@ -23,7 +24,8 @@ MeasureTimeline::MeasureTimeline(ConductorSource& conductor, int tempoOffset) : 
     const MeasureBlock* last = blocks_.back();
     int length = std::max<int>(1, ConductorData(last)->ClocksPerMeasure);
     // The tempo in force at the end of the last measure goes on after it.
-    lastTempoSecondsPerClock_ = MeasureSeconds(last, length, tempoOffset_) - MeasureSeconds(last, length - 1, tempoOffset_);
+    lastTempoSecondsPerClock_ =
+        MeasureSeconds(last, length, tempoOffset_) - MeasureSeconds(last, length - 1, tempoOffset_);
 }
 
 const MeasureBlock* MeasureTimeline::BlockOf(int measure) const {
@@ -42,7 +44,8 @@ SongPosition MeasureTimeline::PositionAt(std::int64_t absoluteClock) const {
     if (absoluteClock < startClock_.back()) {
         auto it = std::upper_bound(startClock_.begin(), startClock_.end(), absoluteClock);
         int measure = static_cast<int>(it - startClock_.begin()) - 1;
-        return {measure, static_cast<int>(absoluteClock - startClock_[static_cast<std::size_t>(measure)])};
+        return {measure,
+                static_cast<int>(absoluteClock - startClock_[static_cast<std::size_t>(measure)])};
     }
     int length = std::max<int>(1, ConductorData(blocks_.back())->ClocksPerMeasure);
     std::int64_t past = absoluteClock - startClock_.back();

@@ -18,14 +18,16 @@ public:
     // The position of an absolute clock (clock 0 = the song's start).
     SongPosition PositionAt(std::int64_t absoluteClock) const;
     double SecondsAt(SongPosition position) const;
-    double SecondsAtClock(std::int64_t absoluteClock) const { return SecondsAt(PositionAt(absoluteClock)); }
+    double SecondsAtClock(std::int64_t absoluteClock) const {
+        return SecondsAt(PositionAt(absoluteClock));
+    }
 
 private:
     const MeasureBlock* BlockOf(int measure) const;
     std::vector<const MeasureBlock*> blocks_;  // measure n's conductor block; one entry at least
-    std::vector<std::int64_t> startClock_;    // Measures() + 1 entries: the end follows the last
+    std::vector<std::int64_t> startClock_;     // Measures() + 1 entries: the end follows the last
     std::vector<double> startSeconds_;
-    double lastTempoSecondsPerClock_ = 0.0;   // beyond the end
+    double lastTempoSecondsPerClock_ = 0.0;  // beyond the end
     int tempoOffset_;
 };
 

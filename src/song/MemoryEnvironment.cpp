@@ -26,14 +26,18 @@ void PrintMessage(int, std::string_view text) {
 
 }  // namespace
 
-void InstallSystemMemory(SystemMemory* memory) { TheEnvironment().memory = memory; }
+void InstallSystemMemory(SystemMemory* memory) {
+    TheEnvironment().memory = memory;
+}
 
 SystemMemory& CurrentSystemMemory() {
     Environment& e = TheEnvironment();
     return e.memory != nullptr ? *e.memory : TheLinuxSystemMemory();
 }
 
-void SetMemoryMessageHook(MemoryMessageHook hook) { TheEnvironment().showMessage = std::move(hook); }
+void SetMemoryMessageHook(MemoryMessageHook hook) {
+    TheEnvironment().showMessage = std::move(hook);
+}
 
 void ShowMemoryMessage(int textId) {
     Environment& e = TheEnvironment();
@@ -44,9 +48,13 @@ void ShowMemoryMessage(int textId) {
         PrintMessage(textId, text);
 }
 
-std::string_view MemoryText(int textId) { return LoadText(textId); }
+std::string_view MemoryText(int textId) {
+    return LoadText(textId);
+}
 
-void SetMemoryWindowRedraw(std::function<void()> redraw) { TheEnvironment().redraw = std::move(redraw); }
+void SetMemoryWindowRedraw(std::function<void()> redraw) {
+    TheEnvironment().redraw = std::move(redraw);
+}
 
 void RedrawMemoryWindow() {
     Environment& e = TheEnvironment();
@@ -64,6 +72,8 @@ std::int64_t LockableMemory() {
     return lockable;
 }
 
-void ResetLockableCheckForTests() { TheEnvironment().lockableChecked = false; }
+void ResetLockableCheckForTests() {
+    TheEnvironment().lockableChecked = false;
+}
 
 }  // namespace velmora

@@ -22,7 +22,9 @@ FigureState& Figures() {
 
 }  // namespace
 
-void SetCopyBytesSource(std::function<std::int64_t()> source) { Figures().copyBytes = std::move(source); }
+void SetCopyBytesSource(std::function<std::int64_t()> source) {
+    Figures().copyBytes = std::move(source);
+}
 
 std::int64_t CopyBytes() {
     const FigureState& s = Figures();
@@ -45,9 +47,9 @@ MemoryFigures CurrentMemoryFigures() {
 }
 
 std::string MemoryWindowLine(const MemoryFigures& figures, int line) {
-    static constexpr int kLabels[kMemoryWindowLines] = {kTextFreeMemoryLabel, kTextScoreSizeLabel,
-                                                        kTextClipboardSizeLabel, kTextLargestBlockLabel,
-                                                        kTextRecordBufferLabel};
+    static constexpr int kLabels[kMemoryWindowLines] = {
+        kTextFreeMemoryLabel, kTextScoreSizeLabel, kTextClipboardSizeLabel, kTextLargestBlockLabel,
+        kTextRecordBufferLabel};
     const std::int64_t values[kMemoryWindowLines] = {figures.freeMemory, figures.scoreSize,
                                                      figures.clipboardSize, figures.largestBlock,
                                                      figures.recordBuffer};

@@ -68,10 +68,14 @@ PositionCheck CheckPositionInput(ConductorSource& conductor, const PositionTexts
 
 int PositionFieldId(PositionField field) {
     switch (field) {
-        case PositionField::Measure: return kPositionMeasureId;
-        case PositionField::Beat: return kPositionBeatId;
-        case PositionField::Clock: return kPositionClockId;
-        case PositionField::None: break;
+        case PositionField::Measure:
+            return kPositionMeasureId;
+        case PositionField::Beat:
+            return kPositionBeatId;
+        case PositionField::Clock:
+            return kPositionClockId;
+        case PositionField::None:
+            break;
     }
     return 0;
 }

@@ -30,8 +30,8 @@ PositionTexts PositionInputTexts(ConductorSource& conductor, SongPosition positi
 
 struct PositionCheck {
     PositionField Failed = PositionField::None;  // None: the input is valid
-    std::string Message;   // the text for the error box when a field failed
-    SongPosition Result;   // the position entered, when valid
+    std::string Message;                         // the text for the error box when a field failed
+    SongPosition Result;                         // the position entered, when valid
 };
 
 // Checks measure (1-9999, message 145), beat (1 to the beats of the measure typed, message

@@ -13,11 +13,11 @@ struct RecordBufferState {
     std::uint8_t fixed[kFixedRecordBufferBytes] = {};
     std::uint8_t* large = nullptr;  // the large block, also while the fixed buffer is in use
     std::size_t largeBytes = 0;
-    std::uint32_t size = kFixedRecordBufferBytes;  // RecordBufferSize
-    std::uint8_t* start = fixed;                   // BufferStart
+    std::uint32_t size = kFixedRecordBufferBytes;         // RecordBufferSize
+    std::uint8_t* start = fixed;                          // BufferStart
     std::uint8_t* end = fixed + kFixedRecordBufferBytes;  // BufferEnd
-    std::uint8_t* read = fixed;                    // ReadPointer
-    bool released = false;                         // LargeBufferReleased
+    std::uint8_t* read = fixed;                           // ReadPointer
+    bool released = false;                                // LargeBufferReleased
     RecordDescriptor ownDescriptor;
     RecordBufferEngine engine;
 
@@ -114,7 +114,9 @@ void ConnectRecordBuffer(const RecordBufferEngine& engine) {
     if (r.engine.resume != nullptr) r.engine.resume();
 }
 
-RecordDescriptor& RecordBufferDescriptor() { return Ring().descriptor(); }
+RecordDescriptor& RecordBufferDescriptor() {
+    return Ring().descriptor();
+}
 
 bool SizeRecordBuffer(int mode, bool limit64K) {
     RecordBufferState& r = Ring();
@@ -198,11 +200,21 @@ void RewindRecordRing(const RecordRingMark& mark) {
     if (r.engine.resume != nullptr) r.engine.resume();
 }
 
-std::uint32_t RecordBufferSize() { return Ring().size; }
-bool LargeRecordBufferExists() { return Ring().large != nullptr; }
-bool LargeBufferReleased() { return Ring().released; }
-std::uint8_t* RecordBufferStart() { return Ring().start; }
-std::uint8_t* RecordBufferEnd() { return Ring().end; }
+std::uint32_t RecordBufferSize() {
+    return Ring().size;
+}
+bool LargeRecordBufferExists() {
+    return Ring().large != nullptr;
+}
+bool LargeBufferReleased() {
+    return Ring().released;
+}
+std::uint8_t* RecordBufferStart() {
+    return Ring().start;
+}
+std::uint8_t* RecordBufferEnd() {
+    return Ring().end;
+}
 
 void ResetRecordBufferForTests() {
     RecordBufferState& r = Ring();

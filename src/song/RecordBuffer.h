@@ -20,10 +20,10 @@ inline constexpr std::int64_t kMinLockableForRecordBuffer = 134000;
 // is used and pausing does nothing.
 struct RecordBufferEngine {
     RecordDescriptor* descriptor = nullptr;
-    void (*pause)() = nullptr;                                     // PauseRecordBuffer
-    void (*resume)() = nullptr;                                    // ResumeRecordBuffer
+    void (*pause)() = nullptr;                                            // PauseRecordBuffer
+    void (*resume)() = nullptr;                                           // ResumeRecordBuffer
     void (*setBounds)(std::uint8_t* start, std::uint8_t* end) = nullptr;  // SetRecordBuffer
-    bool (*transportRunning)() = nullptr;                          // TransportState::Mode != 0
+    bool (*transportRunning)() = nullptr;  // TransportState::Mode != 0
 };
 void ConnectRecordBuffer(const RecordBufferEngine& engine);
 RecordDescriptor& RecordBufferDescriptor();

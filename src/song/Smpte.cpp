@@ -14,7 +14,9 @@ constexpr std::int64_t kRealFramesPer10Minutes = 17982;
 constexpr std::int64_t kNominalFramesPerMinute = 1800;
 constexpr std::int64_t kRealFramesPerDroppedMinute = 1798;
 
-std::uint32_t Field(int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
+std::uint32_t Field(int v) {
+    return static_cast<std::uint32_t>(std::clamp(v, 0, 255));
+}
 
 }  // namespace
 
@@ -37,7 +39,9 @@ int SmpteFramesPerSecond(const SetupBlock& setup) {
     return kRates[setup.SmpteFormat & 3];
 }
 
-bool IsDropFrame(const SetupBlock& setup) { return setup.SmpteFormat == kSmpte30Drop; }
+bool IsDropFrame(const SetupBlock& setup) {
+    return setup.SmpteFormat == kSmpte30Drop;
+}
 
 std::int64_t FrameCount(std::uint32_t smpte, const SetupBlock& setup) {
     SmpteTime t = UnpackSmpte(smpte);
@@ -61,8 +65,8 @@ std::uint32_t SmpteAtMilliseconds(std::int64_t ms, const SetupBlock& setup) {
     std::int64_t startFrames = FrameCount(setup.SmpteStart, setup);
     if (IsDropFrame(setup)) {
         auto start = static_cast<std::int64_t>(std::llround(startFrames * 1000.0 / kDropRate));
-        auto n = (static_cast<std::int64_t>(static_cast<double>(ms + start) * kDropRate) + 500) /
-                 1000;
+        auto n =
+            (static_cast<std::int64_t>(static_cast<double>(ms + start) * kDropRate) + 500) / 1000;
         std::int64_t label = n + 18 * (n / kRealFramesPer10Minutes);
         std::int64_t r = n % kRealFramesPer10Minutes;
         if (r >= kNominalFramesPerMinute) {
@@ -159,7 +163,8 @@ std::optional<std::uint32_t> ParseSmpte(std::string_view text, const SetupBlock&
     if (!ParseColonFields(text, fields, 4)) return std::nullopt;
     if (std::any_of(fields, fields + 4, [](int v) { return v < 0; })) return std::nullopt;
     SmpteTime t{fields[0], fields[1], fields[2], fields[3]};
-    if (t.Hours > 23 || t.Minutes > 59 || t.Seconds > 59 || t.Frames >= SmpteFramesPerSecond(setup)) {
+    if (t.Hours > 23 || t.Minutes > 59 || t.Seconds > 59 ||
+        t.Frames >= SmpteFramesPerSecond(setup)) {
         return std::nullopt;
     }
     if (IsDropFrame(setup) && t.Seconds == 0 && t.Frames < 2 && t.Minutes % 10 != 0) {

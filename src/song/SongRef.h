@@ -29,8 +29,9 @@ inline T* RefTo(SongRef ref) {
     return static_cast<T*>(RefToPointer(ref));
 }
 inline SongRef PointerToRef(const void* p) {
-    return p == nullptr ? kNullRef
-                        : static_cast<SongRef>(static_cast<const std::uint8_t*>(p) - SongRegionBase());
+    return p == nullptr
+               ? kNullRef
+               : static_cast<SongRef>(static_cast<const std::uint8_t*>(p) - SongRegionBase());
 }
 
 }  // namespace velmora

@@ -25,7 +25,9 @@ struct Region {
     std::map<std::size_t, std::size_t> freeRuns;  // offset -> bytes, below top, never adjacent
 };
 
-std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
+    return (bytes + unit - 1) / unit * unit;
+}
 
 Region MakeRegion() {
     Region r;
@@ -33,7 +35,8 @@ Region MakeRegion() {
     if (page > 0) r.pageSize = static_cast<std::size_t>(page);
     // 2 GiB keeps every offset below 2^31; smaller ranges are tried where address space is tight.
     for (std::size_t size : {std::size_t{1} << 31, std::size_t{1} << 30, std::size_t{1} << 28}) {
-        void* p = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* p =
+            mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p != MAP_FAILED) {
             r.base = static_cast<std::uint8_t*>(p);
             r.size = size;
@@ -48,7 +51,8 @@ Region MakeRegion() {
     r.controlOffset = r.fixedOffset + RoundUp(kSongRegionFixedAreaSize, r.pageSize);
     r.chunkStart = r.controlOffset + RoundUp(kSongRegionControlSize, r.pageSize);
     r.top = r.chunkStart;
-    if (mprotect(r.base + r.fixedOffset, r.chunkStart - r.fixedOffset, PROT_READ | PROT_WRITE) != 0) {
+    if (mprotect(r.base + r.fixedOffset, r.chunkStart - r.fixedOffset, PROT_READ | PROT_WRITE) !=
+        0) {
         std::fprintf(stderr, "velmora: cannot commit the fixed song memory area\n");
         std::abort();
     }
@@ -99,7 +103,9 @@ std::uint8_t* SongRegionControlArea() {
     return r.base + r.controlOffset;
 }
 
-std::size_t SongRegionSize() { return TheRegion().size; }
+std::size_t SongRegionSize() {
+    return TheRegion().size;
+}
 
 std::uint8_t* CommitSongPages(std::size_t bytes) {
     Region& r = TheRegion();
@@ -136,6 +142,8 @@ void ReleaseSongPages(std::uint8_t* block, std::size_t bytes) {
     ReturnRun(r, static_cast<std::size_t>(block - r.base), need);
 }
 
-std::size_t CommittedSongPageBytes() { return TheRegion().committed; }
+std::size_t CommittedSongPageBytes() {
+    return TheRegion().committed;
+}
 
 }  // namespace velmora

@@ -24,8 +24,9 @@ Staging& TheStaging() {
 void* StagingAlloc(std::size_t bytes) {
     StagingFree();
     // Sizes can come from song files; the system's figure is the limit, not the address space.
-    if (bytes == 0 || static_cast<std::uint64_t>(bytes) >
-                          static_cast<std::uint64_t>(std::max<std::int64_t>(0, CurrentSystemMemory().FreeSpace())))
+    if (bytes == 0 ||
+        static_cast<std::uint64_t>(bytes) > static_cast<std::uint64_t>(std::max<std::int64_t>(
+                                                0, CurrentSystemMemory().FreeSpace())))
         return nullptr;
     Staging& s = TheStaging();
     s.block = std::calloc(1, bytes);
@@ -40,7 +41,11 @@ void StagingFree() {
     s.bytes = 0;
 }
 
-void* StagingBuffer() { return TheStaging().block; }
-std::size_t StagingSize() { return TheStaging().bytes; }
+void* StagingBuffer() {
+    return TheStaging().block;
+}
+std::size_t StagingSize() {
+    return TheStaging().bytes;
+}
 
 }  // namespace velmora

@@ -126,9 +126,13 @@ void ConductorCursor::AdvanceTo(std::int64_t absoluteClock) {
 
 // ---- Meter and tempo ----------------------------------------------------------------------
 
-int MeterClocks(int top, int bottom) { return bottom == 0 ? 0 : top * 960 / bottom; }
+int MeterClocks(int top, int bottom) {
+    return bottom == 0 ? 0 : top * 960 / bottom;
+}
 
-int ClampTempo(int tempo) { return std::clamp(tempo, kMinTempo, kMaxTempo); }
+int ClampTempo(int tempo) {
+    return std::clamp(tempo, kMinTempo, kMaxTempo);
+}
 
 int BeatTempo(int tempo, int clocksPerBeat) {
     return clocksPerBeat <= 0 ? tempo : tempo * kClocksPerQuarter / clocksPerBeat;
@@ -154,7 +158,8 @@ int FinalTempo(const MeasureBlock* block) {
     const ConductorMeasure* c = ConductorData(block);
     int tempo = c->Tempo;
     if (c->HasTempoChanges) {
-        for (const TempoChange* p = TempoChanges(block); p->Clock != kEventEnd; ++p) tempo = p->Tempo;
+        for (const TempoChange* p = TempoChanges(block); p->Clock != kEventEnd; ++p)
+            tempo = p->Tempo;
     }
     return tempo;
 }
@@ -167,8 +172,8 @@ double MeasureSeconds(const MeasureBlock* block, int toClock, int tempoOffset) {
     int tempo = c->Tempo;
     double sum = 0.0;
     if (c->HasTempoChanges) {
-        for (const TempoChange* p = TempoChanges(block); p->Clock != kEventEnd && p->Clock < toClock;
-             ++p) {
+        for (const TempoChange* p = TempoChanges(block);
+             p->Clock != kEventEnd && p->Clock < toClock; ++p) {
             sum += ClockSeconds(p->Clock - t, EffectiveTempo(tempo, tempoOffset));
             t = p->Clock;
             tempo = p->Tempo;
@@ -261,7 +266,8 @@ std::int64_t AbsoluteClock(ConductorSource& conductor, SongPosition position) {
         if (cursor.Measure() >= conductor.Count()) {
             // Past the end the length repeats.
             return cursor.StartClock() +
-                   static_cast<std::int64_t>(position.Measure - cursor.Measure()) * cursor.Length() +
+                   static_cast<std::int64_t>(position.Measure - cursor.Measure()) *
+                       cursor.Length() +
                    position.Clock;
         }
         cursor.Advance();

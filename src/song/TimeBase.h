@@ -19,7 +19,7 @@
 namespace velmora {
 
 inline constexpr int kClocksPerQuarter = 240;
-inline constexpr int kMinTempo = 10;   // quarter notes per minute
+inline constexpr int kMinTempo = 10;  // quarter notes per minute
 inline constexpr int kMaxTempo = 300;
 
 // A place in the song: measure 0-based, clock within the measure.
@@ -146,7 +146,9 @@ std::optional<SongPosition> PositionOfMbc(ConductorSource& conductor, MbcTime mb
 // digits of a negative value. A value too wide for its field keeps all its digits (the text
 // grows) rather than losing any.
 std::string FormatMbc(int measure, int beat, int clock);
-inline std::string FormatMbc(MbcTime t) { return FormatMbc(t.Measure, t.Beat, t.Clock); }
+inline std::string FormatMbc(MbcTime t) {
+    return FormatMbc(t.Measure, t.Beat, t.Clock);
+}
 // Reads "measure:beat:clock" (any number of digits per field, an optional "-"); nothing when
 // the text has not that form. Ranges are the caller's (PositionOfMbc).
 std::optional<MbcTime> ParseMbc(std::string_view text);

@@ -34,16 +34,16 @@ struct TrackRecord {
     std::uint16_t MeasureCount;  // blocks in the measure list
     SongRef FirstMeasure;        // sits where MeasureBlock::Next sits in a block
     std::uint8_t Reserved46[2];
-    std::uint8_t Flags;          // kTrackPlay, kTrackRecord, kTrackRecordVolume
-    std::uint8_t Channel;        // 0 = events keep their channel; 1-16 = forced channel
-    std::uint8_t Program;        // 0 = none; 1-128 = program 0-127; mixer line index on a mixer track
+    std::uint8_t Flags;    // kTrackPlay, kTrackRecord, kTrackRecordVolume
+    std::uint8_t Channel;  // 0 = events keep their channel; 1-16 = forced channel
+    std::uint8_t Program;  // 0 = none; 1-128 = program 0-127; mixer line index on a mixer track
     std::uint8_t Loop;
     std::uint8_t Solo;
-    std::uint8_t Port;           // kPortMixerLine, or port index 0 = A, 1 = B
-    std::uint8_t Volume;         // 0 = none; else volume + 1
-    std::uint8_t Device;         // device definition whose program names the track shows
+    std::uint8_t Port;    // kPortMixerLine, or port index 0 = A, 1 = B
+    std::uint8_t Volume;  // 0 = none; else volume + 1
+    std::uint8_t Device;  // device definition whose program names the track shows
     std::uint8_t Reserved56[5];
-    std::uint8_t SplitPoint;     // notation: pitch from which notes go to the lower staff
+    std::uint8_t SplitPoint;  // notation: pitch from which notes go to the lower staff
     std::uint8_t VolumeController;
     std::uint8_t ControllerValue;  // 0 = none; else value + 1
 };

@@ -93,8 +93,8 @@ protected:
             c->ClocksPerBeat = static_cast<std::uint16_t>(bottom >= 8 ? 120 : 240);
         }
     }
-    void Note(int track, int measure, int clock, int pitch, int length, int channel = 1, int velocity = 100,
-              int offVelocity = 64, std::uint8_t flag = 0) {
+    void Note(int track, int measure, int clock, int pitch, int length, int channel = 1,
+              int velocity = 100, int offVelocity = 64, std::uint8_t flag = 0) {
         NoteSpec n;
         n.Time = clock;
         n.Status = static_cast<std::uint8_t>(0x90 + channel - 1);
@@ -104,12 +104,14 @@ protected:
         ASSERT_TRUE(InsertNote(track, measure, n, length, flag, 0));
         Track(track).Flags |= kTrackPlay;
     }
-    void Short(int track, int measure, int clock, int status, int data1, int data2, std::uint8_t flag = 0) {
+    void Short(int track, int measure, int clock, int status, int data1, int data2,
+               std::uint8_t flag = 0) {
         std::uint8_t* gap = OpenEventGap(track, measure, clock, kShortEventSize);
         ASSERT_NE(gap, nullptr);
-        const std::uint8_t e[6] = {static_cast<std::uint8_t>(clock & 0xFF), static_cast<std::uint8_t>(clock >> 8),
-                                   static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1),
-                                   static_cast<std::uint8_t>(data2), flag};
+        const std::uint8_t e[6] = {
+            static_cast<std::uint8_t>(clock & 0xFF), static_cast<std::uint8_t>(clock >> 8),
+            static_cast<std::uint8_t>(status),       static_cast<std::uint8_t>(data1),
+            static_cast<std::uint8_t>(data2),        flag};
         std::memcpy(gap, e, sizeof e);
         Track(track).Flags |= kTrackPlay;
     }

@@ -1,7 +1,6 @@
 // The player on a virtual clock: the exact messages and due times it sends for small songs.
-#include <gtest/gtest.h>
-
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "EngineSongFixture.h"
 
@@ -18,8 +17,8 @@ TEST_F(PlayerCoreTest, PlaysNotesAtTheirTimesAndEndsTheSong) {
     Note(0, 0, 240, 60, 240);  // beat 2 of measure 1, one beat long
     Note(0, 1, 0, 62, 120, 2, 90, 10);
     Play(5'000'000);
-    EXPECT_THAT(SentA(), ElementsAre("500000 A 90 3C 64", "1000000 A 80 3C 40", "2000000 A 91 3E 5A",
-                                     "2250000 A 81 3E 0A"));
+    EXPECT_THAT(SentA(), ElementsAre("500000 A 90 3C 64", "1000000 A 80 3C 40",
+                                     "2000000 A 91 3E 5A", "2250000 A 81 3E 0A"));
     EXPECT_TRUE(player->Ended());
     EXPECT_TRUE(ts.TakeSignal(kSignalSongEnd));
     EXPECT_EQ(player->SoundingCount(), 0);
@@ -48,8 +47,8 @@ TEST_F(PlayerCoreTest, FollowsTempoChangesAndTheTempoOffset) {
     Note(0, 0, 720, 60, 120);  // 1 s at 120, then 240 clocks at 60 = 1 s
     Note(0, 1, 0, 62, 1);      // measure 1 starts after 1 s + 2 s
     Play(10'000'000);
-    EXPECT_THAT(SentA(), ElementsAre("2000000 A 90 3C 64", "2500000 A 80 3C 40", "3000000 A 90 3E 64",
-                                     "3002083 A 80 3E 40"));
+    EXPECT_THAT(SentA(), ElementsAre("2000000 A 90 3C 64", "2500000 A 80 3C 40",
+                                     "3000000 A 90 3E 64", "3002083 A 80 3E 40"));
 
     // With 60 quarter notes per minute added, measure 0 plays at 180 and then 120.
     FreshPlayer();
@@ -63,7 +62,7 @@ TEST_F(PlayerCoreTest, TempoOffsetChangedWhilePlayingAppliesFromThen) {
     Note(0, 0, 480, 60, 1);
     player->Locate(0, 0);
     player->Start(0);
-    RunTo(0, 500'000);                      // 240 clocks played at 120
+    RunTo(0, 500'000);                     // 240 clocks played at 120
     player->SetTempoOffset(120, 500'000);  // the rest at 240: 240 clocks = 250 ms
     RunTo(500'000, 2'000'000);
     EXPECT_EQ(SentA().front(), "750000 A 90 3C 64");
@@ -118,7 +117,8 @@ struct OverrideCase {
     const char* on;
 };
 
-class TrackOutputTest : public PlayerCoreTest, public ::testing::WithParamInterface<OverrideCase> {};
+class TrackOutputTest : public PlayerCoreTest,
+                        public ::testing::WithParamInterface<OverrideCase> {};
 
 TEST_P(TrackOutputTest, ChannelAndPortOfTheTrackRecord) {
     AddMeasures(1);
@@ -134,8 +134,10 @@ TEST_P(TrackOutputTest, ChannelAndPortOfTheTrackRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Overrides, TrackOutputTest,
-                         ::testing::Values(OverrideCase{0, 0, "0 A 92 3C 64"}, OverrideCase{5, 0, "0 A 94 3C 64"},
-                                           OverrideCase{16, 1, "0 B 9F 3C 64"}, OverrideCase{0, 1, "0 B 92 3C 64"}));
+                         ::testing::Values(OverrideCase{0, 0, "0 A 92 3C 64"},
+                                           OverrideCase{5, 0, "0 A 94 3C 64"},
+                                           OverrideCase{16, 1, "0 B 9F 3C 64"},
+                                           OverrideCase{0, 1, "0 B 92 3C 64"}));
 
 TEST_F(PlayerCoreTest, LoopingTrackRepeatsItsMeasures) {
     AddMeasures(3);
@@ -144,8 +146,9 @@ TEST_F(PlayerCoreTest, LoopingTrackRepeatsItsMeasures) {
     Note(1, 0, 480, 64, 10);  // not looping: once
     Play(8'000'000);
     EXPECT_THAT(ChannelMessages(portA),
-                ElementsAre("0 A 90 3C 64", "20833 A 80 3C 40", "1000000 A 90 40 64", "1020833 A 80 40 40",
-                            "2000000 A 90 3C 64", "2020833 A 80 3C 40", "4000000 A 90 3C 64", "4020833 A 80 3C 40"));
+                ElementsAre("0 A 90 3C 64", "20833 A 80 3C 40", "1000000 A 90 40 64",
+                            "1020833 A 80 40 40", "2000000 A 90 3C 64", "2020833 A 80 3C 40",
+                            "4000000 A 90 3C 64", "4020833 A 80 3C 40"));
 }
 
 TEST_F(PlayerCoreTest, ProgramAndVolumeAreSentAtTheStart) {
@@ -157,7 +160,7 @@ TEST_F(PlayerCoreTest, ProgramAndVolumeAreSentAtTheStart) {
     Note(1, 0, 0, 61, 10);
     Track(1).Channel = 3;
     Track(1).VolumeController = 10;  // pan
-    Track(1).ControllerValue = 1;     // value 0
+    Track(1).ControllerValue = 1;    // value 0
     Play(3'000'000);
     const std::vector<std::string> sent = SentA();
     ASSERT_GE(sent.size(), 3u);
@@ -173,7 +176,8 @@ TEST_F(PlayerCoreTest, StartingInsideTheSongSkipsWhatWentBefore) {
     Note(0, 0, 480, 61, 10);
     Note(0, 1, 0, 62, 10);
     Play(5'000'000, 1000, {0, 480});
-    EXPECT_THAT(SentA(), ElementsAre("0 A 90 3D 64", "20833 A 80 3D 40", "1000000 A 90 3E 64", "1020833 A 80 3E 40"));
+    EXPECT_THAT(SentA(), ElementsAre("0 A 90 3D 64", "20833 A 80 3D 40", "1000000 A 90 3E 64",
+                                     "1020833 A 80 3E 40"));
 }
 
 TEST_F(PlayerCoreTest, CountInClicksOneMeasureBeforeTheSong) {
@@ -181,9 +185,11 @@ TEST_F(PlayerCoreTest, CountInClicksOneMeasureBeforeTheSong) {
     Note(0, 0, 0, 60, 10);
     ts.CountInClocks.store(960);
     Play(5'000'000);
-    EXPECT_THAT(SentA(), ElementsAre("0 A 99 21 7F", "62500 A 89 21 00", "500000 A 99 22 40", "562500 A 89 22 00",
-                                     "1000000 A 99 22 40", "1062500 A 89 22 00", "1500000 A 99 22 40",
-                                     "1562500 A 89 22 00", "2000000 A 90 3C 64", "2020833 A 80 3C 40"));
+    EXPECT_THAT(
+        SentA(),
+        ElementsAre("0 A 99 21 7F", "62500 A 89 21 00", "500000 A 99 22 40", "562500 A 89 22 00",
+                    "1000000 A 99 22 40", "1062500 A 89 22 00", "1500000 A 99 22 40",
+                    "1562500 A 89 22 00", "2000000 A 90 3C 64", "2020833 A 80 3C 40"));
 }
 
 TEST_F(PlayerCoreTest, StopReleasesSoundingNotesAndUsedChannels) {
@@ -215,7 +221,8 @@ TEST_F(PlayerCoreTest, ADeviceFailingMidSongStopsWithItsMessage) {
     EXPECT_TRUE(player->Ended());
     EXPECT_TRUE(ts.TakeSignal(kSignalSongEnd));
     // What port B had sounding was released there.
-    EXPECT_THAT(Sent(portB), ElementsAre("0 B 90 3E 64", "2000000 B 80 3E 40", "2000000 B B0 7B 00"));
+    EXPECT_THAT(Sent(portB),
+                ElementsAre("0 B 90 3E 64", "2000000 B 80 3E 40", "2000000 B B0 7B 00"));
     EXPECT_EQ(player->SoundingCount(), 0);
 }
 
@@ -253,8 +260,9 @@ TEST_F(PlayerCoreTest, HeldTrackIsSkippedAndEditsAreFoundAfterTheHold) {
     Note(0, 0, 720, 63, 10);    // an edit inside the hold
     ResumeTrack(0);
     RunTo(1'200'000, 5'000'000);
-    EXPECT_THAT(SentA(), ElementsAre("0 A 90 3C 64", "20833 A 80 3C 40", "1500000 A 90 3F 64", "1520833 A 80 3F 40",
-                                     "2000000 A 90 3E 64", "2020833 A 80 3E 40"));
+    EXPECT_THAT(SentA(),
+                ElementsAre("0 A 90 3C 64", "20833 A 80 3C 40", "1500000 A 90 3F 64",
+                            "1520833 A 80 3F 40", "2000000 A 90 3E 64", "2020833 A 80 3E 40"));
 }
 
 TEST_F(PlayerCoreTest, PostsReachedMciMarkersAsCopies) {
@@ -341,9 +349,9 @@ TEST_F(PlayerCoreTest, TimeCodeQuarterFramesSpellThePosition) {
     for (const midi::CapturedMessage& m : portA.Messages())
         if (m.bytes[0] == 0xF1 || m.bytes[0] == 0xF0) tc.push_back(Line(m));
     // A full frame for 00:00:02:00 at 25 frames/s, then the eight pieces of frame 50, 10 ms apart.
-    EXPECT_THAT(tc, ElementsAre("0 A F0 7F 7F 01 01 20 00 02 00 F7", "0 A F1 00", "10000 A F1 10", "20000 A F1 22",
-                                "30000 A F1 30", "40000 A F1 40", "50000 A F1 50", "60000 A F1 60",
-                                "70000 A F1 72", "80000 A F1 02"));
+    EXPECT_THAT(tc, ElementsAre("0 A F0 7F 7F 01 01 20 00 02 00 F7", "0 A F1 00", "10000 A F1 10",
+                                "20000 A F1 22", "30000 A F1 30", "40000 A F1 40", "50000 A F1 50",
+                                "60000 A F1 60", "70000 A F1 72", "80000 A F1 02"));
 }
 
 // ---- Sync in ----------------------------------------------------------------------------------
@@ -437,7 +445,9 @@ TEST_F(PlayerCoreTest, TimeCodeDropoutHoldsStillUntilItReturns) {
     auto feed = [&](int firstRun, int runs, std::int64_t from) {
         for (int k = 0; k < 8 * runs; ++k) {
             const auto at = static_cast<std::int64_t>(from + k * quarter);
-            const std::uint8_t m[2] = {0xF1, QuarterFrameData(LabelOfFrame((firstRun + k / 8) * 2, kSmpte30), k % 8, kSmpte30)};
+            const std::uint8_t m[2] = {
+                0xF1,
+                QuarterFrameData(LabelOfFrame((firstRun + k / 8) * 2, kSmpte30), k % 8, kSmpte30)};
             player->Advance(at);
             player->ReceiveSync(at, m);
         }

@@ -1,7 +1,5 @@
 // Playing the current song through the engine (the real-time thread and the capture device) and
 // rendering it offline through the synthesizer.
-#include "engine/player/SongPlayback.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +10,7 @@
 
 #include "EngineSongFixture.h"
 #include "engine/player/EngineDevices.h"
+#include "engine/player/SongPlayback.h"
 #include "platform/midi/SoundFontSearch.h"
 
 namespace velmora::testing {
@@ -84,7 +83,8 @@ TEST_F(SongPlaybackTest, RenderingGivesSoundOfTheSongsLength) {
     // Loud while the notes play (the first second), not just noise.
     double sum = 0;
     for (std::size_t i = 44; i + 1 < 44 + 22050 * 4; i += 2) {
-        const auto s = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) | (bytes[i + 1] << 8));
+        const auto s =
+            static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) | (bytes[i + 1] << 8));
         sum += static_cast<double>(s) * s;
     }
     EXPECT_GT(std::sqrt(sum / (22050 * 2)), 100.0);

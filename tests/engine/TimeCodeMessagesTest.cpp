@@ -1,8 +1,7 @@
 // Time code on the wire: labels of real frames, quarter frames and full-frame messages.
-#include "engine/player/TimeCodeMessages.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/player/TimeCodeMessages.h"
 #include "song/Smpte.h"
 
 namespace velmora {

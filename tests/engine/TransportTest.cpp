@@ -1,10 +1,9 @@
 // Transport commands: the engine calls they make, the state they leave and the counters' texts.
-#include "engine/transport/Transport.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "EngineSongFixture.h"
+#include "engine/transport/Transport.h"
 #include "resources/StringTable.h"
 
 namespace velmora::testing {
@@ -19,7 +18,9 @@ public:
     std::vector<std::string> calls;
     std::uint32_t timeCode = 0;
 
-    void Locate(int m, int c) override { calls.push_back("Locate " + std::to_string(m) + " " + std::to_string(c)); }
+    void Locate(int m, int c) override {
+        calls.push_back("Locate " + std::to_string(m) + " " + std::to_string(c));
+    }
     void ArmStart(std::uint32_t tc) override { calls.push_back("ArmStart " + std::to_string(tc)); }
     void StartTransport() override { calls.push_back("Start"); }
     void StopTransport() override { calls.push_back("Stop"); }
@@ -55,8 +56,8 @@ protected:
             events.push_back("translate " + std::to_string(m) + " " + std::to_string(c));
         };
         h.chase = [this](int first, int m, int c, bool programs) {
-            events.push_back("chase " + std::to_string(first) + " " + std::to_string(m) + " " + std::to_string(c) +
-                             (programs ? " programs" : ""));
+            events.push_back("chase " + std::to_string(first) + " " + std::to_string(m) + " " +
+                             std::to_string(c) + (programs ? " programs" : ""));
         };
         h.advancePlayList = [this] { events.push_back("next song"); };
         h.beep = [this] { events.push_back("beep"); };
@@ -243,12 +244,14 @@ INSTANTIATE_TEST_SUITE_P(Steps, TransportStepTest,
 TEST_F(TransportTest, RewindAtTheStartRewindsTheEngine) {
     AddMeasures(2);
     transport->TransportCommand(kTransportRewind);
-    EXPECT_THAT(EngineCallsWithout("SongPosition"), ElementsAre("RewindClock", "RewindTracks", "RewindChannels"));
+    EXPECT_THAT(EngineCallsWithout("SongPosition"),
+                ElementsAre("RewindClock", "RewindTracks", "RewindChannels"));
 }
 
 TEST_F(TransportTest, SongPositionBeyondTheLimitIsNotSent) {
     AddMeasures(70);
-    for (int m = 0; m < 70; ++m) ConductorData(ConductorMeasureAt(m))->ClocksPerMeasure = 15360;  // 16/1
+    for (int m = 0; m < 70; ++m)
+        ConductorData(ConductorMeasureAt(m))->ClocksPerMeasure = 15360;  // 16/1
     transport->SetPosition(60, 0);  // 60 · 256 = 15,360 sixteenths
     EXPECT_EQ(engine.calls.back(), "SongPosition 15360");
     Forget();

@@ -1,8 +1,7 @@
 // The real MIDI files of the test corpus: each loads or is refused with a message, cut files
 // never break the song, and the song survives the trips between the file kinds.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,7 +33,8 @@ void ExpectWellFormedSong() {
     ASSERT_LE(songMeasures, kMaxMeasures);
     ASSERT_EQ(Conductor().MeasureCount, songMeasures);
     for (int list = 0; list <= kTrackCount; ++list) {
-        int count = list == kTrackCount ? Conductor().MeasureCount : GetTrackTable()[list].MeasureCount;
+        int count =
+            list == kTrackCount ? Conductor().MeasureCount : GetTrackTable()[list].MeasureCount;
         ASSERT_LE(count, songMeasures);
         int linked = 0;
         for (MeasureBlock* b = MeasureAt(list, 0); b; b = NextMeasure(b)) ++linked;
@@ -75,13 +75,15 @@ TEST_F(CorpusTest, EveryFileLoadsOrIsRefusedWithAMessage) {
 }
 
 TEST_F(CorpusTest, EveryPrefixOfAFewFilesKeepsTheSongWellFormed) {
-    for (const char* name : {"test-c-major-scale.mid", "test-multichannel-chords-1.mid", "test-karaoke-kar.mid"}) {
+    for (const char* name :
+         {"test-c-major-scale.mid", "test-multichannel-chords-1.mid", "test-karaoke-kar.mid"}) {
         std::vector<std::uint8_t> bytes;
         FileError error;
         ASSERT_TRUE(ReadFileBytes(CorpusFile(name), bytes, error)) << name;
         std::size_t step = std::max<std::size_t>(1, bytes.size() / 1500);
         for (std::size_t size = 0; size <= bytes.size(); size += step) {
-            std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            std::vector<std::uint8_t> prefix(bytes.begin(),
+                                             bytes.begin() + static_cast<std::ptrdiff_t>(size));
             ReadMidiSong(prefix);
             ExpectWellFormedSong();
             ClearSong(true);
@@ -91,7 +93,8 @@ TEST_F(CorpusTest, EveryPrefixOfAFewFilesKeepsTheSongWellFormed) {
 
 TEST_F(CorpusTest, NativeFilesRoundTripByteForByte) {
     EXPECT_FALSE(SaveSongFile(Temp("a/song.vsg"), SongFileKind::Native).Ok);  // no such folder yet
-    for (const char* name : {"test-c-major-scale.mid", "test-karaoke-kar.mid", "test-multichannel-chords-3.mid"}) {
+    for (const char* name :
+         {"test-c-major-scale.mid", "test-karaoke-kar.mid", "test-multichannel-chords-3.mid"}) {
         ASSERT_TRUE(LoadSongFile(CorpusFile(name)).Ok) << name;
         std::filesystem::create_directories(dir_ + "/a");
         std::filesystem::create_directories(dir_ + "/b");

@@ -5,14 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "OpenSongsFixture.h"
 #include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/FileCommands.h"
-#include "OpenSongsFixture.h"
 #include "files/SongFileKind.h"
 #include "files/SongListing.h"
 #include "resources/StringTable.h"
@@ -28,14 +28,16 @@ namespace fs = std::filesystem;
 constexpr const char* kTwoTracks = "test-2-tracks-type-1.mid";
 constexpr const char* kScale = "test-c-major-scale.mid";
 
-std::string Text(int id) { return std::string(LoadText(id)); }
+std::string Text(int id) {
+    return std::string(LoadText(id));
+}
 
 // The notes of the current song as one text, to compare songs.
 std::string NotesText(bool withTracks = true) {
     std::ostringstream out;
     for (const ListedNote& n : ListSongNotes())
-        out << (withTracks ? n.Track : 0) << ' ' << n.Channel << ' ' << n.Pitch << ' ' << n.Velocity << ' '
-            << n.StartClock << ' ' << n.EndClock << '\n';
+        out << (withTracks ? n.Track : 0) << ' ' << n.Channel << ' ' << n.Pitch << ' ' << n.Velocity
+            << ' ' << n.StartClock << ' ' << n.EndClock << '\n';
     return out.str();
 }
 
@@ -254,7 +256,11 @@ TEST_F(FileCommandsTest, NothingReplacesTheSongWhilePlaying) {
         {"close", [] { CloseCurrentSong(); }, 2302},
         {"close all", [] { CloseAllSongs(); }, 2302},
         {"revert", [] { RevertSong(); }, 2302},
-        {"drop", [&] { OpenDroppedFiles({b, b}); }, 2302},
+        {"drop",
+         [&] {
+             OpenDroppedFiles({b, b});
+         },
+         2302},
         {"command line", [&] { OpenFromCommandLine(b); }, 2302},
         {"switch", [] { SwitchToSong(0); }, 96},
     };

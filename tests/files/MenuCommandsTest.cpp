@@ -3,9 +3,9 @@
 
 #include <set>
 
+#include "OpenSongsFixture.h"
 #include "files/CommandTable.h"
 #include "files/MenuEnabling.h"
-#include "OpenSongsFixture.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
 
@@ -80,13 +80,29 @@ TEST(MenuEnablingTest, ItemsFollowTheProgramsState) {
         {"playing goodies", kGoodiesMenu, playing, {610, 617}, {616, 618, 622}},
         {"recording change", kChangeMenu, recording, {}, {314, 319}},
         {"selection edit", kEditMenu, selection, {211, 212, 213, 214, 215, 216, 217, 218}, {}},
-        {"selection change", kChangeMenu, selection, {310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322}, {}},
-        {"cut to the last track while playing", kEditMenu, selectionPlaying, {212, 214}, {211, 216, 217}},
+        {"selection change",
+         kChangeMenu,
+         selection,
+         {310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322},
+         {}},
+        {"cut to the last track while playing",
+         kEditMenu,
+         selectionPlaying,
+         {212, 214},
+         {211, 216, 217}},
         {"cut inside while playing", kEditMenu, selectionPlayingInner, {211}, {}},
         {"paste needs an event editor selection", kEditMenu, trackSelection, {211}, {213, 215}},
         {"no selection, matching clipboard", kEditMenu, noSelection, {213, 215}, {211, 212, 214}},
-        {"no selection, other clipboard", kEditMenu, noSelectionOther, {}, {211, 212, 213, 214, 215}},
-        {"no selection change", kChangeMenu, noSelection, {314}, {310, 311, 312, 313, 315, 316, 317, 318, 319, 320, 321, 322}},
+        {"no selection, other clipboard",
+         kEditMenu,
+         noSelectionOther,
+         {},
+         {211, 212, 213, 214, 215}},
+        {"no selection change",
+         kChangeMenu,
+         noSelection,
+         {314},
+         {310, 311, 312, 313, 315, 316, 317, 318, 319, 320, 321, 322}},
         {"markers", kChangeMenu, markers, {319}, {}},
         {"zoom at 1", kLayoutMenu, zoomIn, {517}, {516}},
         {"zoom at 24", kLayoutMenu, zoomOut, {516}, {517}},
@@ -156,7 +172,7 @@ TEST_F(CommandTableTest, CommandsAreCheckedBeforeTheyRun) {
     SetCommandRoutine(110, {[&](int id) { ran.push_back(id); }, {}});
     SetCommandRoutine(114, {[&](int id) { ran.push_back(id); }, [] { return false; }});
     SetCommandRoutine(117, {[&](int id) { ran.push_back(id); }, {}});  // no command: not taken
-    ASSERT_TRUE(NewSong());  // songs 7000 and 7001
+    ASSERT_TRUE(NewSong());                                            // songs 7000 and 7001
     struct Case {
         int command;
         DispatchResult result;

@@ -14,12 +14,18 @@ namespace {
 
 class MidiReaderTest : public SongTest {};
 
-ConductorMeasure Measure(int n) { return *ConductorData(ConductorMeasureAt(n)); }
+ConductorMeasure Measure(int n) {
+    return *ConductorData(ConductorMeasureAt(n));
+}
 
 TEST_F(MidiReaderTest, CarriesTickRemaindersBetweenEvents) {
     // At 96 ticks per quarter one tick is 2.5 clocks: the second note starts at clock 5, not 4.
     MidiTrackBytes t;
-    t.Event(1, {0x90, 60, 100}).Event(1, {0x90, 62, 100}).Event(96, {0x80, 60, 0}).Event(0, {0x80, 62, 0}).End();
+    t.Event(1, {0x90, 60, 100})
+        .Event(1, {0x90, 62, 100})
+        .Event(96, {0x80, 60, 0})
+        .Event(0, {0x80, 62, 0})
+        .End();
     ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 96, {t})).Result, MidiReadResult::Loaded);
     auto notes = ListSongNotes();
     ASSERT_EQ(notes.size(), 2u);
@@ -36,8 +42,8 @@ TEST_F(MidiReaderTest, TempoEventsAreLimitedAndZeroIsIgnored) {
     for (const Case& c : cases) {
         SetUp();
         MidiTrackBytes t;
-        t.Event(0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(c.micros >> 16), static_cast<std::uint8_t>(c.micros >> 8),
-                    static_cast<std::uint8_t>(c.micros)})
+        t.Event(0, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(c.micros >> 16),
+                    static_cast<std::uint8_t>(c.micros >> 8), static_cast<std::uint8_t>(c.micros)})
             .Event(0, {0x90, 60, 1})
             .Event(10, {0x80, 60, 0})
             .End();
@@ -50,10 +56,15 @@ TEST_F(MidiReaderTest, FormatOneTakesLeadingProgramAndVolumeAsTrackSettings) {
     MidiTrackBytes conductor;
     conductor.End();
     MidiTrackBytes data;
-    data.Meta(0, 0x03, "Piano").Event(0, {0xC2, 5}).Event(0, {0xB2, 7, 100}).Event(0, {0x92, 60, 90}).Event(240, {0x82, 60, 0})
+    data.Meta(0, 0x03, "Piano")
+        .Event(0, {0xC2, 5})
+        .Event(0, {0xB2, 7, 100})
+        .Event(0, {0x92, 60, 90})
+        .Event(240, {0x82, 60, 0})
         .Event(0, {0xC2, 9})
         .End();
-    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+              MidiReadResult::Loaded);
     const TrackRecord& r = GetTrackTable()[0];
     EXPECT_STREQ(r.Name, "Piano");
     EXPECT_EQ(r.Program, 6);
@@ -73,7 +84,10 @@ TEST_F(MidiReaderTest, FormatOneTakesLeadingProgramAndVolumeAsTrackSettings) {
 
 TEST_F(MidiReaderTest, NotesInTheTempoTrackOfAFormatOneFileAreKept) {
     MidiTrackBytes first;
-    first.Event(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}).Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+    first.Event(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})
+        .Event(0, {0x90, 60, 90})
+        .Event(240, {0x80, 60, 0})
+        .End();
     MidiTrackBytes second;
     second.Event(0, {0x91, 64, 90}).Event(240, {0x81, 64, 0}).End();
     ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {first, second})).Result, MidiReadResult::Loaded);
@@ -88,7 +102,11 @@ TEST_F(MidiReaderTest, NotesInTheTempoTrackOfAFormatOneFileAreKept) {
 
 TEST_F(MidiReaderTest, MixedChannelsLeaveTheTrackWithoutChannel) {
     MidiTrackBytes t;
-    t.Event(0, {0x90, 60, 90}).Event(0, {0x91, 64, 90}).Event(240, {0x80, 60, 0}).Event(0, {0x81, 64, 0}).End();
+    t.Event(0, {0x90, 60, 90})
+        .Event(0, {0x91, 64, 90})
+        .Event(240, {0x80, 60, 0})
+        .Event(0, {0x81, 64, 0})
+        .End();
     ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {t})).Result, MidiReadResult::Loaded);
     EXPECT_EQ(GetTrackTable()[0].Channel, 0);
     auto notes = ListSongNotes();
@@ -99,10 +117,14 @@ TEST_F(MidiReaderTest, MixedChannelsLeaveTheTrackWithoutChannel) {
 
 TEST_F(MidiReaderTest, TimeSignatureSetsTheMeasureAndTextsBecomeMarkers) {
     MidiTrackBytes conductor;
-    conductor.Event(0, {0xFF, 0x58, 0x04, 3, 2, 24, 8}).Meta(960, 0x06, "Verse").Meta(0, 0x06, ">play cd").End();
+    conductor.Event(0, {0xFF, 0x58, 0x04, 3, 2, 24, 8})
+        .Meta(960, 0x06, "Verse")
+        .Meta(0, 0x06, ">play cd")
+        .End();
     MidiTrackBytes data;
     data.Event(0, {0x90, 60, 90}).Event(720 * 2, {0x80, 60, 0}).End();
-    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+              MidiReadResult::Loaded);
     ConductorMeasure c = Measure(0);
     EXPECT_EQ(c.MeterTop, 3);
     EXPECT_EQ(c.MeterBottom, 4);
@@ -131,7 +153,8 @@ TEST_F(MidiReaderTest, KeySignaturesBecomeTheMeasuresKey) {
             .End(960);
         MidiTrackBytes data;
         data.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
-        ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+                  MidiReadResult::Loaded);
         EXPECT_EQ(Measure(0).KeySignature, c.key) << int(c.sharpsOrFlats);
         EXPECT_EQ(Measure(1).KeySignature, 2);
         EXPECT_EQ(Measure(2).KeySignature, 2);
@@ -141,17 +164,19 @@ TEST_F(MidiReaderTest, KeySignaturesBecomeTheMeasuresKey) {
 // Time signatures whose bytes would divide by zero, shift too far or loop for ever.
 TEST_F(MidiReaderTest, BrokenTimeSignaturesCannotHangOrDivideByZero) {
     const std::uint8_t signatures[][4] = {
-        {0, 2, 24, 8},    // numerator 0
-        {4, 2, 0, 8},     // click 0
-        {4, 2, 24, 0},    // no 32nd notes per quarter
-        {4, 200, 24, 8},  // 2 to the 200th
-        {255, 0, 255, 255},
-        {7, 4, 5, 3},     // a click that does not divide the measure
+        {0, 2, 24, 8},                     // numerator 0
+        {4, 2, 0, 8},                      // click 0
+        {4, 2, 24, 0},                     // no 32nd notes per quarter
+        {4, 200, 24, 8},                   // 2 to the 200th
+        {255, 0, 255, 255}, {7, 4, 5, 3},  // a click that does not divide the measure
     };
     for (const auto& s : signatures) {
         SetUp();
         MidiTrackBytes t;
-        t.Event(0, {0xFF, 0x58, 0x04, s[0], s[1], s[2], s[3]}).Event(0, {0x90, 60, 90}).Event(480, {0x80, 60, 0}).End();
+        t.Event(0, {0xFF, 0x58, 0x04, s[0], s[1], s[2], s[3]})
+            .Event(0, {0x90, 60, 90})
+            .Event(480, {0x80, 60, 0})
+            .End();
         ReadMidiSong(MidiFileBytes(0, 240, {t}));
         ConductorMeasure c = Measure(0);
         EXPECT_GT(c.ClocksPerMeasure, 0);
@@ -165,7 +190,10 @@ TEST_F(MidiReaderTest, BrokenTimeSignaturesCannotHangOrDivideByZero) {
 
 TEST_F(MidiReaderTest, HugeDeltasStopAtTheLastMeasure) {
     MidiTrackBytes t;
-    t.Event(0, {0x90, 60, 90}).Event(0x0FFFFFFF, {0x80, 60, 0}).Event(0x0FFFFFFF, {0x90, 61, 1}).End();
+    t.Event(0, {0x90, 60, 90})
+        .Event(0x0FFFFFFF, {0x80, 60, 0})
+        .Event(0x0FFFFFFF, {0x90, 61, 1})
+        .End();
     MidiReadReport r = ReadMidiSong(MidiFileBytes(0, 1, {t}));
     EXPECT_EQ(r.Result, MidiReadResult::TooLong);
     EXPECT_LE(GetTransportState().SongMeasureCount, kMaxMeasures);
@@ -177,7 +205,8 @@ TEST_F(MidiReaderTest, LongTextsStayTerminatedInTheirFields) {
     conductor.Meta(0, 0x06, std::string(300, 'm')).End();
     MidiTrackBytes data;
     data.Meta(0, 0x03, longName).Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
-    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+              MidiReadResult::Loaded);
     EXPECT_EQ(std::string(GetTrackTable()[0].Name), std::string(31, 'n'));
     ASSERT_EQ(SongMarkers().size(), 1u);
     EXPECT_EQ(std::string(SongMarkers()[0].Text), std::string(95, 'm'));
@@ -204,8 +233,9 @@ TEST_F(MidiReaderTest, MalformedEventsEndTheTrackQuietly) {
     };
     for (const auto& body : bodies) {
         SetUp();
-        std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 240,
-                                          'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(body.size())};
+        std::vector<std::uint8_t> file = {
+            'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+            1,   0,   240, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(body.size())};
         file.insert(file.end(), body.begin(), body.end());
         EXPECT_EQ(ReadMidiSong(file).Result, MidiReadResult::Loaded);
     }
@@ -214,16 +244,22 @@ TEST_F(MidiReaderTest, MalformedEventsEndTheTrackQuietly) {
 TEST_F(MidiReaderTest, StraySystemMessagesAreSteppedOverWithTheirTime) {
     struct Case {
         std::vector<std::uint8_t> message;
-    } cases[] = {{{0xF1, 0x7F}}, {{0xF2, 0x01, 0x02}}, {{0xF3, 0x05}}, {{0xF4}}, {{0xF5}}, {{0xF6}},
-                 {{0xF8}}, {{0xF9}}, {{0xFA}}, {{0xFB}}, {{0xFC}}, {{0xFD}}, {{0xFE}}};
+    } cases[] = {{{0xF1, 0x7F}}, {{0xF2, 0x01, 0x02}},
+                 {{0xF3, 0x05}}, {{0xF4}},
+                 {{0xF5}},       {{0xF6}},
+                 {{0xF8}},       {{0xF9}},
+                 {{0xFA}},       {{0xFB}},
+                 {{0xFC}},       {{0xFD}},
+                 {{0xFE}}};
     for (const Case& c : cases) {
         SetUp();
         // delta 100, the stray message, delta 20, a note: the note starts at tick 120.
         std::vector<std::uint8_t> body = {0x64};
         body.insert(body.end(), c.message.begin(), c.message.end());
         body.insert(body.end(), {0x14, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-        std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 240,
-                                          'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(body.size())};
+        std::vector<std::uint8_t> file = {
+            'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+            1,   0,   240, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(body.size())};
         file.insert(file.end(), body.begin(), body.end());
         ASSERT_EQ(ReadMidiSong(file).Result, MidiReadResult::Loaded);
         auto notes = ListSongNotes();
@@ -247,7 +283,8 @@ TEST_F(MidiReaderTest, RiffFormIsUnwrapped) {
     MidiTrackBytes t;
     t.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
     auto midi = MidiFileBytes(0, 240, {t});
-    std::vector<std::uint8_t> riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    std::vector<std::uint8_t> riff = {'R', 'I', 'F', 'F', 0,   0,   0, 0, 'R', 'M',
+                                      'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0,   0};
     riff.insert(riff.end(), midi.begin(), midi.end());
     MidiReadReport r = ReadMidiSong(riff);
     EXPECT_EQ(r.Result, MidiReadResult::Loaded);

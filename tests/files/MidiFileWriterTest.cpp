@@ -22,7 +22,7 @@ class MidiWriterTest : public SongTest {};
 
 struct Written {
     std::uint64_t time;
-    MidiEvent event;  // its Payload is not kept: see text
+    MidiEvent event;   // its Payload is not kept: see text
     std::string text;  // the meta event's data
 };
 
@@ -102,7 +102,8 @@ TEST_F(MidiWriterTest, ConductorChunkWritesMeterTempoAndChanges) {
     for (const Written& w : events) {
         if (w.event.IsMeta()) metas.push_back({w.time, w.event.MetaType});
     }
-    std::vector<std::pair<std::uint64_t, int>> expected = {{0, 0x58}, {0, 0x51}, {480, 0x51}, {960, 0x58}, {960, 0x51}};
+    std::vector<std::pair<std::uint64_t, int>> expected = {
+        {0, 0x58}, {0, 0x51}, {480, 0x51}, {960, 0x58}, {960, 0x51}};
     EXPECT_EQ(metas, expected);
 }
 
@@ -166,9 +167,14 @@ TEST_F(MidiWriterTest, RoundTripKeepsNotesTempoMeterMarkersAndNames) {
         .Event(300, {0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0})
         .End();
     MidiTrackBytes data;
-    data.Meta(0, 0x03, "Lead").Event(0, {0x91, 60, 90}).Event(100, {0xB1, 1, 30}).Event(1500, {0x81, 60, 10})
-        .Event(5, {0xE1, 0, 70}).End();
-    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result, MidiReadResult::Loaded);
+    data.Meta(0, 0x03, "Lead")
+        .Event(0, {0x91, 60, 90})
+        .Event(100, {0xB1, 1, 30})
+        .Event(1500, {0x81, 60, 10})
+        .Event(5, {0xE1, 0, 70})
+        .End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+              MidiReadResult::Loaded);
     auto notesBefore = ListSongNotes();
     std::vector<MarkerRecord> markersBefore(SongMarkers().begin(), SongMarkers().end());
     auto file = BuildMidiFile(1, false, SongMarkers());

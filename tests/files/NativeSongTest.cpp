@@ -12,8 +12,8 @@
 #include "files/SongMarkers.h"
 #include "song/Conductor.h"
 #include "song/Events.h"
-#include "song/Measures.h"
 #include "song/Markers.h"
+#include "song/Measures.h"
 #include "song/TimeBase.h"
 
 namespace velmora::test {
@@ -29,7 +29,8 @@ public:
         Append(&h, sizeof h);
     }
     SongHeader& Header() { return *reinterpret_cast<SongHeader*>(bytes_.data()); }
-    NativeBytes& Track(const char* tag, TrackRecord r, const std::vector<std::vector<std::uint8_t>>& measures,
+    NativeBytes& Track(const char* tag, TrackRecord r,
+                       const std::vector<std::vector<std::uint8_t>>& measures,
                        std::uint32_t length = 64) {
         std::memcpy(r.Tag, tag, 4);
         r.ChunkLength = length;
@@ -42,7 +43,8 @@ public:
         }
         return *this;
     }
-    NativeBytes& Chunk(const std::uint8_t tag[4], const std::vector<std::uint8_t>& body, std::uint32_t length = 0) {
+    NativeBytes& Chunk(const std::uint8_t tag[4], const std::vector<std::uint8_t>& body,
+                       std::uint32_t length = 0) {
         Append(tag, 4);
         std::uint32_t n = length ? length : static_cast<std::uint32_t>(8 + body.size());
         Append(&n, 4);
@@ -73,8 +75,9 @@ std::vector<std::uint8_t> ConductorBytes(int tempo = 120, int cpm = 960) {
 }
 
 std::vector<std::uint8_t> NoteMeasure(int time, int pitch, int duration) {
-    NoteEvent n{static_cast<std::uint16_t>(time), 0x90, static_cast<std::uint8_t>(pitch), 100, 64, 0, 0,
-                static_cast<std::uint16_t>(duration)};
+    NoteEvent n{
+        static_cast<std::uint16_t>(time),    0x90, static_cast<std::uint8_t>(pitch), 100, 64, 0, 0,
+        static_cast<std::uint16_t>(duration)};
     std::vector<std::uint8_t> b(sizeof n + 2);
     std::memcpy(b.data(), &n, sizeof n);
     b[10] = 0xFF;
@@ -103,7 +106,8 @@ TEST_F(NativeSongTest, ChunksInAnyOrderAndTrackNumbersMapToRecords) {
     TrackRecord t64{};
     std::strcpy(t64.Name, "Last");
     NativeBytes f;
-    f.Track("TK64", t64, {NoteMeasure(10, 72, 100)}).Track("TK00", TemplateRecord(), {ConductorBytes(90)});
+    f.Track("TK64", t64, {NoteMeasure(10, 72, 100)})
+        .Track("TK00", TemplateRecord(), {ConductorBytes(90)});
     NativeSongImage image;
     ASSERT_EQ(ReadNativeSong(f.Bytes(), image), NativeReadResult::Loaded);
     EXPECT_STREQ(GetTrackTable()[63].Name, "Last");
@@ -167,9 +171,9 @@ TEST_F(NativeSongTest, HostileChunksAreSkippedOrBounded) {
     NativeBytes f;
     TrackRecord bad{};
     std::memset(bad.Name, 'x', sizeof bad.Name);  // no terminator
-    f.Track("TK65", bad, {});                       // names no track
-    f.Track("TK9A", bad, {});                       // not digits
-    f.Track("TK01", bad, {}, 64 + 1000);            // longer than a record
+    f.Track("TK65", bad, {});                     // names no track
+    f.Track("TK9A", bad, {});                     // not digits
+    f.Track("TK01", bad, {}, 64 + 1000);          // longer than a record
     f.Bytes().resize(f.Bytes().size() + 1000, 0x55);
     f.Chunk(kNotepadTag, std::vector<std::uint8_t>(9000, 'n'));
     f.Header().MarkerCount = 500;  // but only two are stored
@@ -187,10 +191,10 @@ TEST_F(NativeSongTest, DamagedMeasuresAreRefusedAndTheSongStaysAsItWas) {
     ASSERT_TRUE(InsertNote(5, 0, n, 100, 0, 0));
     auto before = ListSongNotes();
     std::vector<std::vector<std::uint8_t>> badTrackMeasures = {
-        NoteMeasure(960, 60, 10),              // at the measure's length
-        {0x00, 0x00, 0x90, 0x3C},              // cut off, no end
+        NoteMeasure(960, 60, 10),                          // at the measure's length
+        {0x00, 0x00, 0x90, 0x3C},                          // cut off, no end
         {0x00, 0x00, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0xFF},  // a status that is never stored
-        NoteMeasure(10, 200, 10),              // pitch out of range
+        NoteMeasure(10, 200, 10),                          // pitch out of range
     };
     for (const auto& m : badTrackMeasures) {
         NativeBytes f;
@@ -200,7 +204,8 @@ TEST_F(NativeSongTest, DamagedMeasuresAreRefusedAndTheSongStaysAsItWas) {
         EXPECT_FALSE(image.Problem.empty());
         EXPECT_EQ(ListSongNotes().size(), before.size());
     }
-    std::vector<std::vector<std::uint8_t>> badConductors = {ConductorBytes(120, 0), ConductorBytes(5), ConductorBytes(400),
+    std::vector<std::vector<std::uint8_t>> badConductors = {ConductorBytes(120, 0),
+                                                            ConductorBytes(5), ConductorBytes(400),
                                                             std::vector<std::uint8_t>(10, 0)};
     for (const auto& c : badConductors) {
         NativeBytes f;
@@ -210,7 +215,8 @@ TEST_F(NativeSongTest, DamagedMeasuresAreRefusedAndTheSongStaysAsItWas) {
     }
     // A track longer than the song.
     NativeBytes f;
-    f.Track("TK00", TemplateRecord(), {ConductorBytes()}).Track("TK01", TrackRecord{}, {NoteMeasure(0, 60, 1), NoteMeasure(0, 60, 1)});
+    f.Track("TK00", TemplateRecord(), {ConductorBytes()})
+        .Track("TK01", TrackRecord{}, {NoteMeasure(0, 60, 1), NoteMeasure(0, 60, 1)});
     NativeSongImage image;
     EXPECT_EQ(ReadNativeSong(f.Bytes(), image), NativeReadResult::Damaged);
 }
@@ -239,13 +245,15 @@ TEST_F(NativeSongTest, EveryPrefixOfAFileLoadsOrIsRefused) {
     CurrentNotepadText() = "pad";
     auto full = BuildNativeSongFile("/tmp/x.vsg", SongMarkers());
     for (std::size_t size = 0; size <= full.size(); ++size) {
-        std::vector<std::uint8_t> prefix(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size));
+        std::vector<std::uint8_t> prefix(full.begin(),
+                                         full.begin() + static_cast<std::ptrdiff_t>(size));
         NativeSongImage image;
         NativeReadResult r = ReadNativeSong(prefix, image);
         if (r == NativeReadResult::Loaded) {
             // Whatever loaded is well formed: every count matches its list.
             for (int t = 0; t <= kTrackCount; ++t) {
-                int count = t == kTrackCount ? Conductor().MeasureCount : GetTrackTable()[t].MeasureCount;
+                int count =
+                    t == kTrackCount ? Conductor().MeasureCount : GetTrackTable()[t].MeasureCount;
                 int linked = 0;
                 for (MeasureBlock* b = MeasureAt(t, 0); b; b = NextMeasure(b)) ++linked;
                 ASSERT_EQ(linked, count) << "prefix " << size << " list " << t;

@@ -6,15 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "ScriptedQuestions.h"
 #include "engine/Engine.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
-#include "ScriptedQuestions.h"
 #include "song/SongState.h"
 
 namespace velmora::test {
 
-inline std::string CorpusFile(const char* name) { return std::string(VELMORA_CORPUS_DIR) + "/" + name; }
+inline std::string CorpusFile(const char* name) {
+    return std::string(VELMORA_CORPUS_DIR) + "/" + name;
+}
 
 class OpenSongsTest : public ::testing::Test {
 protected:
@@ -23,7 +25,8 @@ protected:
         GetTransportState().Mode.store(kModeStopped);
         SetSongQuestions(&questions);
         folder = std::filesystem::temp_directory_path() /
-                 ("velmora-songs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("velmora-songs-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         OpenSongs().SongDirectory = folder.string();
@@ -43,7 +46,9 @@ protected:
         for (const auto& slot : OpenSongs().Slots) titles.push_back(slot->Title);
         return titles;
     }
-    static std::string CurrentTitle() { return CurrentSlot() ? CurrentSlot()->Title : std::string(); }
+    static std::string CurrentTitle() {
+        return CurrentSlot() ? CurrentSlot()->Title : std::string();
+    }
 
     ScriptedQuestions questions;
     std::filesystem::path folder;

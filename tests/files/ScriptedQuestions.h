@@ -13,7 +13,7 @@ class ScriptedQuestions : public SongQuestions {
 public:
     std::vector<std::string> messages;  // texts of every box shown, in order
     std::vector<std::string> captions;
-    std::vector<std::string> asked;     // texts of every question asked
+    std::vector<std::string> asked;  // texts of every question asked
     std::deque<SaveAnswer> saveAnswers;
     std::deque<CloseAllAnswer> closeAllAnswers;
     std::deque<bool> okCancelAnswers;

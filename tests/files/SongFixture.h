@@ -48,20 +48,35 @@ private:
     std::vector<std::uint8_t> data_;
 };
 
-inline std::vector<std::uint8_t> MidiFileBytes(int format, int division, const std::vector<MidiTrackBytes>& tracks) {
-    std::vector<std::uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format),
-                                     0, static_cast<std::uint8_t>(tracks.size()),
-                                     static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)};
+inline std::vector<std::uint8_t> MidiFileBytes(int format, int division,
+                                               const std::vector<MidiTrackBytes>& tracks) {
+    std::vector<std::uint8_t> out = {'M',
+                                     'T',
+                                     'h',
+                                     'd',
+                                     0,
+                                     0,
+                                     0,
+                                     6,
+                                     0,
+                                     static_cast<std::uint8_t>(format),
+                                     0,
+                                     static_cast<std::uint8_t>(tracks.size()),
+                                     static_cast<std::uint8_t>(division >> 8),
+                                     static_cast<std::uint8_t>(division)};
     for (const MidiTrackBytes& t : tracks) {
         const auto& d = t.Data();
-        out.insert(out.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(d.size() >> 24),
-                               static_cast<std::uint8_t>(d.size() >> 16), static_cast<std::uint8_t>(d.size() >> 8),
-                               static_cast<std::uint8_t>(d.size())});
+        out.insert(out.end(),
+                   {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(d.size() >> 24),
+                    static_cast<std::uint8_t>(d.size() >> 16),
+                    static_cast<std::uint8_t>(d.size() >> 8), static_cast<std::uint8_t>(d.size())});
         out.insert(out.end(), d.begin(), d.end());
     }
     return out;
 }
 
-inline std::string CorpusFile(const std::string& name) { return std::string(VELMORA_CORPUS_DIR) + "/" + name; }
+inline std::string CorpusFile(const std::string& name) {
+    return std::string(VELMORA_CORPUS_DIR) + "/" + name;
+}
 
 }  // namespace velmora::test

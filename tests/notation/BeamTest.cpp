@@ -18,8 +18,9 @@ TEST(Beams, GroupingByMeter) {
         int top, bottom;
         int unit, level, limit;
     } cases[] = {
-        {4, 4, 240, 1, 4}, {3, 4, 240, 1, 2}, {2, 4, 240, 1, 2}, {2, 2, 480, 1, 2}, {6, 8, 360, 2, 6},
-        {3, 8, 360, 2, 6}, {12, 8, 360, 2, 6}, {7, 8, 240, 2, 2}, {6, 16, 240, 3, 6}, {4, 0, 240, 1, 4},
+        {4, 4, 240, 1, 4},  {3, 4, 240, 1, 2}, {2, 4, 240, 1, 2},  {2, 2, 480, 1, 2},
+        {6, 8, 360, 2, 6},  {3, 8, 360, 2, 6}, {12, 8, 360, 2, 6}, {7, 8, 240, 2, 2},
+        {6, 16, 240, 3, 6}, {4, 0, 240, 1, 4},
     };
     for (const Case& c : cases) {
         ScoreMeasure m;
@@ -42,7 +43,8 @@ std::vector<TestNote> Eighths(int count, int from = 0) {
 // The beam column of the upper staff's dump, one entry per line.
 std::string BeamColumn(const TestScore& t) {
     std::string out;
-    for (const std::string& line : StaffLines(Dump(t), 1, 'U')) out += line.substr(line.rfind(' ') + 1);
+    for (const std::string& line : StaffLines(Dump(t), 1, 'U'))
+        out += line.substr(line.rfind(' ') + 1);
     return out;
 }
 
@@ -57,15 +59,40 @@ TEST(Beams, GroupsPerMeter) {
         {"3/4 eighths in pairs", {3, 4}, Eighths(6), "112233"},
         {"2/4 eighths in pairs", {2, 4}, Eighths(4), "1122"},
         {"6/8 eighths in threes", {6, 8}, Eighths(6), "111222"},
-        {"a quarter breaks the group", {4, 4},
-         {{0, 72, 100}, {120, 74, 100}, {240, 76, 220}, {480, 77, 100}, {600, 79, 100}, {720, 81, 100}, {840, 83, 100}},
+        {"a quarter breaks the group",
+         {4, 4},
+         {{0, 72, 100},
+          {120, 74, 100},
+          {240, 76, 220},
+          {480, 77, 100},
+          {600, 79, 100},
+          {720, 81, 100},
+          {840, 83, 100}},
          "11-2222"},
-        {"a rest breaks the group", {4, 4},
-         {{0, 72, 100}, {120, 74, 100}, {360, 77, 100}, {480, 79, 100}, {600, 81, 100}, {720, 83, 100}, {840, 84, 100}},
+        {"a rest breaks the group",
+         {4, 4},
+         {{0, 72, 100},
+          {120, 74, 100},
+          {360, 77, 100},
+          {480, 79, 100},
+          {600, 81, 100},
+          {720, 83, 100},
+          {840, 84, 100}},
          "11--2222"},
-        {"dotted eighth and sixteenth", {4, 4}, {{0, 72, 180}, {180, 74, 60}, {240, 76, 700}}, "11-"},
-        {"sixteenths in beats", {2, 4},
-         {{0, 72, 50}, {60, 74, 50}, {120, 76, 50}, {180, 77, 50}, {240, 79, 50}, {300, 81, 50}, {360, 83, 50}, {420, 84, 50}},
+        {"dotted eighth and sixteenth",
+         {4, 4},
+         {{0, 72, 180}, {180, 74, 60}, {240, 76, 700}},
+         "11-"},
+        {"sixteenths in beats",
+         {2, 4},
+         {{0, 72, 50},
+          {60, 74, 50},
+          {120, 76, 50},
+          {180, 77, 50},
+          {240, 79, 50},
+          {300, 81, 50},
+          {360, 83, 50},
+          {420, 84, 50}},
          "11112222"},
     };
     for (const Case& c : cases) {
@@ -114,9 +141,18 @@ TEST(Beams, SlopeClearanceAndMiddleLine) {
         int split;
         bool down;
     } cases[] = {
-        {"low notes, stems up", {{0, 50, 100}, {120, 52, 100}, {240, 53, 100}, {360, 55, 100}}, 1, false},
-        {"rising line, stems up", {{0, 60, 100}, {120, 64, 100}, {240, 67, 100}, {360, 72, 100}}, 60, false},
-        {"high notes, stems down", {{0, 84, 100}, {120, 86, 100}, {240, 88, 100}, {360, 89, 100}}, 60, true},
+        {"low notes, stems up",
+         {{0, 50, 100}, {120, 52, 100}, {240, 53, 100}, {360, 55, 100}},
+         1,
+         false},
+        {"rising line, stems up",
+         {{0, 60, 100}, {120, 64, 100}, {240, 67, 100}, {360, 72, 100}},
+         60,
+         false},
+        {"high notes, stems down",
+         {{0, 84, 100}, {120, 86, 100}, {240, 88, 100}, {360, 89, 100}},
+         60,
+         true},
         {"a wide leap", {{0, 60, 100}, {120, 84, 100}, {240, 60, 100}, {360, 84, 100}}, 60, true},
     };
     for (const Case& c : cases) {
@@ -147,7 +183,8 @@ TEST(Beams, SlopeClearanceAndMiddleLine) {
 
 TEST(Beams, TripletsBeamInThrees) {
     TestScore t;
-    t.measures = {{{0, 72, 80}, {80, 74, 80}, {160, 76, 80}, {240, 77, 80}, {320, 79, 80}, {400, 81, 80}}};
+    t.measures = {
+        {{0, 72, 80}, {80, 74, 80}, {160, 76, 80}, {240, 77, 80}, {320, 79, 80}, {400, 81, 80}}};
     EXPECT_EQ(BeamColumn(t), "111222-");  // two triplets of eighths, then a half rest
 }
 

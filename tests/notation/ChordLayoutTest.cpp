@@ -37,7 +37,9 @@ const ScoreItem& At(const ScoreMeasure& m, int step) {
     return m.Items.front();
 }
 
-void Layout(ScoreMeasure& m) { LayoutChord(m, kUpperStaff, 0, false, true, false, false); }
+void Layout(ScoreMeasure& m) {
+    LayoutChord(m, kUpperStaff, 0, false, true, false, false);
+}
 
 TEST(ChordLayout, TriadStemsUpFromTheLowestNote) {
     ScoreMeasure m = Column({{0}, {2}, {4}});  // C E G above middle C
@@ -60,16 +62,16 @@ TEST(ChordLayout, StemDirectionAndLength) {
         int length;
     } cases[] = {
         {{{5}}, 3, false, 5, 7},
-        {{{6}}, 3, true, 6, 7},        // on the middle line: down
+        {{{6}}, 3, true, 6, 7},  // on the middle line: down
         {{{7}}, 3, true, 7, 7},
-        {{{2}, {10}}, 3, false, 2, 15}, // equal distance: the lower note decides
+        {{{2}, {10}}, 3, false, 2, 15},  // equal distance: the lower note decides
         {{{3}, {12}}, 3, true, 12, 16},
-        {{{6}}, 1, true, 6, 0},        // a whole note has no stem
-        {{{6}}, 5, true, 6, 8},        // a sixteenth's stem is one step longer
+        {{{6}}, 1, true, 6, 0},  // a whole note has no stem
+        {{{6}}, 5, true, 6, 8},  // a sixteenth's stem is one step longer
         {{{6}}, 7, true, 6, 10},
-        {{{16}}, 3, true, 16, 10},     // high above the staff: the stem reaches the middle line
+        {{{16}}, 3, true, 16, 10},  // high above the staff: the stem reaches the middle line
         {{{16}}, 5, true, 16, 11},
-        {{{-4}}, 3, false, -4, 10},    // far below: up to the middle line
+        {{{-4}}, 3, false, -4, 10},       // far below: up to the middle line
         {{{-4}, {8}}, 3, false, -4, 19},  // the far low note decides
     };
     for (const Case& c : cases) {
@@ -96,7 +98,8 @@ TEST(ChordLayout, SecondsMoveOneHeadAside) {
     EXPECT_TRUE(At(down, 12).HeadLeft());
     EXPECT_FALSE(At(down, 13).HeadLeft());
 
-    ScoreMeasure cluster = Column({{0}, {1}, {2}}, 3, 1);  // C D E dotted: only D moves, dots go right
+    ScoreMeasure cluster =
+        Column({{0}, {1}, {2}}, 3, 1);  // C D E dotted: only D moves, dots go right
     Layout(cluster);
     EXPECT_FALSE(At(cluster, 0).HeadRight());
     EXPECT_TRUE(At(cluster, 1).HeadRight());
@@ -111,8 +114,8 @@ TEST(ChordLayout, DotsStayInSpaces) {
     } cases[] = {
         {{{6}, {8}}, {7, 7}},  // B D on lines: the dots at 7 and 9
         {{{6}}, {7}},
-        {{{5}}, {6}},          // in a space already
-        {{{6}, {7}}, {5, 6}},  // a second: the lower dot goes below
+        {{{5}}, {6}},                  // in a space already
+        {{{6}, {7}}, {5, 6}},          // a second: the lower dot goes below
         {{{5}, {6}, {7}}, {4, 5, 6}},  // dots at 3, 5 and 7
     };
     for (const Case& c : cases) {
@@ -136,10 +139,16 @@ TEST(ChordLayout, AccidentalStagger) {
         {"second with stems down", {{12, kSharp}, {13, kFlat}}, {4, 2}},
         {"second with stems up", {{2, kSharp}, {3, kSharp}}, {2, 0}},
         {"three close", {{0, kSharp}, {2, kSharp}, {4, kSharp}}, {2, 4, 0}},
-        {"three, outer clear, middle close to the top", {{0, kFlat}, {3, kFlat}, {8, kFlat}}, {0, 2, 0}},
+        {"three, outer clear, middle close to the top",
+         {{0, kFlat}, {3, kFlat}, {8, kFlat}},
+         {0, 2, 0}},
         {"three, outer clear, all apart", {{0, kFlat}, {6, kFlat}, {12, kFlat}}, {0, 0, 0}},
-        {"four close, two seconds", {{0, kSharp}, {1, kSharp}, {3, kSharp}, {4, kSharp}}, {6, 2, 4, 0}},
-        {"four close, third from the bottom moved right", {{0, kSharp}, {2, kSharp}, {3, kSharp}, {5, kSharp}}, {4, 0, 0, 2}},
+        {"four close, two seconds",
+         {{0, kSharp}, {1, kSharp}, {3, kSharp}, {4, kSharp}},
+         {6, 2, 4, 0}},
+        {"four close, third from the bottom moved right",
+         {{0, kSharp}, {2, kSharp}, {3, kSharp}, {5, kSharp}},
+         {4, 0, 0, 2}},
         {"four, outer clear", {{0, kSharp}, {2, kSharp}, {4, kSharp}, {6, kSharp}}, {0, 0, 2, 0}},
     };
     for (const Case& c : cases) {

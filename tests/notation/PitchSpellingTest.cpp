@@ -18,11 +18,14 @@ int NamePitch(const std::string& name) {
     static const int kNatural[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int pitch = kNatural[name[0] - 'A'];
     std::size_t at = 1;
-    while (at < name.size() && (name[at] == '#' || name[at] == 'b')) pitch += name[at++] == '#' ? 1 : -1;
+    while (at < name.size() && (name[at] == '#' || name[at] == 'b'))
+        pitch += name[at++] == '#' ? 1 : -1;
     return pitch + 12 * (std::stoi(name.substr(at)) + 2);
 }
 
-int SignatureSign(int key, int letter) { return KeyTable[key].Signature[letter]; }
+int SignatureSign(int key, int letter) {
+    return KeyTable[key].Signature[letter];
+}
 
 // Every pitch on both staves in every key: the written name sounds the pitch, and the sign the
 // spelling carries is exactly the difference between the written alteration and the key's.
@@ -30,13 +33,14 @@ TEST(PitchSpelling, EveryKeySpellsEveryPitchWithTheSignItNeeds) {
     for (int key = 0; key < kKeyCount; ++key) {
         for (int staff = 0; staff < 2; ++staff) {
             for (int pitch = 0; pitch < 128; ++pitch) {
-                SCOPED_TRACE("key " + std::to_string(key) + " staff " + std::to_string(staff) + " pitch " +
-                             std::to_string(pitch));
+                SCOPED_TRACE("key " + std::to_string(key) + " staff " + std::to_string(staff) +
+                             " pitch " + std::to_string(pitch));
                 int step = SpellPitch(pitch, staff, key);
                 std::string name = SpelledPitchName(pitch, step, staff);
                 ASSERT_EQ(NamePitch(name), pitch) << name;
                 int letter = StepLetter(step, staff);
-                int natural = NamePitch(std::string(1, "CDEFGAB"[letter]) + std::to_string(StepOctave(step, staff)));
+                int natural = NamePitch(std::string(1, "CDEFGAB"[letter]) +
+                                        std::to_string(StepOctave(step, staff)));
                 int alter = pitch - natural;
                 int key_alter = SignatureSign(key, letter);
                 int expected = alter == key_alter ? kNoAccidental
@@ -61,7 +65,8 @@ TEST(PitchSpelling, MajorScaleOfEveryKeyNeedsNoSign) {
         int count = 0;
         for (int d : degrees) {
             int pitch = 60 + (KeyTable[key].Tonic + d) % 12;
-            EXPECT_EQ(DisplayAccidental(pitch, key), kNoAccidental) << "key " << key << " degree " << d;
+            EXPECT_EQ(DisplayAccidental(pitch, key), kNoAccidental)
+                << "key " << key << " degree " << d;
             letters.insert(StepLetter(SpellPitch(pitch, kUpperStaff, key), kUpperStaff));
         }
         for (int s : KeyTable[key].Signature) count += s != 0;
@@ -75,18 +80,17 @@ TEST(PitchSpelling, StaffSteps) {
         int pitch, staff, key, step;
         const char* name;
     } cases[] = {
-        {60, kUpperStaff, 0, 0, "C3"},    // middle C on the ledger line below the upper staff
-        {64, kUpperStaff, 0, 2, "E3"},    // bottom line
-        {77, kUpperStaff, 0, 10, "F4"},   // top line
-        {60, kLowerStaff, 0, 12, "C3"},   // ledger line above the lower staff
-        {43, kLowerStaff, 0, 2, "G1"},    // bottom line of the lower staff
-        {61, kUpperStaff, 8, 0, "C#3"},   // sharp keys spell black keys as sharps
-        {61, kUpperStaff, 2, 1, "Db3"},   // flat keys as flats
-        {67, kUpperStaff, 12, 3, "F##3"}, // B major: G is F double sharp
-        {57, kUpperStaff, 6, -1, "Bbb2"}, // Gb major: A is B double flat
-        {60, kUpperStaff, 13, -1, "B#2"}, // F# major: C is B sharp, an octave step down
-        {0, kLowerStaff, 0, -23, "C-2"},
-        {127, kLowerStaff, 0, 51, "G8"},
+        {60, kUpperStaff, 0, 0, "C3"},     // middle C on the ledger line below the upper staff
+        {64, kUpperStaff, 0, 2, "E3"},     // bottom line
+        {77, kUpperStaff, 0, 10, "F4"},    // top line
+        {60, kLowerStaff, 0, 12, "C3"},    // ledger line above the lower staff
+        {43, kLowerStaff, 0, 2, "G1"},     // bottom line of the lower staff
+        {61, kUpperStaff, 8, 0, "C#3"},    // sharp keys spell black keys as sharps
+        {61, kUpperStaff, 2, 1, "Db3"},    // flat keys as flats
+        {67, kUpperStaff, 12, 3, "F##3"},  // B major: G is F double sharp
+        {57, kUpperStaff, 6, -1, "Bbb2"},  // Gb major: A is B double flat
+        {60, kUpperStaff, 13, -1, "B#2"},  // F# major: C is B sharp, an octave step down
+        {0, kLowerStaff, 0, -23, "C-2"},  {127, kLowerStaff, 0, 51, "G8"},
     };
     for (const Case& c : cases) {
         int step = SpellPitch(c.pitch, c.staff, c.key);
@@ -128,7 +132,8 @@ TEST(PitchSpelling, AccidentalMemoryWithinAMeasure) {
         TestScore t;
         t.key = c.key;
         std::vector<test::TestNote> notes;
-        for (std::size_t k = 0; k < c.pitches.size(); ++k) notes.push_back({static_cast<int>(k) * 240, c.pitches[k], 200});
+        for (std::size_t k = 0; k < c.pitches.size(); ++k)
+            notes.push_back({static_cast<int>(k) * 240, c.pitches[k], 200});
         t.measures = {notes};
         ScoreList score = BuildTestScore(t, false);
         std::vector<int> signs;

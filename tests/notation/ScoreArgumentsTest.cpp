@@ -21,8 +21,18 @@ TEST(ScoreArguments, GoodCommandLines) {
     } cases[] = {
         {{"song.mid", "--track", "1", "--dump"}, 0, 0, -1, 60, 0},
         {{"--dump", "--track", "64", "a b.vsg", "--first", "3", "--count", "2"}, 63, 2, 2, 60, 0},
-        {{"s.mid", "--track", "2", "--transcribe", "15", "--split", "C3", "--dump"}, 1, 0, -1, 15, 60},
-        {{"s.mid", "--track", "2", "--split", "55", "--dump", "--transcribe", "480"}, 1, 0, -1, 480, 55},
+        {{"s.mid", "--track", "2", "--transcribe", "15", "--split", "C3", "--dump"},
+         1,
+         0,
+         -1,
+         15,
+         60},
+        {{"s.mid", "--track", "2", "--split", "55", "--dump", "--transcribe", "480"},
+         1,
+         0,
+         -1,
+         480,
+         55},
         {{"s.mid", "--track", "2", "--split", "f#-1", "--dump"}, 1, 0, -1, 60, 18},
     };
     for (Case& c : cases) {

@@ -94,7 +94,8 @@ inline ScoreList BuildTestScore(const TestScore& t, bool layout = true) {
     }
     for (int i = 0; i < count; ++i) {
         ImportMeasure(score, i, blocks[static_cast<std::size_t>(i)].Block(),
-                      i > 0 ? &blocks[static_cast<std::size_t>(i - 1)].Block() : nullptr, t.key, import, t.carry && i + 1 < count);
+                      i > 0 ? &blocks[static_cast<std::size_t>(i - 1)].Block() : nullptr, t.key,
+                      import, t.carry && i + 1 < count);
     }
     if (layout) {
         NotationSettings settings;
@@ -105,7 +106,9 @@ inline ScoreList BuildTestScore(const TestScore& t, bool layout = true) {
     return score;
 }
 
-inline std::string Dump(const TestScore& t) { return ScoreDumpText(BuildTestScore(t)); }
+inline std::string Dump(const TestScore& t) {
+    return ScoreDumpText(BuildTestScore(t));
+}
 
 // The live notes of one staff of score measure i, in item order.
 inline std::vector<const ScoreItem*> Notes(const ScoreList& score, int i, int staff) {

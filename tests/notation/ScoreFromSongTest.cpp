@@ -15,7 +15,9 @@
 namespace velmora {
 namespace {
 
-std::string Corpus(const char* name) { return std::string(VELMORA_CORPUS_DIR) + "/" + name; }
+std::string Corpus(const char* name) {
+    return std::string(VELMORA_CORPUS_DIR) + "/" + name;
+}
 
 std::string DumpOf(const char* file, ScoreRange range, int transcribe = 60, int split = 0) {
     SongFileOutcome outcome = LoadSongFile(Corpus(file));
@@ -48,12 +50,14 @@ TEST(ScoreFromSong, GoldenCMajorScale) {
 TEST(ScoreFromSong, GoldenKaraokeTune) {
     const std::string dump = DumpOf("test-karaoke-kar.mid", {1, 0, 9999});
     EXPECT_EQ(test::StaffLines(dump, 1, 'U'),
-              (std::vector<std::string>{"0 N E3 - 8 1 - - 1", "180 N D3 - 16 0 - - 1", "240 N C3 - 8 0 - - 2",
-                                        "360 N D3 - 8 0 - - 2", "480 N E3 - 8 0 - - 3", "600 N E3 - 8 0 - - 3",
+              (std::vector<std::string>{"0 N E3 - 8 1 - - 1", "180 N D3 - 16 0 - - 1",
+                                        "240 N C3 - 8 0 - - 2", "360 N D3 - 8 0 - - 2",
+                                        "480 N E3 - 8 0 - - 3", "600 N E3 - 8 0 - - 3",
                                         "720 N E3 - 4 0 - - -"}));
     EXPECT_EQ(test::StaffLines(dump, 4, 'U'),
-              (std::vector<std::string>{"0 N D3 - 8 0 - - 1", "120 N D3 - 8 0 - - 1", "240 N E3 - 8 0 - - 1",
-                                        "360 N D3 - 8 0 - - 1", "480 N C3 - 4 0 - - -", "720 N E3 - 4 0 - - -",
+              (std::vector<std::string>{"0 N D3 - 8 0 - - 1", "120 N D3 - 8 0 - - 1",
+                                        "240 N E3 - 8 0 - - 1", "360 N D3 - 8 0 - - 1",
+                                        "480 N C3 - 4 0 - - -", "720 N E3 - 4 0 - - -",
                                         "720 N G3 - 4 0 - - -", "720 N C4 - 4 0 - - -"}));
     EXPECT_EQ(test::StaffLines(dump, 4, 'L'), (std::vector<std::string>{"0 R - - 1 0 - - -"}));
 }
@@ -62,8 +66,8 @@ TEST(ScoreFromSong, RangeSplitPointAndChordOrder) {
     // Measure 2 alone, split above the notes: everything on the lower staff.
     const std::string dump = DumpOf("test-c-major-scale.mid", {0, 1, 1}, 60, 73);
     EXPECT_EQ(test::StaffLines(dump, 2, 'L'),
-              (std::vector<std::string>{"0 N G3 - 4 0 - - -", "240 N A3 - 4 0 - - -", "480 N B3 - 4 0 - - -",
-                                        "720 N C4 - 4 0 - - -"}));
+              (std::vector<std::string>{"0 N G3 - 4 0 - - -", "240 N A3 - 4 0 - - -",
+                                        "480 N B3 - 4 0 - - -", "720 N C4 - 4 0 - - -"}));
     EXPECT_EQ(test::StaffLines(dump, 2, 'U'), (std::vector<std::string>{"0 R - - 1 0 - - -"}));
     EXPECT_EQ(test::StaffLines(dump, 1, 'U').size(), 0u);
 
@@ -119,13 +123,14 @@ TEST(ScoreFromSong, TrackOfTheSongWithKeySplitAndTies) {
     LayoutScore(score, settings);
     const std::string dump = ScoreDumpText(score);
     EXPECT_EQ(test::StaffLines(dump, 1, 'U'),
-              (std::vector<std::string>{"0 N F#3 - 4 0 - - -", "240 N F3 n 4 0 - - -", "480 R - - 4 0 - - -",
-                                        "720 N A#3 # 4 0 - tie -"}));
+              (std::vector<std::string>{"0 N F#3 - 4 0 - - -", "240 N F3 n 4 0 - - -",
+                                        "480 R - - 4 0 - - -", "720 N A#3 # 4 0 - tie -"}));
     EXPECT_EQ(test::StaffLines(dump, 1, 'L'),
-              (std::vector<std::string>{"0 R - - 2 0 - - -", "480 N C#2 - 4 0 - - -", "720 R - - 4 0 - - -"}));
-    EXPECT_EQ(test::StaffLines(dump, 2, 'U'),
-              (std::vector<std::string>{"0 N Bb3 - 4 0 - - -", "240 R - - 4 0 - - -", "480 N Bb3 - 4 0 - - -",
+              (std::vector<std::string>{"0 R - - 2 0 - - -", "480 N C#2 - 4 0 - - -",
                                         "720 R - - 4 0 - - -"}));
+    EXPECT_EQ(test::StaffLines(dump, 2, 'U'),
+              (std::vector<std::string>{"0 N Bb3 - 4 0 - - -", "240 R - - 4 0 - - -",
+                                        "480 N Bb3 - 4 0 - - -", "720 R - - 4 0 - - -"}));
 
     // The split point given for the view wins over the track's.
     ASSERT_TRUE(BuildScore(score, {0, 0, 1}, settings, 67));

@@ -22,11 +22,11 @@ TEST(ScoreImport, StaffByTheSplitPointAndOctaveView) {
         {72, 0, 71, kLowerStaff, 71, 18},
         {1, 0, 1, kUpperStaff, 1, -35},
         {1, 0, 0, kLowerStaff, 0, -23},
-        {60, 1, 60, kUpperStaff, 72, 7},   // placed and split as 72
+        {60, 1, 60, kUpperStaff, 72, 7},  // placed and split as 72
         {60, 1, 50, kUpperStaff, 62, 1},
         {60, -1, 65, kLowerStaff, 53, 8},
-        {60, -2, 10, kLowerStaff, 0, -23},  // held at the lowest key
-        {60, 2, 120, kUpperStaff, 127, 39}, // held at the highest key
+        {60, -2, 10, kLowerStaff, 0, -23},   // held at the lowest key
+        {60, 2, 120, kUpperStaff, 127, 39},  // held at the highest key
     };
     for (const Case& c : cases) {
         TestScore t;
@@ -35,7 +35,8 @@ TEST(ScoreImport, StaffByTheSplitPointAndOctaveView) {
         t.measures = {{{0, c.pitch, 240}}};
         ScoreList score = BuildTestScore(t, false);
         const ScoreItem& n = score.ScoreMeasureAt(0)->Items.at(0);
-        EXPECT_EQ(n.StaffIndex(), c.staff) << c.pitch << " split " << c.split << " octave " << c.octave;
+        EXPECT_EQ(n.StaffIndex(), c.staff)
+            << c.pitch << " split " << c.split << " octave " << c.octave;
         EXPECT_EQ(n.DisplayPitch, c.displayPitch) << c.pitch;
         EXPECT_EQ(n.YPos, c.step) << c.pitch;
     }
@@ -99,7 +100,9 @@ TEST(ScoreImport, ShortPieceBeforeTheBarLineIsDropped) {
 }
 
 TEST(ScoreImport, RemovedNotesAndOtherEventsAreSkipped) {
-    TestMeasure block({{0, 60, 100, 0, kFlagRemoved}, {0, 62, 100, 0, kFlagRemovedLater}, {240, 64, 100, 0, kFlagMarked}});
+    TestMeasure block({{0, 60, 100, 0, kFlagRemoved},
+                       {0, 62, 100, 0, kFlagRemovedLater},
+                       {240, 64, 100, 0, kFlagMarked}});
     // A controller event between the notes.
     auto& bytes = block.Bytes();
     const std::uint8_t controller[6] = {0x10, 0x00, 0xB0, 7, 100, 0};
@@ -118,7 +121,8 @@ TEST(ScoreImport, DamagedMeasureIsReadOnlyWithinItsLength) {
     TestMeasure block({{0, 60, 100}, {240, 200, 100}});
     auto& bytes = block.Bytes();
     bytes.resize(bytes.size() - 2);  // no terminator
-    std::uint16_t length = static_cast<std::uint16_t>(bytes.size() - 6 - 3);  // and cut into the last event
+    std::uint16_t length =
+        static_cast<std::uint16_t>(bytes.size() - 6 - 3);  // and cut into the last event
     std::memcpy(bytes.data() + 4, &length, 2);
     ScoreList score;
     score.Reset(1);

@@ -39,7 +39,8 @@ int WrittenLength(const std::vector<std::string>& lines) {
 // measure, the written onsets of each staff run forward and no note is written past the bar line.
 TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
     std::mt19937 random(20261222);
-    const TestMeter meters[] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {2, 2}, {7, 8}, {5, 4}, {12, 8}, {3, 8}, {1, 4}};
+    const TestMeter meters[] = {{4, 4}, {3, 4}, {2, 4},  {6, 8}, {2, 2},
+                                {7, 8}, {5, 4}, {12, 8}, {3, 8}, {1, 4}};
     for (int round = 0; round < 400; ++round) {
         TestScore t;
         t.meter = meters[round % std::size(meters)];
@@ -52,16 +53,19 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
         const int count = static_cast<int>(random() % 24);
         for (int k = 0; k < count; ++k) {
             int time = static_cast<int>(random() % cpm);
-            notes.push_back({time, 30 + static_cast<int>(random() % 70), 1 + static_cast<int>(random() % (cpm - time))});
+            notes.push_back({time, 30 + static_cast<int>(random() % 70),
+                             1 + static_cast<int>(random() % (cpm - time))});
         }
-        std::sort(notes.begin(), notes.end(), [](const TestNote& a, const TestNote& b) { return a.time < b.time; });
+        std::sort(notes.begin(), notes.end(),
+                  [](const TestNote& a, const TestNote& b) { return a.time < b.time; });
         t.measures = {notes};
         ScoreList score = BuildTestScore(t);
         std::string dump = ScoreDumpText(score);
         std::ostringstream played;
-        played << t.meter.top << "/" << t.meter.bottom << " res " << t.transcribe << " key " << t.key << " split "
-               << t.split << " octave " << t.octave << ":";
-        for (const TestNote& n : notes) played << " {" << n.time << "," << n.pitch << "," << n.duration << "}";
+        played << t.meter.top << "/" << t.meter.bottom << " res " << t.transcribe << " key "
+               << t.key << " split " << t.split << " octave " << t.octave << ":";
+        for (const TestNote& n : notes)
+            played << " {" << n.time << "," << n.pitch << "," << n.duration << "}";
         dump = played.str() + "\n" + dump;
         std::set<int> written;
         for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) {
@@ -69,8 +73,9 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
         }
         for (const TestNote& n : notes) {
             int dp = ClampDisplayPitch(n.pitch + 12 * t.octave);
-            EXPECT_TRUE(written.count(dp)) << "round " << round << " pitch " << n.pitch << " at " << n.time << "\n"
-                                           << dump;
+            EXPECT_TRUE(written.count(dp))
+                << "round " << round << " pitch " << n.pitch << " at " << n.time << "\n"
+                << dump;
         }
         for (char staff : {'U', 'L'}) {
             int last = -1;
@@ -94,7 +99,8 @@ TEST(ScoreRobustness, RandomPerformancesKeepEveryNote) {
                 if (kind == "N" && tuplet == "-" && t.transcribe >= 30) {
                     int clocks = 960 * 4 / value / 4;
                     clocks = dots == "1" ? clocks * 3 / 2 : dots == "2" ? clocks * 7 / 4 : clocks;
-                    EXPECT_LE(onset + clocks, cpm) << "round " << round << ": " << line << "\n" << dump;
+                    EXPECT_LE(onset + clocks, cpm) << "round " << round << ": " << line << "\n"
+                                                   << dump;
                 }
                 EXPECT_GE(onset, last) << "round " << round << "\n" << dump;
                 last = onset;
@@ -139,22 +145,27 @@ TEST(ScoreRobustness, RandomTiesOverBarLines) {
             }
         }
         for (auto& notes : t.measures) {
-            std::stable_sort(notes.begin(), notes.end(), [](const TestNote& a, const TestNote& b) { return a.time < b.time; });
+            std::stable_sort(notes.begin(), notes.end(),
+                             [](const TestNote& a, const TestNote& b) { return a.time < b.time; });
         }
         std::ostringstream played;
         played << t.meter.top << "/" << t.meter.bottom << " res " << t.transcribe << ":";
         for (const auto& notes : t.measures) {
             played << " |";
-            for (const TestNote& n : notes) played << " {" << n.time << "," << n.pitch << "," << n.duration << "," << n.attribute << "}";
+            for (const TestNote& n : notes)
+                played << " {" << n.time << "," << n.pitch << "," << n.duration << ","
+                       << n.attribute << "}";
         }
         const std::string dump = played.str() + "\n" + ScoreDumpText(BuildTestScore(t));
         for (int m = 1; m <= measures; ++m) {
             for (char staff : {'U', 'L'}) {
                 auto lines = StaffLines(dump, m, staff);
-                EXPECT_FALSE(lines.empty()) << "round " << round << " measure " << m << "\n" << dump;
+                EXPECT_FALSE(lines.empty()) << "round " << round << " measure " << m << "\n"
+                                            << dump;
                 int written = WrittenLength(lines);
                 if (written != 0) {
-                    EXPECT_EQ(written, cpm) << "round " << round << " measure " << m << "\n" << dump;
+                    EXPECT_EQ(written, cpm) << "round " << round << " measure " << m << "\n"
+                                            << dump;
                 }
                 int last = -1;
                 for (const std::string& line : lines) {
@@ -174,7 +185,8 @@ TEST(ScoreRobustness, ThousandsOfNotesInAMeasure) {
     TestScore t;
     std::vector<TestNote> notes;
     for (int position = 0; position < 16; ++position) {
-        for (int k = 0; k < 250; ++k) notes.push_back({position * 60, (k * 37 + position) % 128, 50});
+        for (int k = 0; k < 250; ++k)
+            notes.push_back({position * 60, (k * 37 + position) % 128, 50});
     }
     t.measures = {notes};
     ScoreList score = BuildTestScore(t);
@@ -198,8 +210,10 @@ TEST(ScoreRobustness, ThousandsOfNotesInAMeasure) {
 TEST(ScoreRobustness, DamagedMetersLayOutAsFourFour) {
     struct Damage {
         int clocks, beat, top, bottom;
-    } damages[] = {{0, 240, 4, 4}, {960, 0, 4, 4}, {960, 240, 0, 4}, {960, 240, 4, 0}, {0, 0, 0, 0}};
-    const std::vector<TestNote> notes = {{0, 72, 100}, {120, 74, 100}, {240, 76, 300}, {700, 48, 250}};
+    } damages[] = {
+        {0, 240, 4, 4}, {960, 0, 4, 4}, {960, 240, 0, 4}, {960, 240, 4, 0}, {0, 0, 0, 0}};
+    const std::vector<TestNote> notes = {
+        {0, 72, 100}, {120, 74, 100}, {240, 76, 300}, {700, 48, 250}};
     TestScore plain;
     plain.measures = {notes, notes};
     const std::string expected = ScoreDumpText(BuildTestScore(plain));
@@ -224,7 +238,8 @@ TEST(ScoreRobustness, DamagedMetersLayOutAsFourFour) {
                                       i > 0 ? &blocks[0].Block() : nullptr, 0, import, i == 0));
         }
         LayoutScore(score, NotationSettings{});
-        EXPECT_EQ(ScoreDumpText(score), expected) << d.clocks << " " << d.beat << " " << d.top << "/" << d.bottom;
+        EXPECT_EQ(ScoreDumpText(score), expected)
+            << d.clocks << " " << d.beat << " " << d.top << "/" << d.bottom;
     }
 }
 
@@ -236,7 +251,12 @@ TEST(ScoreRobustness, OctaveViewAndSplitPointAtTheirEnds) {
             TestScore t;
             t.octave = octave;
             t.split = split;
-            t.measures = {{{0, 0, 230}, {0, 1, 230}, {240, 60, 230}, {480, 126, 230}, {480, 127, 230}, {720, 64, 230}}};
+            t.measures = {{{0, 0, 230},
+                           {0, 1, 230},
+                           {240, 60, 230},
+                           {480, 126, 230},
+                           {480, 127, 230},
+                           {720, 64, 230}}};
             ScoreList score = BuildTestScore(t);
             int written = 0;
             for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) {
@@ -249,7 +269,9 @@ TEST(ScoreRobustness, OctaveViewAndSplitPointAtTheirEnds) {
             const std::string dump = ScoreDumpText(score);
             for (char staff : {'U', 'L'}) {
                 int length = WrittenLength(StaffLines(dump, 1, staff));
-                EXPECT_TRUE(length == 0 || length == 960) << "octave " << octave << " split " << split << "\n" << dump;
+                EXPECT_TRUE(length == 0 || length == 960)
+                    << "octave " << octave << " split " << split << "\n"
+                    << dump;
             }
         }
     }
@@ -262,8 +284,16 @@ TEST(ScoreRobustness, TripletWindowWithAStrayNote) {
     t.meter = {2, 4};
     t.key = 2;
     t.split = 52;
-    t.measures = {{{46, 38, 123}, {250, 97, 52}, {276, 42, 65}, {283, 86, 166}, {313, 66, 30}, {349, 32, 64},
-                   {387, 92, 73}, {392, 59, 53}, {398, 72, 62}, {441, 58, 6}}};
+    t.measures = {{{46, 38, 123},
+                   {250, 97, 52},
+                   {276, 42, 65},
+                   {283, 86, 166},
+                   {313, 66, 30},
+                   {349, 32, 64},
+                   {387, 92, 73},
+                   {392, 59, 53},
+                   {398, 72, 62},
+                   {441, 58, 6}}};
     const std::string dump = ScoreDumpText(BuildTestScore(t));
     for (char staff : {'U', 'L'}) EXPECT_EQ(WrittenLength(StaffLines(dump, 1, staff)), 480) << dump;
 }

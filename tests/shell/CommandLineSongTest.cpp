@@ -1,16 +1,17 @@
 // The song named on the command line.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include "QuietTransport.h"
 #include "engine/Engine.h"
 #include "files/FileCommands.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
 #include "shell/Windows.h"
-#include "QuietTransport.h"
 
 namespace velmora {
 namespace {

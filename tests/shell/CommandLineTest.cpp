@@ -1,6 +1,6 @@
-#include "shell/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/CommandLine.h"
 
 namespace velmora {
 namespace {
@@ -25,13 +25,16 @@ TEST(CommandLine, SwitchesFilesAndPlay) {
         {{"song.vsg", "/p"}, false, false, "song.vsg", true, CommandLineError::None},
         {{"-o", "song.vsg", "-P"}, false, true, "song.vsg", true, CommandLineError::None},
         // A word starting with "/" and longer than two characters is a path.
-        {{"/n", "/home/me/new.vsg"}, true, false, "/home/me/new.vsg", false,
+        {{"/n", "/home/me/new.vsg"},
+         true,
+         false,
+         "/home/me/new.vsg",
+         false,
          CommandLineError::None},
         {{"/p/song.mid"}, false, false, "/p/song.mid", false, CommandLineError::None},
         {{"/o"}, false, true, "", false, CommandLineError::None},
         // Linux names: spaces, several dots, relative paths.
-        {{"my song.take.2.vsg"}, false, false, "my song.take.2.vsg", false,
-         CommandLineError::None},
+        {{"my song.take.2.vsg"}, false, false, "my song.take.2.vsg", false, CommandLineError::None},
         {{"../x.mid", "/p"}, false, false, "../x.mid", true, CommandLineError::None},
         {{"-"}, false, false, "-", false, CommandLineError::None},
         {{"--", "-n"}, false, false, "-n", false, CommandLineError::None},

@@ -1,16 +1,16 @@
-#include "shell/DesktopQuestions.h"
-
 #include <gtest/gtest.h>
 
 #include "resources/StringTable.h"
+#include "shell/DesktopQuestions.h"
 
 namespace velmora {
 namespace {
 
 TEST(DesktopQuestions, FilterTablesBecomeDialogFilters) {
     // Extensions match either case, the first pattern as written; "*.*" matches every file.
-    EXPECT_EQ(DialogFilters("Songs|*.vsg;*.mid|All Files *.*|*.*|"),
-              (QStringList{"Songs (*.vsg *.[vV][sS][gG] *.mid *.[mM][iI][dD])", "All Files *.* (*)"}));
+    EXPECT_EQ(
+        DialogFilters("Songs|*.vsg;*.mid|All Files *.*|*.*|"),
+        (QStringList{"Songs (*.vsg *.[vV][sS][gG] *.mid *.[mM][iI][dD])", "All Files *.* (*)"}));
     EXPECT_EQ(DialogFilters("A#*.a#B#*.b1;;*.C#"),
               (QStringList{"A (*.a *.[aA])", "B (*.b1 *.[bB]1 *.C *.[cC])"}));
     EXPECT_TRUE(DialogFilters("").isEmpty());
@@ -18,9 +18,10 @@ TEST(DesktopQuestions, FilterTablesBecomeDialogFilters) {
     // The program's own tables.
     const QStringList open = DialogFilters(LoadText(kTextOpenFilters));
     ASSERT_EQ(open.size(), 5);
-    EXPECT_EQ(open[0],
-              "Songs .vsg.mid.mff.rmi (*.vsg *.[vV][sS][gG] *.mid *.[mM][iI][dD] *.mff *.[mM][fF][fF] "
-              "*.rmi *.[rR][mM][iI])");
+    EXPECT_EQ(
+        open[0],
+        "Songs .vsg.mid.mff.rmi (*.vsg *.[vV][sS][gG] *.mid *.[mM][iI][dD] *.mff *.[mM][fF][fF] "
+        "*.rmi *.[rR][mM][iI])");
     EXPECT_EQ(open[4], "All Files *.* (*)");
     const QStringList save = DialogFilters(LoadText(kTextSaveFilters));
     ASSERT_EQ(save.size(), 5);  // one per save type, in their order

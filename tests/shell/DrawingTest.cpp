@@ -1,12 +1,12 @@
-#include "shell/Drawing.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "shell/Bitmaps.h"
+#include "shell/Drawing.h"
 #include "shell/KindView.h"
 #include "shell/Windows.h"
 
@@ -19,7 +19,9 @@ QImage White(int w, int h) {
     return image;
 }
 
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+QRgb At(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xFFFFFF;
 

@@ -1,8 +1,7 @@
-#include "shell/ErrorBox.h"
-
 #include <gtest/gtest.h>
 
 #include "resources/StringTable.h"
+#include "shell/ErrorBox.h"
 
 namespace velmora {
 namespace {
@@ -36,7 +35,8 @@ TEST_F(BoxFixture, MissingTextShowsItsOwnBoxFirst) {
     const int missing = MissingNumber();
     EXPECT_EQ(LoadTextShown(missing), "");
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], (MessageBoxText{std::to_string(missing), "Problem loading resource string."}));
+    EXPECT_EQ(shown[0],
+              (MessageBoxText{std::to_string(missing), "Problem loading resource string."}));
     shown.clear();
     ShowMessageWith(missing, "tail");
     ASSERT_EQ(shown.size(), 2u);

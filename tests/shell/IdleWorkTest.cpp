@@ -1,10 +1,10 @@
-#include "shell/IdleWork.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 #include <vector>
+
+#include "shell/IdleWork.h"
 
 namespace velmora {
 namespace {
@@ -23,7 +23,10 @@ struct IdleFixture : ::testing::Test {
     IdleCalls Calls() {
         IdleCalls c;
         c.EngineRunning = [this] { return running; };
-        c.StopAll = [this] { log.push_back("StopAll"); running = false; };
+        c.StopAll = [this] {
+            log.push_back("StopAll");
+            running = false;
+        };
         c.PlayListPlaying = [this] { return playList; };
         c.PlayListPauseMs = [] { return 2000; };
         c.AdvancePlayList = [this] { log.push_back("Advance"); };

@@ -1,5 +1,6 @@
-#include <Qt>
 #include <gtest/gtest.h>
+
+#include <Qt>
 
 #include "shell/ScrollKeys.h"
 #include "shell/ShellCalls.h"

@@ -1,10 +1,10 @@
-#include "shell/MainLoop.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include "shell/MainLoop.h"
 
 namespace velmora {
 namespace {

@@ -1,9 +1,9 @@
-#include "shell/MemoryWindow.h"
-
-#include <QApplication>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "shell/Drawing.h"
+#include "shell/MemoryWindow.h"
 #include "shell/Windows.h"
 
 namespace velmora {

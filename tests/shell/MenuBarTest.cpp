@@ -1,22 +1,19 @@
 // The menu bar of the real main window: songs opened, switched, closed with the save check,
 // saved as a native song and read back, reverted, and items greyed while playing. File dialogs
 // and questions are answered by the test.
-#include "shell/MenuBar.h"
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QUrl>
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +28,7 @@
 #include "resources/StringTable.h"
 #include "shell/ErrorBox.h"
 #include "shell/MainWindow.h"
+#include "shell/MenuBar.h"
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
@@ -61,7 +59,8 @@ struct MenuBarFixture : ::testing::Test {
         GetTransportState().Mode.store(kModeStopped);
         ASSERT_TRUE(NewSong());
         folder = fs::temp_directory_path() /
-                 ("velmora-menus-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("velmora-menus-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -95,7 +94,9 @@ struct MenuBarFixture : ::testing::Test {
         QAction* action = CommandAction(command);
         return action && action->isEnabled();
     }
-    void OpenAnswer(const std::string& path) { questions.openChoices.push_back(OpenChoice{path, 1}); }
+    void OpenAnswer(const std::string& path) {
+        questions.openChoices.push_back(OpenChoice{path, 1});
+    }
     static std::vector<std::string> SongItems() {
         UpdateDropDown(kSongsMenu);
         std::vector<std::string> titles;
@@ -132,7 +133,8 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
-    for (int command : {119, 120, 121, 210, 211, 219, 310, 318, 450, 451, 510, 514, 516, 616, 618, 622})
+    for (int command :
+         {119, 120, 121, 210, 211, 219, 310, 318, 450, 451, 510, 514, 516, 616, 618, 622})
         EXPECT_FALSE(ItemEnabled(command)) << command;
 }
 
@@ -146,13 +148,15 @@ TEST_F(MenuBarFixture, TwoSongsOpenAndTheSongsMenuSwitchesBetweenThem) {
     ASSERT_TRUE(Choose(111));
     const std::string notesB = NotesText();
     ASSERT_NE(notesA, notesB);
-    EXPECT_EQ(SongItems(), (std::vector<std::string>{"test-c-major-scale.mid", "*test-2-tracks-type-1.mid"}));
+    EXPECT_EQ(SongItems(),
+              (std::vector<std::string>{"test-c-major-scale.mid", "*test-2-tracks-type-1.mid"}));
     // Opening brought an editor forward.
     EXPECT_TRUE(KindWidget(kTrackEditor)->isVisible());
 
     ASSERT_TRUE(Choose(kFirstSongItem));
     EXPECT_EQ(NotesText(), notesA);
-    EXPECT_EQ(SongItems(), (std::vector<std::string>{"*test-c-major-scale.mid", "test-2-tracks-type-1.mid"}));
+    EXPECT_EQ(SongItems(),
+              (std::vector<std::string>{"*test-c-major-scale.mid", "test-2-tracks-type-1.mid"}));
     ASSERT_TRUE(Choose(kFirstSongItem + 1));
     EXPECT_EQ(NotesText(), notesB);
 
@@ -193,7 +197,7 @@ TEST_F(MenuBarFixture, SavedAsANativeSongItReadsBackTheSame) {
     ASSERT_TRUE(Choose(111));
     EXPECT_EQ(NotesText(), notes);
     EXPECT_EQ(CurrentSlot()->Kind, 2);
-        // The song that was closed left Untitled1 behind, which is no start-up song.
+    // The song that was closed left Untitled1 behind, which is no start-up song.
     EXPECT_EQ(SongItems(), (std::vector<std::string>{"Untitled1", "*song.vsg"}));
 }
 
@@ -265,7 +269,8 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     const std::string notes = NotesText();
     MarkSongModified();
     std::ifstream before(song, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(before)),
+                            std::istreambuf_iterator<char>());
     // The folder refuses new files. Root passes by folder permissions, so a file size limit
     // makes the write fail there as a full disk would.
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -284,9 +289,11 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     std::vector<std::string> shown = questions.messages;
     shown.insert(shown.end(), boxes.begin(), boxes.end());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(std::string(LoadText(433)) + std::string(LoadText(352)), 0), 0u) << shown[0];
+    EXPECT_EQ(shown[0].rfind(std::string(LoadText(433)) + std::string(LoadText(352)), 0), 0u)
+        << shown[0];
     std::ifstream after(song, std::ios::binary);
-    const std::string bytesAfter((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+    const std::string bytesAfter((std::istreambuf_iterator<char>(after)),
+                                 std::istreambuf_iterator<char>());
     EXPECT_EQ(bytesAfter, bytes);
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(NotesText(), notes);
@@ -297,7 +304,8 @@ TEST_F(MenuBarFixture, ABadFileLeavesTheCurrentSongUntouched) {
     OpenAnswer(Copy("test-c-major-scale.mid"));
     ASSERT_TRUE(Choose(111));
     const std::string notes = NotesText();
-    for (const char* bad : {"test-not-a-midi-file.mid", "test-2-tracks-type-2.mid", "test-empty-file.mid"}) {
+    for (const char* bad :
+         {"test-not-a-midi-file.mid", "test-2-tracks-type-2.mid", "test-empty-file.mid"}) {
         questions.messages.clear();
         boxes.clear();
         OpenAnswer(Copy(bad));

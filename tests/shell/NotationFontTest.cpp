@@ -1,9 +1,10 @@
-#include "shell/NotationFont.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "shell/NotationFont.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/PlayedInput.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "shell/PlayedInput.h"
 
 namespace velmora {
 namespace {
@@ -42,14 +42,14 @@ TEST(PlayedInput, AChordEndsWhenEveryKeyIsReleased) {
 TEST(PlayedInput, ProgramChangesControllersAndNoise) {
     PlayedInputScan scan;
     const auto found = Scan(scan, {
-                                      0xFF, 0x90, 0x12, 0x00,  // a time stamp, not a note
-                                      0xC3, 5,                 // program change
-                                      0xB2, 7, 100, 1, 2,      // controllers, running status
-                                      0xF0, 0x41, 0x10, 0xF7,  // sysex is skipped
-                                      0xE0, 0, 64,             // pitch bend is not wanted
-                                      0x45, 0x46,              // data without status
-                                      0x80, 61, 0,             // release of a key never seen
-                                      0xF8,                    // clock
+                                      0xFF, 0x90, 0x12, 0x00,     // a time stamp, not a note
+                                      0xC3, 5,                    // program change
+                                      0xB2, 7,    100,  1,    2,  // controllers, running status
+                                      0xF0, 0x41, 0x10, 0xF7,     // sysex is skipped
+                                      0xE0, 0,    64,             // pitch bend is not wanted
+                                      0x45, 0x46,                 // data without status
+                                      0x80, 61,   0,              // release of a key never seen
+                                      0xF8,                       // clock
                                   });
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[0].What, PlayedInput::Kind::ProgramChange);

@@ -1,12 +1,13 @@
 // The velmora program itself: a second start hands its file to the running one and ends at once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "files/FileCommands.h"
 #include "shell/ErrorBox.h"
@@ -24,7 +25,8 @@ struct ProgramFixture : ::testing::Test {
 
     void SetUp() override {
         if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "velmora is not built";
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
     }

@@ -1,6 +1,7 @@
 // One QApplication for every test of the shell, on the offscreen platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 namespace {
 

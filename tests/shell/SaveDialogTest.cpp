@@ -1,6 +1,8 @@
 // The Open and Save As dialogs on the desktop: the song types find their files whatever the case
 // of the names; choosing another type gives the typed name that type's extension, and the chosen
 // type comes back with the name.
+#include <gtest/gtest.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -11,8 +13,6 @@
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 
@@ -44,7 +44,8 @@ TEST(SaveDialog, ChoosingATypeRewritesTheExtension) {
             if (name && types) {
                 // The list shows the types' names, not their patterns.
                 for (int i = 0; i < types->count(); ++i)
-                    EXPECT_FALSE(types->itemText(i).contains('[')) << types->itemText(i).toStdString();
+                    EXPECT_FALSE(types->itemText(i).contains('['))
+                        << types->itemText(i).toStdString();
                 name->setText(c.typed);
                 types->setCurrentIndex(static_cast<int>(c.type));
                 emit types->activated(static_cast<int>(c.type));

@@ -1,4 +1,7 @@
-#include "shell/SingleInstance.h"
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -6,14 +9,11 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <future>
 #include <thread>
+
+#include "shell/SingleInstance.h"
 
 namespace velmora {
 namespace {

@@ -1,11 +1,11 @@
-#include "shell/TransportWindow.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
-#include "shell/Windows.h"
 #include "QuietTransport.h"
+#include "shell/TransportWindow.h"
+#include "shell/Windows.h"
 
 namespace velmora {
 namespace {
@@ -45,7 +45,7 @@ TEST(TransportWindow, LookFollowsTheTransport) {
 
     t.state.ThruOn = 1;
     t.state.ClickOn = 1;
-    pressed[kTransportStop] = true;  // pressed by the commands, e.g. during the stop
+    pressed[kTransportStop] = true;            // pressed by the commands, e.g. during the stop
     pressed[kTransportMeasureCounter] = true;  // counters are never shown pressed
     look = LookOfTransport(t.transport, t.state, pressed);
     EXPECT_TRUE(look.Pressed[kTransportThru]);
@@ -70,9 +70,9 @@ TEST(TransportWindow, PunchRecordLight) {
         RecordLight light;
     };
     const Case cases[] = {
-        {{0, 0}, RecordLight::Blinking},  {{4, 479}, RecordLight::Blinking},
-        {{4, 480}, RecordLight::Lit},     {{5, 959}, RecordLight::Lit},
-        {{6, 0}, RecordLight::Dark},      {{90, 10}, RecordLight::Dark},
+        {{0, 0}, RecordLight::Blinking}, {{4, 479}, RecordLight::Blinking},
+        {{4, 480}, RecordLight::Lit},    {{5, 959}, RecordLight::Lit},
+        {{6, 0}, RecordLight::Dark},     {{90, 10}, RecordLight::Dark},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PunchRecordLight(c.at, state), c.light) << c.at.Measure << ":" << c.at.Clock;

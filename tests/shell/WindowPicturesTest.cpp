@@ -1,30 +1,30 @@
 // Pictures of every window kind, kept under the build tree (artifacts/windows/) for a person to
 // look at: the main window with its workspace, and each of the eleven kinds inside it, drawn by
 // the views the program gives them.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <gtest/gtest.h>
-
 #include <array>
 #include <set>
 
+#include "QuietTransport.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/MemoryWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
-#include "QuietTransport.h"
 
 namespace velmora {
 namespace {
 
 constexpr std::array<const char*, kKindCount> kPictureNames = {
-    "main-window", "track-editor", "event-editor", "piano-roll-editor",
-    "transport",   "conductor",    "memory",       "markers",
+    "main-window", "track-editor", "event-editor",   "piano-roll-editor",
+    "transport",   "conductor",    "memory",         "markers",
     "graph",       "notepad",      "mci-status-log", "notation-editor"};
 
 // The number of different colours in a picture, counted up to a few.
@@ -77,8 +77,8 @@ TEST_F(WindowPicturesFixture, EveryOpenKindRendersToAPictureOfItsSize) {
             EXPECT_TRUE(Workspace()->viewport()->rect().contains(window->geometry()));
             EXPECT_GE(ColourCount(KindViewOf(k)->grab().toImage()), 2) << "the view is blank";
         }
-        const QString path = QString("%1/%2-%3.png").arg(folder).arg(k, 2, 10, QChar('0')).arg(
-            kPictureNames[k]);
+        const QString path =
+            QString("%1/%2-%3.png").arg(folder).arg(k, 2, 10, QChar('0')).arg(kPictureNames[k]);
         ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
         EXPECT_EQ(QImage(path).size(), window->size());
     }

@@ -1,6 +1,6 @@
-#include "shell/WindowRegistry.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/WindowRegistry.h"
 
 namespace velmora {
 namespace {
@@ -31,10 +31,10 @@ TEST(WindowRegistry, OrderFromAFileIsCheckedBeforeUse) {
     using Order = std::array<std::uint8_t, kKindCount>;
     const Order good{0, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     const Order bad[] = {
-        {0, 1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11},     // a kind twice
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 200},    // no such kind
-        {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},     // the main window inside
-        {5, 1, 2, 3, 4, 0, 6, 7, 8, 9, 10, 11},     // entry 0 not 0
+        {0, 1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11},   // a kind twice
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 200},  // no such kind
+        {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},   // the main window inside
+        {5, 1, 2, 3, 4, 0, 6, 7, 8, 9, 10, 11},   // entry 0 not 0
     };
     WindowRegistry r;
     for (const Order& o : bad) {

@@ -1,17 +1,17 @@
 // The registry on real windows: every kind created once inside the workspace of the main window.
-#include "shell/Windows.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <gtest/gtest.h>
 
 #include "resources/StringTable.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
+#include "shell/Windows.h"
 
 namespace velmora {
 namespace {

@@ -16,14 +16,17 @@ constexpr std::uint32_t kChunkBytes = kChunkGrowthUnits * kHeapUnitBytes;  // 4,
 
 using HeapTest = SongMemoryTest;
 
-std::uint32_t BlockEnd(const HeapFreeBlockInfo& b) { return b.block + b.units * kHeapUnitBytes; }
+std::uint32_t BlockEnd(const HeapFreeBlockInfo& b) {
+    return b.block + b.units * kHeapUnitBytes;
+}
 
 TEST_F(HeapTest, RequestsTakeWholeUnitsWithTheHeader) {
     struct Case {
         std::uint16_t bytes;
         std::uint16_t units;
     };
-    const Case cases[] = {{0, 1}, {1, 2}, {5, 2}, {6, 2}, {7, 3}, {12, 3}, {13, 4}, {600, 101}, {65535, 10924}};
+    const Case cases[] = {{0, 1},  {1, 2},  {5, 2},     {6, 2},        {7, 3},
+                          {12, 3}, {13, 4}, {600, 101}, {65535, 10924}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(HeapUnitsFor(c.bytes), c.units);
@@ -57,8 +60,8 @@ TEST_F(HeapTest, FirstRequestGrowsOneChunkAndHandsOutItsTail) {
 }
 
 TEST_F(HeapTest, ChunksGrowInMultiplesOf678UnitsAndListInAllocationOrder) {
-    void* small = HeapAlloc(4000);                // 668 units: the first chunk
-    void* big = HeapAlloc(10000);                 // 1,668 units: a chunk of 3 x 678
+    void* small = HeapAlloc(4000);  // 668 units: the first chunk
+    void* big = HeapAlloc(10000);   // 1,668 units: a chunk of 3 x 678
     ASSERT_NE(small, nullptr);
     ASSERT_NE(big, nullptr);
     const std::vector<HeapChunkInfo> chunks = HeapChunks();
@@ -135,7 +138,7 @@ TEST_F(HeapTest, FreedNeighboursMergeInEveryOrder) {
     for (const auto& order : orders) {
         SCOPED_TRACE(::testing::Message() << order[0] << order[1] << order[2]);
         ResetHeapForTests();
-        void* x = HeapAlloc(60);   // highest
+        void* x = HeapAlloc(60);  // highest
         void* y = HeapAlloc(100);
         void* z = HeapAlloc(20);
         void* guard = HeapAlloc(1);  // keeps z away from the free rest of the chunk
@@ -251,7 +254,8 @@ TEST_F(HeapTest, GrowthKeepsTheReserve) {
         std::int64_t freeSpace;
         bool grows;
     };
-    const Case cases[] = {{kHeapReserve + 4076 - 1, false}, {kHeapReserve + 4076, true}, {0, false}};
+    const Case cases[] = {
+        {kHeapReserve + 4076 - 1, false}, {kHeapReserve + 4076, true}, {0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.freeSpace);
         ResetHeapForTests();
@@ -269,12 +273,9 @@ TEST_F(HeapTest, GrowthNeedsLockableMemory) {
         bool grows;
         bool warned;  // message 451, the first measurement only
     };
-    const Case cases[] = {{100 * 1024, false, true},
-                          {131071, false, true},
-                          {131072, true, true},
-                          {200 * 1024 - 1, true, true},
-                          {200 * 1024, true, false},
-                          {-1, true, false}};
+    const Case cases[] = {{100 * 1024, false, true}, {131071, false, true},
+                          {131072, true, true},      {200 * 1024 - 1, true, true},
+                          {200 * 1024, true, false}, {-1, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lockable);
         ResetHeapForTests();
@@ -283,7 +284,8 @@ TEST_F(HeapTest, GrowthNeedsLockableMemory) {
         system.lockableBytes = c.lockable;
         EXPECT_EQ(HeapAlloc(10) != nullptr, c.grows);
         EXPECT_EQ(HeapAlloc(5000) != nullptr, c.grows);  // a second chunk, a second measurement
-        EXPECT_EQ(std::count(messages.begin(), messages.end(), kTextLockableMemoryLow), c.warned ? 1 : 0);
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), kTextLockableMemoryLow),
+                  c.warned ? 1 : 0);
     }
 }
 
@@ -351,8 +353,10 @@ TEST_F(HeapTest, WorkingMemoryCheck) {
         std::int64_t freeSpace;
         bool ok;
     };
-    const Case cases[] = {{-1, kHeapReserve, true},      {-1, kHeapReserve - 1, false},
-                          {131072, 1 << 20, false},       {131073, 1 << 20, true},
+    const Case cases[] = {{-1, kHeapReserve, true},
+                          {-1, kHeapReserve - 1, false},
+                          {131072, 1 << 20, false},
+                          {131073, 1 << 20, true},
                           {100 * 1024, 1 << 20, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lockable << " " << c.freeSpace);
@@ -370,8 +374,8 @@ TEST_F(HeapTest, LowMemoryWarningHasHysteresis) {
         std::int64_t available;
         bool warns;
     };
-    const Step steps[] = {{300000, false}, {199999, true},  {150000, false}, {199999, false},
-                          {200000, false}, {100000, true},  {100000, false}};
+    const Step steps[] = {{300000, false}, {199999, true}, {150000, false}, {199999, false},
+                          {200000, false}, {100000, true}, {100000, false}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.available);
         messages.clear();
@@ -398,7 +402,8 @@ WalkResult WalkFreeList(std::uint32_t units) {
     for (std::size_t step = 1; step <= circle.size(); ++step) {
         const HeapFreeBlockInfo& b = circle[(at + step) % circle.size()];
         if (b.units >= units)
-            return {b.block + (b.units - units) * kHeapUnitBytes, circle[(at + step - 1) % circle.size()].block};
+            return {b.block + (b.units - units) * kHeapUnitBytes,
+                    circle[(at + step - 1) % circle.size()].block};
     }
     return {};
 }
@@ -438,7 +443,8 @@ TEST_F(HeapTest, RandomUseKeepsTheFreeListSound) {
                 const std::size_t k = random() % live.size();
                 const Live block = live[k];
                 live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
-                for (std::uint16_t i = 0; i < block.bytes; ++i) ASSERT_EQ(block.data[i], block.fill);
+                for (std::uint16_t i = 0; i < block.bytes; ++i)
+                    ASSERT_EQ(block.data[i], block.fill);
                 usedUnits -= HeapBlockUnits(block.data);
                 HeapFree(block.data);
             }
@@ -447,7 +453,8 @@ TEST_F(HeapTest, RandomUseKeepsTheFreeListSound) {
             ASSERT_EQ(HeapBytes() - FreeBytes(), usedUnits * kHeapUnitBytes);
         }
         // Live blocks never overlap each other.
-        std::sort(live.begin(), live.end(), [](const Live& a, const Live& b) { return a.data < b.data; });
+        std::sort(live.begin(), live.end(),
+                  [](const Live& a, const Live& b) { return a.data < b.data; });
         for (std::size_t i = 1; i < live.size(); ++i)
             ASSERT_LE(live[i - 1].data + live[i - 1].bytes, live[i].data - kHeapHeaderBytes);
         for (const Live& block : live) HeapFree(block.data);

@@ -28,8 +28,7 @@ struct BuiltNote {
 };
 std::ostream& operator<<(std::ostream& out, const BuiltNote& n) {
     return out << "note " << int(n.pitch) << " ch " << (n.status & 15) << " at " << n.start
-               << " len " << n.length << " vel " << int(n.onVelocity) << "/"
-               << int(n.offVelocity);
+               << " len " << n.length << " vel " << int(n.onVelocity) << "/" << int(n.offVelocity);
 }
 
 struct BuiltShort {
@@ -68,8 +67,8 @@ protected:
     bool Ensure(int n) {
         if (conductor.Count() <= n) {
             const ConductorMeasure* last = ConductorData(conductor.At(conductor.Count() - 1));
-            conductor.Add(n + 1 - conductor.Count(), last->MeterTop, last->MeterBottom,
-                          last->Tempo, last->ClocksPerBeat);
+            conductor.Add(n + 1 - conductor.Count(), last->MeterTop, last->MeterBottom, last->Tempo,
+                          last->ClocksPerBeat);
         }
         std::uint8_t* link = Link(track.MeasureCount);
         while (track.MeasureCount <= n) {
@@ -96,7 +95,8 @@ protected:
     // The link that leads to measure n (n at most MeasureCount).
     std::uint8_t* Link(int n) {
         auto* link = reinterpret_cast<std::uint8_t*>(&track) + offsetof(TrackRecord, FirstMeasure);
-        for (int i = 0; i < n; ++i) link = reinterpret_cast<std::uint8_t*>(RefTo<MeasureBlock>(Load(link)));
+        for (int i = 0; i < n; ++i)
+            link = reinterpret_cast<std::uint8_t*>(RefTo<MeasureBlock>(Load(link)));
         return link;
     }
     MeasureBlock* Block(int n) { return RefTo<MeasureBlock>(Load(Link(n))); }
@@ -132,7 +132,8 @@ protected:
         for (const auto& e : events) data.insert(data.end(), e.begin(), e.end());
         data.push_back(0xFF);
         data.push_back(0xFF);
-        auto* block = static_cast<MeasureBlock*>(HeapAlloc(static_cast<std::uint16_t>(6 + data.size())));
+        auto* block =
+            static_cast<MeasureBlock*>(HeapAlloc(static_cast<std::uint16_t>(6 + data.size())));
         MeasureBlock* old = Block(n);
         block->Next = old->Next;
         block->DataLength = static_cast<std::uint16_t>(data.size());
@@ -201,8 +202,11 @@ protected:
             EXPECT_FALSE(first.note.Attribute & kContinuedFromPrevious)
                 << "a continued piece without its start in measure " << first.measure;
             used[i] = true;
-            BuiltNote n{measureStart[first.measure] + first.note.Time, first.note.Status,
-                        first.note.Pitch, first.note.OnVelocity, first.note.OffVelocity,
+            BuiltNote n{measureStart[first.measure] + first.note.Time,
+                        first.note.Status,
+                        first.note.Pitch,
+                        first.note.OnVelocity,
+                        first.note.OffVelocity,
                         first.note.Duration};
             Piece last = first;
             std::size_t at = i;
@@ -212,8 +216,10 @@ protected:
                        (used[j] || pieces[j].measure != last.measure + 1 ||
                         pieces[j].note.Pitch != last.note.Pitch ||
                         !(pieces[j].note.Attribute & kContinuedFromPrevious))) {
-                    if (pieces[j].measure > last.measure + 1) j = pieces.size();
-                    else ++j;
+                    if (pieces[j].measure > last.measure + 1)
+                        j = pieces.size();
+                    else
+                        ++j;
                 }
                 if (j >= pieces.size()) {
                     ADD_FAILURE() << "tie into measure " << last.measure + 1 << " leads nowhere";
@@ -300,12 +306,12 @@ TEST_F(MeasureBuilderTest, NoteOffEndsTheOldestNoteOfItsPitchAndChannel) {
     MeasureBuilder b(Target());
     b.FeedMessage(0, 0x90, 60, 100);
     b.FeedMessage(100, 0x90, 60, 90);
-    b.FeedMessage(110, 0x91, 60, 80);   // another channel
-    b.FeedMessage(150, 0x80, 60, 0);    // ends the first
-    b.FeedMessage(200, 0x90, 60, 0);    // velocity 0: ends the second, off velocity stays 64
+    b.FeedMessage(110, 0x91, 60, 80);  // another channel
+    b.FeedMessage(150, 0x80, 60, 0);   // ends the first
+    b.FeedMessage(200, 0x90, 60, 0);   // velocity 0: ends the second, off velocity stays 64
     b.FeedMessage(250, 0x81, 60, 20);
-    b.FeedMessage(300, 0x80, 60, 0);    // nothing left to end: ignored
-    b.FeedMessage(300, 0x82, 61, 0);    // never started: ignored
+    b.FeedMessage(300, 0x80, 60, 0);  // nothing left to end: ignored
+    b.FeedMessage(300, 0x82, 61, 0);  // never started: ignored
     ASSERT_EQ(b.Finish(), MeasureBuildStatus::Ok);
     std::vector<BuiltNote> notes = Notes();
     std::sort(notes.begin(), notes.end());
@@ -320,8 +326,8 @@ TEST_F(MeasureBuilderTest, RunningStatusAndOtherMessages) {
     EXPECT_EQ(b.Feed(10, first), MeasureBuildStatus::Ok);
     const std::uint8_t second[] = {0xF8, 60, 0, 0xFE, 64, 0};  // clock bytes in between
     EXPECT_EQ(b.Feed(20, second), MeasureBuildStatus::Ok);
-    const std::uint8_t controls[] = {0xC2, 5, 6, 0xB2, 7, 99, 10, 64, 0xE2, 0, 64,
-                                     0xD2, 33, 0xA2, 60, 12, 0xF0, 1, 2, 3, 0xF7, 99};
+    const std::uint8_t controls[] = {0xC2, 5,  6,    0xB2, 7,  99,   10, 64, 0xE2, 0,    64,
+                                     0xD2, 33, 0xA2, 60,   12, 0xF0, 1,  2,  3,    0xF7, 99};
     EXPECT_EQ(b.Feed(30, controls), MeasureBuildStatus::Ok);
     // A message split over two calls.
     const std::uint8_t head[] = {0xB3, 1};
@@ -331,8 +337,8 @@ TEST_F(MeasureBuilderTest, RunningStatusAndOtherMessages) {
     ASSERT_EQ(b.Finish(), MeasureBuildStatus::Ok);
     std::vector<BuiltNote> notes = Notes();
     std::sort(notes.begin(), notes.end());
-    EXPECT_EQ(notes, (std::vector<BuiltNote>{{10, 0x92, 60, 100, 64, 10},
-                                             {10, 0x92, 64, 90, 64, 10}}));
+    EXPECT_EQ(notes,
+              (std::vector<BuiltNote>{{10, 0x92, 60, 100, 64, 10}, {10, 0x92, 64, 90, 64, 10}}));
     EXPECT_EQ(Shorts(), (std::vector<BuiltShort>{{30, 0xC2, 5, 0},
                                                  {30, 0xC2, 6, 0},
                                                  {30, 0xB2, 7, 99},
@@ -350,13 +356,12 @@ TEST_F(MeasureBuilderTest, MergesAfterTheMeasuresOwnEvents) {
                 {20, 0, 0xB0, 7, 3, 1},
                 {100, 0, 0x90, 50, 60, 64, 0, 0, 50, 0}});
     MeasureBuilder b(Target());
-    b.FeedMessage(960, 0xB0, 8, 9);       // same time as the existing controller: after it
+    b.FeedMessage(960, 0xB0, 8, 9);  // same time as the existing controller: after it
     b.FeedMessage(1060, 0x90, 55, 70);
     b.FeedMessage(1070, 0x80, 55, 0);
     ASSERT_EQ(b.Finish(), MeasureBuildStatus::Ok);
-    EXPECT_EQ(Shorts(), (std::vector<BuiltShort>{{960, 0xB0, 7, 1},
-                                                 {960, 0xB0, 8, 9},
-                                                 {980, 0xB0, 7, 3}}));
+    EXPECT_EQ(Shorts(),
+              (std::vector<BuiltShort>{{960, 0xB0, 7, 1}, {960, 0xB0, 8, 9}, {980, 0xB0, 7, 3}}));
     auto pieces = PiecesOf();
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].second.Pitch, 50);  // existing first at equal times
@@ -506,8 +511,9 @@ TEST_F(MeasureBuilderTest, RandomStreamsReadBackUnchanged) {
             if (i % 7 == 0) start = AbsoluteClock(conductor, {int(start % 12), 0});
             int length = std::uniform_int_distribution<int>(0, i % 5 == 0 ? 6000 : 500)(random);
             std::int64_t end = start + length;
-            if (i % 11 == 0) end = AbsoluteClock(conductor, PositionAtClock(conductor, end + 400)) -
-                                   PositionAtClock(conductor, end + 400).Clock;
+            if (i % 11 == 0)
+                end = AbsoluteClock(conductor, PositionAtClock(conductor, end + 400)) -
+                      PositionAtClock(conductor, end + 400).Clock;
             if (end < start) end = start;
             auto channel = static_cast<std::uint8_t>(random() % 3);
             auto pitch = static_cast<std::uint8_t>(60 + random() % 6);  // same pitches overlap
@@ -661,9 +667,8 @@ TEST_F(MeasureBuilderTest, StagingBufferSizeFollowsFreeMemory) {
     };
     // Half of (free space - 32,770 reserve + the heap's free bytes), within 2,048-16,384.
     const std::int64_t heapFree = FreeBytes();
-    const Case cases[] = {{1 << 20, 16384},
-                          {kHeapReserve + 10000 - heapFree, 5000},
-                          {kHeapReserve - heapFree, 2048}};
+    const Case cases[] = {
+        {1 << 20, 16384}, {kHeapReserve + 10000 - heapFree, 5000}, {kHeapReserve - heapFree, 2048}};
     for (const Case& k : cases) {
         system.freeSpace = k.freeSpace;
         MeasureBuilder b(Target());

@@ -10,9 +10,9 @@ TEST(PitchTest, NamesTable) {
         int key;
         const char* name;
     };
-    const Case cases[] = {{0, "C-2"},  {1, "C#-2"}, {11, "B-2"}, {12, "C-1"}, {23, "B-1"},
-                          {24, "C0"},  {59, "B2"},  {60, "C3"},  {61, "C#3"}, {66, "F#3"},
-                          {69, "A3"},  {70, "A#3"}, {127, "G8"}};
+    const Case cases[] = {{0, "C-2"}, {1, "C#-2"}, {11, "B-2"}, {12, "C-1"}, {23, "B-1"},
+                          {24, "C0"}, {59, "B2"},  {60, "C3"},  {61, "C#3"}, {66, "F#3"},
+                          {69, "A3"}, {70, "A#3"}, {127, "G8"}};
     for (const Case& k : cases) {
         EXPECT_EQ(FormatPitch(k.key), k.name) << k.key;
         EXPECT_EQ(ParsePitch(k.name), k.key) << k.name;

@@ -51,8 +51,8 @@ TEST_F(PositionInputTest, FieldsAreCheckedInOrder) {
     };
     for (const Case& k : cases) {
         PositionCheck check = CheckPositionInput(c, k.input);
-        EXPECT_EQ(check.Failed, k.failed) << k.input.Measure << ":" << k.input.Beat << ":"
-                                          << k.input.Clock;
+        EXPECT_EQ(check.Failed, k.failed)
+            << k.input.Measure << ":" << k.input.Beat << ":" << k.input.Clock;
         EXPECT_EQ(check.Message, k.message);
     }
     EXPECT_EQ(PositionFieldId(PositionField::Beat), 2210);
@@ -64,10 +64,8 @@ TEST_F(PositionInputTest, ValidInputGivesThePosition) {
         SongPosition result;
     };
     const Case cases[] = {
-        {{"1", "1", "0"}, {0, 0}},
-        {{" 2 ", "4", "239"}, {1, 959}},
-        {{"3", "3", "239"}, {2, 719}},
-        {{"4", "6", "119"}, {3, 719}},
+        {{"1", "1", "0"}, {0, 0}},           {{" 2 ", "4", "239"}, {1, 959}},
+        {{"3", "3", "239"}, {2, 719}},       {{"4", "6", "119"}, {3, 719}},
         {{"9999", "6", "119"}, {9998, 719}},  // beyond the song the last measure's meter holds
     };
     for (const Case& k : cases) {

@@ -13,7 +13,8 @@ protected:
         SongMemoryTest::SetUp();
         GetTransportState().Mode.store(kModeStopped);
         ConnectRecordBuffer({&GetRecordDescriptor(), &PauseRecordBuffer, &ResumeRecordBuffer,
-                             &SetRecordBuffer, [] { return GetTransportState().Mode.load() != kModeStopped; }});
+                             &SetRecordBuffer,
+                             [] { return GetTransportState().Mode.load() != kModeStopped; }});
     }
     void TearDown() override {
         GetTransportState().Mode.store(kModeStopped);
@@ -33,12 +34,16 @@ TEST_F(RecordBufferEngineTest, EngineFillsTheRingTheProgramReads) {
         const auto size = static_cast<int>(RecordBufferSize());
         EXPECT_EQ(RecordRingCapacity(), RecordBufferSize());
         EXPECT_EQ(&RecordBufferDescriptor(), &GetRecordDescriptor());
-        for (int i = 0; i < size - 5; ++i) ASSERT_TRUE(EngineStoreRecordByte(static_cast<std::uint8_t>(i)));
-        for (int i = 0; i < size - 5; ++i) ASSERT_EQ(ReadRecordByte(), static_cast<std::uint8_t>(i));
+        for (int i = 0; i < size - 5; ++i)
+            ASSERT_TRUE(EngineStoreRecordByte(static_cast<std::uint8_t>(i)));
+        for (int i = 0; i < size - 5; ++i)
+            ASSERT_EQ(ReadRecordByte(), static_cast<std::uint8_t>(i));
         // Across the end of the buffer, then full.
-        for (int i = 0; i < size; ++i) ASSERT_TRUE(EngineStoreRecordByte(static_cast<std::uint8_t>(i + 3)));
+        for (int i = 0; i < size; ++i)
+            ASSERT_TRUE(EngineStoreRecordByte(static_cast<std::uint8_t>(i + 3)));
         EXPECT_FALSE(EngineStoreRecordByte(0));
-        for (int i = 0; i < size; ++i) ASSERT_EQ(ReadRecordByte(), static_cast<std::uint8_t>(i + 3));
+        for (int i = 0; i < size; ++i)
+            ASSERT_EQ(ReadRecordByte(), static_cast<std::uint8_t>(i + 3));
         EXPECT_EQ(ReadRecordByte(), -1);
     }
 }

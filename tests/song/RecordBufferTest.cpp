@@ -23,7 +23,8 @@ protected:
     void ExpectEngineOnRing() {
         EXPECT_EQ(FakeRecordEngine::start, RecordBufferStart());
         EXPECT_EQ(FakeRecordEngine::end, RecordBufferEnd());
-        EXPECT_EQ(RecordBufferEnd() - RecordBufferStart(), static_cast<std::ptrdiff_t>(RecordBufferSize()));
+        EXPECT_EQ(RecordBufferEnd() - RecordBufferStart(),
+                  static_cast<std::ptrdiff_t>(RecordBufferSize()));
         EXPECT_EQ(FakeRecordEngine::descriptor.WritePointer.load(), RecordBufferStart());
         EXPECT_EQ(FakeRecordEngine::descriptor.ByteCount.load(), 0u);
         EXPECT_EQ(FakeRecordEngine::pauseDepth, 0);
@@ -146,7 +147,8 @@ void EngineWrites(int first, int count) {
 }
 
 void ExpectRead(int first, int count) {
-    for (int i = 0; i < count; ++i) ASSERT_EQ(ReadRecordByte(), static_cast<std::uint8_t>(first + i)) << i;
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(ReadRecordByte(), static_cast<std::uint8_t>(first + i)) << i;
 }
 
 TEST_F(RecordBufferTest, ReadingFollowsTheEngineAcrossTheWrap) {

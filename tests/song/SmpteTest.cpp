@@ -14,7 +14,9 @@ SetupBlock MakeSetup(std::uint8_t format, std::uint32_t start = 0) {
     return s;
 }
 
-std::uint32_t Smpte(int h, int m, int s, int f) { return PackSmpte({h, m, s, f}); }
+std::uint32_t Smpte(int h, int m, int s, int f) {
+    return PackSmpte({h, m, s, f});
+}
 
 TEST(SmpteTest, PackedLayoutAndText) {
     EXPECT_EQ(Smpte(1, 2, 3, 4), 0x01020304u);

@@ -35,7 +35,8 @@ TEST_F(MemoryFiguresTest, FiguresComeFromHeapSystemAndBuffer) {
     EXPECT_EQ(f.scoreSize, used - 606);
     EXPECT_EQ(f.largestBlock, 20000);  // no lock limit: the largest free block
     EXPECT_EQ(f.recordBuffer, 20001);
-    EXPECT_DOUBLE_EQ(f.freeShare, static_cast<double>(f.freeMemory) / static_cast<double>(f.freeMemory + used));
+    EXPECT_DOUBLE_EQ(f.freeShare,
+                     static_cast<double>(f.freeMemory) / static_cast<double>(f.freeMemory + used));
     system.lockableBytes = 500000;
     EXPECT_EQ(CurrentMemoryFigures().largestBlock, 500000);
     // Copies reported larger than the heap in use never make the score size negative.
@@ -136,7 +137,8 @@ TEST(SongRegionTest, PagesComeBackZeroedAndCounted) {
 
 TEST(SystemMemoryTest, ProcFiguresAreReadInBytes) {
     const std::string_view meminfo =
-        "MemTotal:       32000000 kB\nMemFree:  100 kB\nMemAvailable:   24299544 kB\nBuffers: 5 kB\n";
+        "MemTotal:       32000000 kB\nMemFree:  100 kB\nMemAvailable:   24299544 kB\nBuffers: 5 "
+        "kB\n";
     EXPECT_EQ(ParseProcKilobytes(meminfo, "MemAvailable"), 24299544ll * 1024);
     EXPECT_EQ(ParseProcKilobytes(meminfo, "MemFree"), 100 * 1024);
     EXPECT_EQ(ParseProcKilobytes(meminfo, "Mem"), -1);

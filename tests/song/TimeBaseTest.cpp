@@ -27,11 +27,11 @@ TEST(MeterTest, ClocksAndTempoViews) {
 class TimeBaseSong : public ::testing::Test {
 protected:
     void SetUp() override {
-        c.Add(2, 4, 4, 120);                       // measures 0-1: 960 clocks, 2.0 s
-        c.Add(1, 4, 4, 120, 240, {{480, 60}});     // measure 2: 1.0 s + 2.0 s
-        c.Add(1, 3, 4, 60);                        // measure 3: 720 clocks at 60 = 3.0 s
-        c.Add(1, 6, 8, 120, 120);                  // measure 4: 720 clocks, eighth beat
-        c.Add(1, 7, 16, 120, 60);                  // measure 5: 420 clocks
+        c.Add(2, 4, 4, 120);                    // measures 0-1: 960 clocks, 2.0 s
+        c.Add(1, 4, 4, 120, 240, {{480, 60}});  // measure 2: 1.0 s + 2.0 s
+        c.Add(1, 3, 4, 60);                     // measure 3: 720 clocks at 60 = 3.0 s
+        c.Add(1, 6, 8, 120, 120);               // measure 4: 720 clocks, eighth beat
+        c.Add(1, 7, 16, 120, 60);               // measure 5: 420 clocks
     }
     MemoryConductor c;
 };
@@ -104,9 +104,9 @@ TEST_F(TimeBaseSong, AbsoluteClocksBothWays) {
         std::int64_t clock;
     };
     const Case cases[] = {
-        {{0, 0}, 0},         {{0, 959}, 959},       {{1, 0}, 960},
-        {{3, 719}, 3599},    {{4, 0}, 3600},        {{5, 0}, 4320},
-        {{5, 419}, 4739},    {{6, 0}, 4740},        {{9, 5}, 4740 + 3 * 420 + 5},
+        {{0, 0}, 0},      {{0, 959}, 959}, {{1, 0}, 960},
+        {{3, 719}, 3599}, {{4, 0}, 3600},  {{5, 0}, 4320},
+        {{5, 419}, 4739}, {{6, 0}, 4740},  {{9, 5}, 4740 + 3 * 420 + 5},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(AbsoluteClock(c, k.at), k.clock) << k.at;
@@ -149,18 +149,20 @@ TEST(MbcTextTest, FormatTable) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 1, 0, "0001:01:000"},     {12, 3, 45, "0012:03:045"},
+        {1, 1, 0, "0001:01:000"},
+        {12, 3, 45, "0012:03:045"},
         {9999, 16, 959, "9999:16:959"},
         // Wider values keep their digits instead of running over the neighbouring field.
-        {10000, 1, 0, "10000:01:000"}, {1, 1, 1200, "0001:01:1200"},
-        {-1, 1, 0, "-001:01:000"},    {1, 1, -5, "0001:01:-05"},
+        {10000, 1, 0, "10000:01:000"},
+        {1, 1, 1200, "0001:01:1200"},
+        {-1, 1, 0, "-001:01:000"},
+        {1, 1, -5, "0001:01:-05"},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(FormatMbc(k.measure, k.beat, k.clock), k.text);
     }
     // The widest possible values stay whole.
-    EXPECT_EQ(FormatMbc(INT32_MIN, INT32_MIN, INT32_MIN),
-              "-2147483648:-2147483648:-2147483648");
+    EXPECT_EQ(FormatMbc(INT32_MIN, INT32_MIN, INT32_MIN), "-2147483648:-2147483648:-2147483648");
 }
 
 TEST(MbcTextTest, ParseRoundTripsAndRefusals) {

@@ -48,13 +48,17 @@ EngineRuntime& Runtime() {
     return runtime;
 }
 
-std::int64_t Now(const EngineRuntime& e) { return MonotonicMicros() - e.origin; }
+std::int64_t Now(const EngineRuntime& e) {
+    return MonotonicMicros() - e.origin;
+}
 
 // Puts the devices behind ports A and B into the player.
 void WirePorts(EngineRuntime& e) {
     e.player.SetPort(kPortA, e.output[0], midi::MidiPort::A);
-    if (e.shareB) e.player.SetPort(kPortB, e.output[0], midi::MidiPort::B);
-    else e.player.SetPort(kPortB, e.output[1], midi::MidiPort::B);
+    if (e.shareB)
+        e.player.SetPort(kPortB, e.output[0], midi::MidiPort::B);
+    else
+        e.player.SetPort(kPortB, e.output[1], midi::MidiPort::B);
 }
 
 // One step of the player, under the lock: markers handed over, everything due sent.
@@ -99,7 +103,8 @@ void RecordLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8
     if (!e.player.Running() || ts.Mode.load() < kModeRecording || bytes.empty()) return;
     const std::uint8_t status = bytes[0];
     if (status < 0x80 || status >= 0xF0) return;  // only channel messages are recorded
-    const std::size_t length = std::min<std::size_t>(bytes.size(), (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3);
+    const std::size_t length = std::min<std::size_t>(
+        bytes.size(), (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3);
     const std::int64_t clocks = std::min<std::int64_t>(e.player.ClocksSinceStart(now), 0xFFFFFF);
     if (clocks != e.lastStamp) {
         EngineStoreRecordByte(0xFF);
@@ -108,7 +113,8 @@ void RecordLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8
         EngineStoreRecordByte(static_cast<std::uint8_t>((clocks >> 16) & 0xFF));
         e.lastStamp = clocks;
     }
-    for (std::size_t i = 0; i < length; ++i) EngineStoreRecordByte(bytes[i] & (i == 0 ? 0xFF : 0x7F));
+    for (std::size_t i = 0; i < length; ++i)
+        EngineStoreRecordByte(bytes[i] & (i == 0 ? 0xFF : 0x7F));
 }
 
 // MIDI thru: what is played on the record input goes out on the thru port, rechannelled when the
@@ -119,10 +125,13 @@ void ThruLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8_t
     const int port = ts.ThruPort.load() & 1;
     midi::MidiOutput* dev = port == kPortB && e.shareB ? e.output[0] : e.output[port];
     if (dev == nullptr) return;
-    std::uint8_t m[3] = {bytes[0], bytes.size() > 1 ? bytes[1] : std::uint8_t{0}, bytes.size() > 2 ? bytes[2] : std::uint8_t{0}};
-    if (ts.ThruMask.load() == 0xF0) m[0] = static_cast<std::uint8_t>((m[0] & 0xF0) | (ts.ThruChannel.load() & 0x0F));
+    std::uint8_t m[3] = {bytes[0], bytes.size() > 1 ? bytes[1] : std::uint8_t{0},
+                         bytes.size() > 2 ? bytes[2] : std::uint8_t{0}};
+    if (ts.ThruMask.load() == 0xF0)
+        m[0] = static_cast<std::uint8_t>((m[0] & 0xF0) | (ts.ThruChannel.load() & 0x0F));
     const std::size_t length = std::min<std::size_t>(bytes.size(), 3);
-    dev->SendShort(port == kPortA ? midi::MidiPort::A : midi::MidiPort::B, std::span(m, length), now);
+    dev->SendShort(port == kPortA ? midi::MidiPort::A : midi::MidiPort::B, std::span(m, length),
+                   now);
 }
 
 void OnInput(int port, std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes) {
@@ -130,7 +139,8 @@ void OnInput(int port, std::int64_t arrivalMicros, std::span<const std::uint8_t>
     std::function<void()> wake;
     std::lock_guard<std::mutex> hold(e.lock);
     const std::int64_t arrival = arrivalMicros - e.origin;
-    const bool realTimeMessage = !bytes.empty() && (bytes[0] >= 0xF8 || bytes[0] == 0xF2 || bytes[0] == 0xF1 || bytes[0] == 0xF0);
+    const bool realTimeMessage = !bytes.empty() && (bytes[0] >= 0xF8 || bytes[0] == 0xF2 ||
+                                                    bytes[0] == 0xF1 || bytes[0] == 0xF0);
     if (realTimeMessage && (port == kSyncInput || e.input[kSyncInput] == e.input[kRecordInput])) {
         e.player.ReceiveSync(arrival, bytes);
     } else if (port == kRecordInput && !bytes.empty() && bytes[0] >= 0x80 && bytes[0] < 0xF0) {
@@ -181,7 +191,8 @@ int OpenOutputPort(int port, int device) {
         e.error = dev->LastError();
         return 0;
     }
-    if (auto* capture = dynamic_cast<midi::CaptureOutput*>(dev)) capture->SetClock([] { return EngineNowMicros(); });
+    if (auto* capture = dynamic_cast<midi::CaptureOutput*>(dev))
+        capture->SetClock([] { return EngineNowMicros(); });
     e.output[port] = dev;
     e.outputDevice[port] = device;
     WirePorts(e);
@@ -212,9 +223,10 @@ int OpenInputPort(int port, int device) {
     }
     // One device may serve both inputs: its handler feeds both.
     const bool shared = e.input[1 - port] == dev;
-    const bool ok = shared || dev->Open([port](std::int64_t at, std::span<const std::uint8_t> bytes) {
-        OnInput(port, at, bytes);
-    });
+    const bool ok =
+        shared || dev->Open([port](std::int64_t at, std::span<const std::uint8_t> bytes) {
+            OnInput(port, at, bytes);
+        });
     std::lock_guard<std::mutex> hold(e.lock);
     if (!ok) {
         e.error = dev->LastError();
@@ -259,7 +271,9 @@ std::string EngineError() {
     return e.error;
 }
 
-std::int64_t EngineNowMicros() { return Now(Runtime()); }
+std::int64_t EngineNowMicros() {
+    return Now(Runtime());
+}
 
 void SetNotifyWindow(std::function<void()> wake) {
     EngineRuntime& e = Runtime();
@@ -274,9 +288,13 @@ void EnableNotify(bool on) {
     e.player.SetNotify(on);
 }
 
-std::optional<MarkerRecord> TakeMarkerNotice() { return Runtime().player.Notices().Take(); }
+std::optional<MarkerRecord> TakeMarkerNotice() {
+    return Runtime().player.Notices().Take();
+}
 
-std::optional<InputMessage> TakeInputMessage() { return Runtime().played.Take(); }
+std::optional<InputMessage> TakeInputMessage() {
+    return Runtime().played.Take();
+}
 
 bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
     if ((port != kPortA && port != kPortB) || bytes.empty()) return false;
@@ -285,7 +303,8 @@ bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
     midi::MidiOutput* dev = port == kPortB && e.shareB ? e.output[0] : e.output[port];
     if (dev == nullptr) return false;
     const midi::MidiPort devicePort = port == kPortA ? midi::MidiPort::A : midi::MidiPort::B;
-    return bytes[0] == 0xF0 ? dev->SendLong(devicePort, bytes, Now(e)) : dev->SendShort(devicePort, bytes, Now(e));
+    return bytes[0] == 0xF0 ? dev->SendLong(devicePort, bytes, Now(e))
+                            : dev->SendShort(devicePort, bytes, Now(e));
 }
 
 std::string TakeEngineFailure() {
@@ -302,7 +321,9 @@ void SetPlayerStopPosition(std::optional<SongPosition> position) {
     e.player.SetStopPosition(position);
 }
 
-bool EngineRealTime() { return Runtime().driver.RealTimePriority(); }
+bool EngineRealTime() {
+    return Runtime().driver.RealTimePriority();
+}
 
 // ---- Transport --------------------------------------------------------------------------------
 

@@ -25,7 +25,9 @@ constexpr int kMaxSongPosition = 16383;
 constexpr int kClocksPerMidiClock = 10;  // 24 MIDI clocks per quarter note of 240 clocks
 constexpr int kClocksPerSixteenth = 60;
 
-std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Word(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Enters the hold of a list for as long as the object lives, if the list is not held.
 class ListVisit {
@@ -70,7 +72,8 @@ void PlayerCore::SetPort(int port, midi::MidiOutput* device, midi::MidiPort devi
 
 void PlayerCore::SetMarkers(const MarkerRecord* markers, int count) {
     markers_ = markers;
-    markerCount_ = markers == nullptr ? 0 : static_cast<std::size_t>(std::clamp(count, 0, kMaxMarkers));
+    markerCount_ =
+        markers == nullptr ? 0 : static_cast<std::size_t>(std::clamp(count, 0, kMaxMarkers));
     nextMarker_ = 0;
     while (nextMarker_ < markerCount_ &&
            (markers_[nextMarker_].Measure < measure_ ||
@@ -120,7 +123,8 @@ bool PlayerCore::LoadMeasure(int measure) {
             const int clock = Word(p);
             if (clock == kEventEnd) break;
             if (clock <= last || clock >= cpm_) continue;  // out of order: ignored
-            changes_.push_back({static_cast<std::uint16_t>(clock), static_cast<std::uint16_t>(ClampTempo(Word(p + 2)))});
+            changes_.push_back({static_cast<std::uint16_t>(clock),
+                                static_cast<std::uint16_t>(ClampTempo(Word(p + 2)))});
             last = clock;
         }
     }
@@ -211,7 +215,8 @@ void PlayerCore::PlaceAt(SongPosition position, double startMicros) {
     if (EnterSoon(kConductorList)) {
         SongConductor conductor(ConductorRec());
         measureStart_ = AbsoluteClock(conductor, {position.Measure, 0});
-        songSecondsAtStart_ = SongSeconds(conductor, position, ExternalTimeCode() ? 0 : tempoOffset_);
+        songSecondsAtStart_ =
+            SongSeconds(conductor, position, ExternalTimeCode() ? 0 : tempoOffset_);
         stopClock_.reset();
         if (stopPosition_) stopClock_ = AbsoluteClock(conductor, *stopPosition_);
         EngineLeaveTrack(kConductorList);
@@ -236,9 +241,13 @@ std::int64_t PlayerCore::ClocksSinceStart(std::int64_t nowMicros) const {
     return std::max<std::int64_t>(0, measureStart_ + ClockAtTime(now) - startClock_);
 }
 
-void PlayerCore::SetSongPosition(int sixteenths) { spp_ = sixteenths; }
+void PlayerCore::SetSongPosition(int sixteenths) {
+    spp_ = sixteenths;
+}
 
-void PlayerCore::SetStopPosition(std::optional<SongPosition> position) { stopPosition_ = position; }
+void PlayerCore::SetStopPosition(std::optional<SongPosition> position) {
+    stopPosition_ = position;
+}
 
 void PlayerCore::UpdatePosition(double now) {
     if (!running_ || ended_) return;
@@ -249,7 +258,8 @@ void PlayerCore::UpdatePosition(double now) {
     transport_.Beat.store(static_cast<std::uint16_t>(clock / cpb_));
     transport_.BeatClock.store(static_cast<std::uint16_t>(clock % cpb_));
     double ms = songSecondsAtStart_ * 1000.0;
-    if (now > startMicros_ && !waitingForMaster_) ms += (std::min(now, paused_ ? pausedAt_ : now) - startMicros_) / 1000.0;
+    if (now > startMicros_ && !waitingForMaster_)
+        ms += (std::min(now, paused_ ? pausedAt_ : now) - startMicros_) / 1000.0;
     const auto whole = static_cast<std::int64_t>(ms);
     // While running the frame byte holds tenths of a second.
     const std::uint32_t label = SmpteAtMilliseconds(whole, setup_);
@@ -260,7 +270,10 @@ void PlayerCore::UpdatePosition(double now) {
 // ---- Start and stop ---------------------------------------------------------------------------
 
 void PlayerCore::AddTimed(double due, int port, std::span<const std::uint8_t> bytes) {
-    Timed t{due, static_cast<std::uint8_t>(port), {0, 0, 0}, static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 3))};
+    Timed t{due,
+            static_cast<std::uint8_t>(port),
+            {0, 0, 0},
+            static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 3))};
     std::memcpy(t.bytes, bytes.data(), t.length);
     auto at = std::upper_bound(timed_.begin(), timed_.end(), due,
                                [](double d, const Timed& x) { return d < x.due; });
@@ -296,7 +309,8 @@ void PlayerCore::Start(std::int64_t nowMicros) {
             const std::uint8_t on[3] = {static_cast<std::uint8_t>(0x90 | click_.channel),
                                         accent ? click_.accentNote : click_.beatNote,
                                         accent ? click_.accentVelocity : click_.beatVelocity};
-            const std::uint8_t off[3] = {static_cast<std::uint8_t>(0x80 | click_.channel), on[1], 0};
+            const std::uint8_t off[3] = {static_cast<std::uint8_t>(0x80 | click_.channel), on[1],
+                                         0};
             AddTimed(at, 0, on);
             AddTimed(at + std::min(click_.lengthClocks, cpb_) * us, 0, off);
         }
@@ -343,16 +357,19 @@ void PlayerCore::Start(std::int64_t nowMicros) {
     }
     if (SyncOut()) {
         const bool atStart = measureStart_ + clock_ == 0;
-        const std::uint8_t message = atStart ? kMidiStart
-                                             : static_cast<std::uint8_t>(transport_.StartMessage.load() == kMidiStart
-                                                                             ? kMidiStart
-                                                                             : kMidiContinue);
+        const std::uint8_t message =
+            atStart
+                ? kMidiStart
+                : static_cast<std::uint8_t>(
+                      transport_.StartMessage.load() == kMidiStart ? kMidiStart : kMidiContinue);
         for (int port = 0; port < 2; ++port) {
             if (!(setup_.SendSync & (1 << port))) continue;
             if (message == kMidiContinue) {
-                const int spp = spp_ >= 0 ? spp_ : static_cast<int>(nextTick_ / kClocksPerSixteenth);
+                const int spp =
+                    spp_ >= 0 ? spp_ : static_cast<int>(nextTick_ / kClocksPerSixteenth);
                 if (spp <= kMaxSongPosition) {
-                    const std::uint8_t pointer[3] = {kSongPositionPointer, static_cast<std::uint8_t>(spp & 0x7F),
+                    const std::uint8_t pointer[3] = {kSongPositionPointer,
+                                                     static_cast<std::uint8_t>(spp & 0x7F),
                                                      static_cast<std::uint8_t>((spp >> 7) & 0x7F)};
                     AddTimed(songStart, port, pointer);
                 }
@@ -374,12 +391,14 @@ void PlayerCore::StartTrackValues(double due) {
         const int port = r.Port & 1;
         const auto ch = static_cast<std::uint8_t>(r.Channel - 1);
         if (r.Program >= 1 && r.Program <= 128) {
-            const std::uint8_t m[2] = {static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(r.Program - 1)};
+            const std::uint8_t m[2] = {static_cast<std::uint8_t>(0xC0 | ch),
+                                       static_cast<std::uint8_t>(r.Program - 1)};
             Send(port, m, due);
         }
         if (r.VolumeController == kDefaultVolumeController || r.VolumeController == 0) {
             if (r.Volume >= 1 && r.Volume <= 128) {
-                const std::uint8_t m[3] = {static_cast<std::uint8_t>(0xB0 | ch), kDefaultVolumeController,
+                const std::uint8_t m[3] = {static_cast<std::uint8_t>(0xB0 | ch),
+                                           kDefaultVolumeController,
                                            static_cast<std::uint8_t>(r.Volume - 1)};
                 Send(port, m, due);
                 live_.Track[t].store(m[2]);
@@ -427,7 +446,8 @@ void PlayerCore::SetTempoOffset(int quarterNotesPerMinute, std::int64_t nowMicro
     if (running_ && !paused_ && !waitingForMaster_ && !ended_) {
         // The new tempo counts from the last clock already reached.
         Advance(nowMicros);
-        const int reached = std::max(anchorClock_, std::min(ReachedClock(static_cast<double>(nowMicros)), clock_));
+        const int reached =
+            std::max(anchorClock_, std::min(ReachedClock(static_cast<double>(nowMicros)), clock_));
         Reanchor(reached, TimeOfClock(reached));
     }
     tempoOffset_ = quarterNotesPerMinute;
@@ -498,7 +518,9 @@ bool PlayerCore::Send(int port, std::span<const std::uint8_t> bytes, double due)
     return ok;
 }
 
-bool PlayerCore::SyncOut() const { return setup_.SyncSource == 0 && (setup_.SendSync & 3) != 0; }
+bool PlayerCore::SyncOut() const {
+    return setup_.SyncSource == 0 && (setup_.SendSync & 3) != 0;
+}
 
 void PlayerCore::SendSync(std::span<const std::uint8_t> bytes, double due) {
     for (int port = 0; port < 2; ++port)
@@ -566,8 +588,10 @@ void PlayerCore::PlaceCursor(int track) {
     const std::uint32_t edits = TrackEditCount(track);
     const int count = r.MeasureCount;
     int k = -1;
-    if (count > 0 && measure_ >= 0) k = measure_ < count ? measure_ : (r.Loop ? measure_ % count : -1);
-    if (c.placed && c.edits == edits && c.measure == measure_ - 1 && k == c.index + 1 && c.block != kNullRef) {
+    if (count > 0 && measure_ >= 0)
+        k = measure_ < count ? measure_ : (r.Loop ? measure_ % count : -1);
+    if (c.placed && c.edits == edits && c.measure == measure_ - 1 && k == c.index + 1 &&
+        c.block != kNullRef) {
         c.block = RefTo<MeasureBlock>(c.block)->Next;  // the usual step: the next block
     } else {
         c.block = k < 0 ? kNullRef : TrackBlock(r, measure_);
@@ -625,15 +649,18 @@ void PlayerCore::PlayTrackAt(int track, int clock, double due) {
         if (IsEventEnd(e) || EventTime(e) > clock) return;
         const int size = EventSize(e);
         if (c.offset + size > length) return;
-        if (audible && IsLive(e) && EventTime(e) >= clock_) PlayEvent(track, r, e, EventTime(e), due);
+        if (audible && IsLive(e) && EventTime(e) >= clock_)
+            PlayEvent(track, r, e, EventTime(e), due);
         c.offset += size;
     }
 }
 
-void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* e, int clock, double due) {
+void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* e, int clock,
+                           double due) {
     const std::uint8_t status = e[2];
-    const std::uint8_t ch = (r.Channel >= 1 && r.Channel <= 16) ? static_cast<std::uint8_t>(r.Channel - 1)
-                                                                 : static_cast<std::uint8_t>(status & 0x0F);
+    const std::uint8_t ch = (r.Channel >= 1 && r.Channel <= 16)
+                                ? static_cast<std::uint8_t>(r.Channel - 1)
+                                : static_cast<std::uint8_t>(status & 0x0F);
     const int port = r.Port & 1;
     if (IsNoteStatus(status)) {
         NoteEvent n;
@@ -643,7 +670,8 @@ void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* 
         const bool continues = (n.Attribute & kContinuesToNext) != 0;
         if (n.Attribute & kContinuedFromPrevious) {
             for (Sounding& s : sounding_) {
-                if (s.track == track && s.pitch == pitch && s.rawStatus == status && s.endClock < 0) {
+                if (s.track == track && s.pitch == pitch && s.rawStatus == status &&
+                    s.endClock < 0) {
                     s.endClock = continues ? -1 : end;
                     s.offVelocity = n.OffVelocity & 0x7F;
                     break;
@@ -655,16 +683,19 @@ void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* 
                                    static_cast<std::uint8_t>(std::max(1, n.OnVelocity & 0x7F))};
         if (!Send(port, m, due)) return;  // no device, or it failed: nothing sounds
         sounding_.push_back({track, static_cast<std::uint8_t>(port), ch, pitch, status,
-                             static_cast<std::uint8_t>(n.OffVelocity & 0x7F), continues ? -1 : end});
+                             static_cast<std::uint8_t>(n.OffVelocity & 0x7F),
+                             continues ? -1 : end});
         return;
     }
     const std::uint8_t kind = status & 0xF0;
     if (kind < 0xA0 || kind > 0xE0) return;  // not a channel message: never sent
-    const std::uint8_t m[3] = {static_cast<std::uint8_t>(kind | ch), static_cast<std::uint8_t>(e[3] & 0x7F),
+    const std::uint8_t m[3] = {static_cast<std::uint8_t>(kind | ch),
+                               static_cast<std::uint8_t>(e[3] & 0x7F),
                                static_cast<std::uint8_t>(e[4] & 0x7F)};
     const std::size_t size = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
     Send(port, std::span(m, size), due);
-    if (kind == 0xB0 && m[1] == (r.VolumeController == 0 ? kDefaultVolumeController : r.VolumeController))
+    if (kind == 0xB0 &&
+        m[1] == (r.VolumeController == 0 ? kDefaultVolumeController : r.VolumeController))
         live_.Track[track].store(m[2]);
 }
 
@@ -674,9 +705,11 @@ int PlayerCore::NextClock() {
     int next = cpm_;
     for (int t = 0; t < kTrackCount; ++t) next = std::min(next, PeekTrack(t));
     for (const Sounding& s : sounding_)
-        if (s.endClock >= 0) next = static_cast<int>(std::min<std::int64_t>(next, s.endClock - measureStart_));
+        if (s.endClock >= 0)
+            next = static_cast<int>(std::min<std::int64_t>(next, s.endClock - measureStart_));
     if (SyncOut() && !waitingForMaster_)
-        next = static_cast<int>(std::min<std::int64_t>(next, std::max<std::int64_t>(nextTick_ - measureStart_, clock_)));
+        next = static_cast<int>(std::min<std::int64_t>(
+            next, std::max<std::int64_t>(nextTick_ - measureStart_, clock_)));
     if (transport_.ClickOn.load()) {
         const int beat = (clock_ + cpb_ - 1) / cpb_ * cpb_;
         if (beat < cpm_) next = std::min(next, beat);
@@ -734,7 +767,8 @@ bool PlayerCore::StepOnce(double now) {
         Reanchor(0, due);
         return true;
     }
-    // Everything at this clock: note-offs first, then MIDI clock, click, the tracks in order, markers.
+    // Everything at this clock: note-offs first, then MIDI clock, click, the tracks in order,
+    // markers.
     for (std::size_t i = 0; i < sounding_.size();) {
         if (sounding_[i].endClock >= 0 && sounding_[i].endClock <= abs) {
             NoteOff(sounding_[i], due);
@@ -756,12 +790,14 @@ bool PlayerCore::StepOnce(double now) {
                                         accent ? click_.accentNote : click_.beatNote,
                                         accent ? click_.accentVelocity : click_.beatVelocity};
             Send(0, on, due);
-            sounding_.push_back({-1, 0, click_.channel, on[1], on[0], 0, abs + click_.lengthClocks});
+            sounding_.push_back(
+                {-1, 0, click_.channel, on[1], on[0], 0, abs + click_.lengthClocks});
         }
         for (int t = 0; t < kTrackCount && running_ && !ended_; ++t) PlayTrackAt(t, next, due);
         while (nextMarker_ < markerCount_ && markers_[nextMarker_].Measure == measure_ &&
                markers_[nextMarker_].Clock <= next) {
-            if (notify_ && markers_[nextMarker_].Kind == kMciMarker) notices_.Post(markers_[nextMarker_]);
+            if (notify_ && markers_[nextMarker_].Kind == kMciMarker)
+                notices_.Post(markers_[nextMarker_]);
             ++nextMarker_;
         }
         clock_ = next + 1;
@@ -781,7 +817,8 @@ void PlayerCore::Advance(std::int64_t nowMicros) {
     }
     for (int guard = 0; guard < 1000000 && StepOnce(now); ++guard) {
     }
-    if (running_ && !ended_ && !paused_ && !waitingForMaster_ && !ExternalClock() && now >= startMicros_) {
+    if (running_ && !ended_ && !paused_ && !waitingForMaster_ && !ExternalClock() &&
+        now >= startMicros_) {
         // Every clock whose time has come is played, also on tracks that were held meanwhile:
         // they go on from here, not from where the hold began.
         clock_ = std::max(clock_, std::min(ReachedClock(now) + 1, cpm_));
@@ -822,7 +859,8 @@ double PlayerCore::NextTimeCodeDue() const {
 
 void PlayerCore::SendTimeCodeDue(double due) {
     const int format = setup_.SmpteFormat;
-    const std::uint8_t m[2] = {0xF1, QuarterFrameData(LabelOfFrame(tcFrame_, format), tcPiece_, format)};
+    const std::uint8_t m[2] = {0xF1,
+                               QuarterFrameData(LabelOfFrame(tcFrame_, format), tcPiece_, format)};
     SendSync(m, due);
     if (++tcPiece_ == 8) {
         tcPiece_ = 0;
@@ -866,8 +904,10 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
                 slaveTickClock_ += kClocksPerMidiClock;
                 {
                     const std::int64_t rel = slaveTickClock_ - measureStart_;
-                    if (rel >= clock_ && rel < cpm_) Reanchor(static_cast<int>(rel), arrival);
-                    else Reanchor(clock_, std::max(arrival, TimeOfClock(clock_)));
+                    if (rel >= clock_ && rel < cpm_)
+                        Reanchor(static_cast<int>(rel), arrival);
+                    else
+                        Reanchor(clock_, std::max(arrival, TimeOfClock(clock_)));
                 }
                 Advance(arrivalMicros);
                 return;
@@ -896,14 +936,17 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
                 return;
             case kSongPositionPointer:
                 if (bytes.size() < 3 || running_) return;
-                slaveSppClock_ = static_cast<std::int64_t>((bytes[1] & 0x7F) | ((bytes[2] & 0x7F) << 7)) * kClocksPerSixteenth;
+                slaveSppClock_ =
+                    static_cast<std::int64_t>((bytes[1] & 0x7F) | ((bytes[2] & 0x7F) << 7)) *
+                    kClocksPerSixteenth;
                 if (EnterSoon(kConductorList)) {
                     SongConductor conductor(ConductorRec());
                     const SongPosition p = PositionAtClock(conductor, slaveSppClock_);
                     const MeasureBlock* b = conductor.At(p.Measure);
                     const int cpb = std::max<int>(1, ConductorData(b)->ClocksPerBeat);
                     EngineLeaveTrack(kConductorList);
-                    transport_.Measure.store(static_cast<std::uint16_t>(std::min(p.Measure, 65535)));
+                    transport_.Measure.store(
+                        static_cast<std::uint16_t>(std::min(p.Measure, 65535)));
                     transport_.Beat.store(static_cast<std::uint16_t>(p.Clock / cpb));
                     transport_.BeatClock.store(static_cast<std::uint16_t>(p.Clock % cpb));
                 }
@@ -949,9 +992,12 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
 void PlayerCore::FollowTimeCode(double arrival) {
     SetupBlock setup = setup_;
     setup.SmpteFormat = static_cast<std::uint8_t>(timeCode_.SmpteFormat());
-    setup.FramesPerSecond = static_cast<std::uint8_t>(setup.SmpteFormat == kSmpte24 ? 24 : setup.SmpteFormat == kSmpte25 ? 25 : 30);
+    setup.FramesPerSecond = static_cast<std::uint8_t>(setup.SmpteFormat == kSmpte24   ? 24
+                                                      : setup.SmpteFormat == kSmpte25 ? 25
+                                                                                      : 30);
     const double rate = TimeCodeFrameRate(setup.SmpteFormat);
-    const double frames = static_cast<double>(FrameCount(receivedTimeCode_, setup) - FrameCount(setup_.SmpteStart, setup)) -
+    const double frames = static_cast<double>(FrameCount(receivedTimeCode_, setup) -
+                                              FrameCount(setup_.SmpteStart, setup)) -
                           (timeCode_.FromQuarterFrames() ? 0.25 : 0.0);
     const double songSeconds = frames / rate;
     // When the start position plays according to the master.

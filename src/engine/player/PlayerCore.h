@@ -49,7 +49,9 @@ public:
     // The device behind port 0 (A) or 1 (B) and the device port it plays on; null = no device
     // (messages for that port are dropped).
     void SetPort(int port, midi::MidiOutput* device, midi::MidiPort devicePort);
-    midi::MidiOutput* PortDevice(int port) const { return port == 0 || port == 1 ? device_[port] : nullptr; }
+    midi::MidiOutput* PortDevice(int port) const {
+        return port == 0 || port == 1 ? device_[port] : nullptr;
+    }
     void SetClickSound(const ClickSound& click) { click_ = click; }
     // The marker list to watch (sorted by measure and clock), valid until the next call; the
     // engine hands it over before every Advance. Reached MCI markers are posted as copies.
@@ -206,7 +208,7 @@ private:
     int conductorIndex_ = -1;  // measure number of conductorBlock_ (-1 = the template)
     std::uint32_t conductorEdits_ = 0;
     bool conductorPlaced_ = false;
-    int anchorClock_ = 0;     // a clock of this measure and its time
+    int anchorClock_ = 0;  // a clock of this measure and its time
     double anchorMicros_ = 0;
     double songSecondsAtStart_ = 0;  // time from the song's start to the start position
     double startMicros_ = 0;         // when the start position played
@@ -214,15 +216,15 @@ private:
 
     TrackCursor cursors_[kTrackCount];
     std::vector<Sounding> sounding_;
-    std::vector<Timed> timed_;  // kept sorted by due
+    std::vector<Timed> timed_;                // kept sorted by due
     std::uint32_t usedChannels_[2] = {0, 0};  // bit per channel
     std::int64_t nextTick_ = 0;               // absolute clock of the next MIDI clock
     bool stopSent_ = true;
 
     // Time code out.
-    std::int64_t tcFrame_ = 0;   // real frame of the run being sent
+    std::int64_t tcFrame_ = 0;  // real frame of the run being sent
     int tcPiece_ = 0;
-    double tcFrameMicros_ = 0;   // when tcFrame_ began
+    double tcFrameMicros_ = 0;  // when tcFrame_ began
     bool tcOn_ = false;
 
     // External sync in.
@@ -231,9 +233,9 @@ private:
     double slaveUsPerClock_ = 0;
     double lastTickArrival_ = -1;
     std::int64_t slaveSppClock_ = 0;
-    bool masterGoing_ = false;        // a start or continue came and no stop since
-    std::int64_t masterClock_ = 0;    // where the master started or continued from
-    std::int64_t masterTicks_ = 0;    // its clocks since then, while the player was not running
+    bool masterGoing_ = false;      // a start or continue came and no stop since
+    std::int64_t masterClock_ = 0;  // where the master started or continued from
+    std::int64_t masterTicks_ = 0;  // its clocks since then, while the player was not running
     TimeCodeReceiver timeCode_;
     std::uint32_t receivedTimeCode_ = 0;
     double lastTimeCodeArrival_ = -1;

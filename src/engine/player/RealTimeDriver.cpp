@@ -18,8 +18,10 @@ bool AskForRealTime() {
     if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) return true;
     static std::atomic<bool> told{false};
     if (!told.exchange(true))
-        std::fputs("velmora: real-time scheduling is not permitted here; the engine runs at normal priority\n",
-                   stderr);
+        std::fputs(
+            "velmora: real-time scheduling is not permitted here; the engine runs at normal "
+            "priority\n",
+            stderr);
     return false;
 }
 

@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kTextNoMeasures = 800;  // "There are no measures to be played."
 
-SongConductor CurrentConductor() { return SongConductor(Conductor()); }
+SongConductor CurrentConductor() {
+    return SongConductor(Conductor());
+}
 
 // The start and stop of a request, checked against the song.
 bool CheckRange(const std::optional<SongPosition>& from, const std::optional<SongPosition>& to,
@@ -49,14 +51,17 @@ bool CheckRange(const std::optional<SongPosition>& from, const std::optional<Son
 // An output device that feeds the synthesizer at the sample frame each message is due.
 class RenderFeed final : public midi::MidiOutput {
 public:
-    explicit RenderFeed(midi::Synthesizer& synth) : MidiOutput("Velmora Render", midi::MidiDeviceKind::Synthesizer), synth_(synth) {}
+    explicit RenderFeed(midi::Synthesizer& synth)
+        : MidiOutput("Velmora Render", midi::MidiDeviceKind::Synthesizer), synth_(synth) {}
     bool Open(midi::MidiPort) override { return true; }
     void Close(midi::MidiPort) override {}
     bool IsOpen(midi::MidiPort) const override { return true; }
-    bool SendShort(midi::MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override {
+    bool SendShort(midi::MidiPort port, std::span<const std::uint8_t> bytes,
+                   std::int64_t dueMicros) override {
         return Feed(port, bytes, dueMicros);
     }
-    bool SendLong(midi::MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override {
+    bool SendLong(midi::MidiPort port, std::span<const std::uint8_t> bytes,
+                  std::int64_t dueMicros) override {
         return Feed(port, bytes, dueMicros);
     }
     std::size_t Count() const { return count_; }
@@ -65,8 +70,8 @@ private:
     bool Feed(midi::MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
         // Sync messages mean nothing to the synthesizer.
         if (bytes.empty() || (bytes[0] >= 0xF1 && bytes[0] != 0xF7)) return true;
-        const auto frame = static_cast<std::int64_t>(
-            std::llround(static_cast<double>(std::max<std::int64_t>(0, dueMicros)) * synth_.SampleRate() / 1e6));
+        const auto frame = static_cast<std::int64_t>(std::llround(
+            static_cast<double>(std::max<std::int64_t>(0, dueMicros)) * synth_.SampleRate() / 1e6));
         ++count_;
         return synth_.FeedAt(frame, port, bytes);
     }
@@ -80,7 +85,9 @@ private:
 std::optional<SongPosition> ParsePlayPosition(std::string_view text, std::string* error) {
     const std::optional<MbcTime> mbc = ParseMbc(text);
     if (!mbc) {
-        if (error) *error = "A position is written measure:beat:clock, such as 0009:01:000 or 9:1:0: " + std::string(text);
+        if (error)
+            *error = "A position is written measure:beat:clock, such as 0009:01:000 or 9:1:0: " +
+                     std::string(text);
         return std::nullopt;
     }
     SongConductor conductor = CurrentConductor();
@@ -225,12 +232,14 @@ RenderOutcome RenderCurrentSong(const RenderRequest& request) {
     std::uint64_t frames = 0;
     bool ok = true;
     while (ok && !player.Ended() && frames < maxFrames) {
-        const auto until = static_cast<std::int64_t>(static_cast<double>(frames + kBlock) * 1e6 / rate);
+        const auto until =
+            static_cast<std::int64_t>(static_cast<double>(frames + kBlock) * 1e6 / rate);
         player.Advance(until);
         ok = renderBlock();
         frames += kBlock;
     }
-    const std::int64_t endMicros = static_cast<std::int64_t>(static_cast<double>(frames) * 1e6 / rate);
+    const std::int64_t endMicros =
+        static_cast<std::int64_t>(static_cast<double>(frames) * 1e6 / rate);
     player.Stop(endMicros);
     outcome.songSeconds = std::max(0.0, player.EndedAt()) / 1e6;
     const auto maxTail = static_cast<std::uint64_t>(request.maxTailSeconds * rate);

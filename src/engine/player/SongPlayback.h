@@ -29,10 +29,10 @@ struct PlayRequest {
 
 struct PlayOutcome {
     bool ok = false;
-    std::string message;  // why it failed, or a note for the user
+    std::string message;       // why it failed, or a note for the user
     std::size_t captured = 0;  // messages in the capture log
     bool stoppedEarly = false;
-    bool realTime = false;     // the engine's thread had real-time priority
+    bool realTime = false;  // the engine's thread had real-time priority
 };
 
 // Plays until the song's end, the `to` position or the stop flag; sends all notes off at the

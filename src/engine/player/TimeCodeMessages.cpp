@@ -6,28 +6,40 @@ namespace velmora {
 
 int TimeCodeRateCode(int smpteFormat) {
     switch (smpteFormat) {
-        case kSmpte24: return 0;
-        case kSmpte25: return 1;
-        case kSmpte30Drop: return 2;
-        default: return 3;
+        case kSmpte24:
+            return 0;
+        case kSmpte25:
+            return 1;
+        case kSmpte30Drop:
+            return 2;
+        default:
+            return 3;
     }
 }
 
 int SmpteFormatOfRateCode(int rateCode) {
     switch (rateCode & 3) {
-        case 0: return kSmpte24;
-        case 1: return kSmpte25;
-        case 2: return kSmpte30Drop;
-        default: return kSmpte30;
+        case 0:
+            return kSmpte24;
+        case 1:
+            return kSmpte25;
+        case 2:
+            return kSmpte30Drop;
+        default:
+            return kSmpte30;
     }
 }
 
 double TimeCodeFrameRate(int smpteFormat) {
     switch (smpteFormat) {
-        case kSmpte24: return 24.0;
-        case kSmpte25: return 25.0;
-        case kSmpte30Drop: return 30000.0 / 1001.0;
-        default: return 30.0;
+        case kSmpte24:
+            return 24.0;
+        case kSmpte25:
+            return 25.0;
+        case kSmpte30Drop:
+            return 30000.0 / 1001.0;
+        default:
+            return 30.0;
     }
 }
 
@@ -68,24 +80,46 @@ std::uint8_t QuarterFrameData(std::uint32_t label, int piece, int smpteFormat) {
     const SmpteTime t = UnpackSmpte(label);
     int value = 0;
     switch (piece & 7) {
-        case 0: value = t.Frames & 0x0F; break;
-        case 1: value = (t.Frames >> 4) & 0x01; break;
-        case 2: value = t.Seconds & 0x0F; break;
-        case 3: value = (t.Seconds >> 4) & 0x03; break;
-        case 4: value = t.Minutes & 0x0F; break;
-        case 5: value = (t.Minutes >> 4) & 0x03; break;
-        case 6: value = t.Hours & 0x0F; break;
-        case 7: value = ((t.Hours >> 4) & 0x01) | (TimeCodeRateCode(smpteFormat) << 1); break;
+        case 0:
+            value = t.Frames & 0x0F;
+            break;
+        case 1:
+            value = (t.Frames >> 4) & 0x01;
+            break;
+        case 2:
+            value = t.Seconds & 0x0F;
+            break;
+        case 3:
+            value = (t.Seconds >> 4) & 0x03;
+            break;
+        case 4:
+            value = t.Minutes & 0x0F;
+            break;
+        case 5:
+            value = (t.Minutes >> 4) & 0x03;
+            break;
+        case 6:
+            value = t.Hours & 0x0F;
+            break;
+        case 7:
+            value = ((t.Hours >> 4) & 0x01) | (TimeCodeRateCode(smpteFormat) << 1);
+            break;
     }
     return static_cast<std::uint8_t>(((piece & 7) << 4) | value);
 }
 
 std::array<std::uint8_t, 10> FullFrameMessage(std::uint32_t label, int smpteFormat) {
     const SmpteTime t = UnpackSmpte(label);
-    return {0xF0, 0x7F, 0x7F, 0x01, 0x01,
+    return {0xF0,
+            0x7F,
+            0x7F,
+            0x01,
+            0x01,
             static_cast<std::uint8_t>((TimeCodeRateCode(smpteFormat) << 5) | (t.Hours & 0x1F)),
-            static_cast<std::uint8_t>(t.Minutes & 0x3F), static_cast<std::uint8_t>(t.Seconds & 0x3F),
-            static_cast<std::uint8_t>(t.Frames & 0x1F), 0xF7};
+            static_cast<std::uint8_t>(t.Minutes & 0x3F),
+            static_cast<std::uint8_t>(t.Seconds & 0x3F),
+            static_cast<std::uint8_t>(t.Frames & 0x1F),
+            0xF7};
 }
 
 void TimeCodeReceiver::Reset() {

@@ -51,7 +51,8 @@ void UseSongRecordBuffer(TransportHooks& hooks) {
     hooks.resetRecordBuffer = [] { ResetRecordBuffer(); };
 }
 
-Transport::Transport(TransportEngine& engine, TransportState& state, SetupBlock& setup, TrackRecord* tracks)
+Transport::Transport(TransportEngine& engine, TransportState& state, SetupBlock& setup,
+                     TrackRecord* tracks)
     : engine_(engine), state_(state), setup_(setup), tracks_(tracks) {}
 
 // ---- Helpers ----------------------------------------------------------------------------------
@@ -83,7 +84,9 @@ int Transport::RecordTrackCount() const {
     return count;
 }
 
-bool Transport::AtSongStart() const { return state_.Measure.load() == 0 && clockInMeasure_ == 0; }
+bool Transport::AtSongStart() const {
+    return state_.Measure.load() == 0 && clockInMeasure_ == 0;
+}
 
 void Transport::Press(int control, bool pressed) {
     if (hooks_.pressButton) hooks_.pressButton(control, pressed);
@@ -185,13 +188,16 @@ void Transport::TransportCommand(int command, bool fast) {
                 keyStart_ = !keyStart_;
             }
             Press(kTransportKeyStart, keyStart_);
-            if (!keyStart_ && keyStartWaiting_) KeyStartChordPlayed();  // off while armed: start now
+            if (!keyStart_ && keyStartWaiting_)
+                KeyStartChordPlayed();  // off while armed: start now
             return;
         case kTransportThru:
             if (fast) {
                 const std::uint8_t before = state_.ThruOn.load();
-                if (hooks_.openThruDialog && hooks_.openThruDialog()) state_.ThruOn.store(1);
-                else state_.ThruOn.store(before ? 0 : 1);
+                if (hooks_.openThruDialog && hooks_.openThruDialog())
+                    state_.ThruOn.store(1);
+                else
+                    state_.ThruOn.store(before ? 0 : 1);
             } else {
                 state_.ThruOn.store(state_.ThruOn.load() ? 0 : 1);
             }
@@ -277,7 +283,8 @@ void Transport::EngineStart() {
     }
     const int measure = state_.Measure.load();
     const int cpb = ClocksPerBeat(measure);
-    clockInMeasure_ = std::min(state_.Beat.load() * cpb + state_.BeatClock.load(), ClocksPerMeasure(measure) - 1);
+    clockInMeasure_ =
+        std::min(state_.Beat.load() * cpb + state_.BeatClock.load(), ClocksPerMeasure(measure) - 1);
     {
         SongConductor conductor = ConductorOf(tracks_);
         startPosition_ = {measure, clockInMeasure_ / cpb, clockInMeasure_ % cpb,
@@ -302,14 +309,17 @@ void Transport::EngineStart() {
         if (!AtSongStart() && hooks_.chase) hooks_.chase(0, measure, clockInMeasure_, true);
         engine_.Locate(measure, clockInMeasure_);
         engine_.ArmStart(0);
-        if (countIn_) state_.CountInClocks.store(static_cast<std::uint16_t>(ClocksPerMeasure(measure)));
+        if (countIn_)
+            state_.CountInClocks.store(static_cast<std::uint16_t>(ClocksPerMeasure(measure)));
     }
     if (!AtSongStart()) {
         if (setup_.SyncSource != 1) state_.StartMessage.store(0xFB);
     } else {
         RewindEngine();
-        if (setup_.SyncSource == 1) state_.Smpte.store(setup_.SmpteStart);
-        else state_.StartMessage.store(0xFA);
+        if (setup_.SyncSource == 1)
+            state_.Smpte.store(setup_.SmpteStart);
+        else
+            state_.StartMessage.store(0xFA);
     }
     if (hooks_.emptyRecordRing) hooks_.emptyRecordRing();
     engine_.StartTransport();
@@ -328,10 +338,12 @@ void Transport::StopAll() {
         const int measure = state_.Measure.load();
         const int cpb = ClocksPerBeat(measure);
         stopPosition_ = {measure, state_.Beat.load(), state_.BeatClock.load(), state_.Smpte.load()};
-        const int stopClock = std::min(state_.Beat.load() * cpb + state_.BeatClock.load(), ClocksPerMeasure(measure) - 1);
+        const int stopClock = std::min(state_.Beat.load() * cpb + state_.BeatClock.load(),
+                                       ClocksPerMeasure(measure) - 1);
         if (hooks_.chaseAtStop && hooks_.chaseAtStop() && hooks_.chase)
             hooks_.chase(measure, state_.SongMeasureCount.load(), 0, false);
-        if (mode >= kModeRecording && hooks_.translateRecording) hooks_.translateRecording(measure, stopClock);
+        if (mode >= kModeRecording && hooks_.translateRecording)
+            hooks_.translateRecording(measure, stopClock);
         if (mode == kModePunchRecording && hooks_.restorePunchTies) hooks_.restorePunchTies();
         // Record tracks play again whatever became of the take.
         for (int t = 0; t < kTrackCount; ++t)
@@ -341,7 +353,8 @@ void Transport::StopAll() {
             state_.Measure.store(static_cast<std::uint16_t>(startPosition_.Measure));
             state_.Beat.store(static_cast<std::uint16_t>(startPosition_.Beat));
             state_.BeatClock.store(static_cast<std::uint16_t>(startPosition_.BeatClock));
-            if (startPosition_.Measure == 0 && startPosition_.Beat == 0 && startPosition_.BeatClock == 0)
+            if (startPosition_.Measure == 0 && startPosition_.Beat == 0 &&
+                startPosition_.BeatClock == 0)
                 RewindEngine();
         }
         engine_.ResetEngine();
@@ -370,14 +383,16 @@ void Transport::StopAll() {
 void Transport::Relocate(bool locate) {
     const int measure = state_.Measure.load();
     const int cpb = ClocksPerBeat(measure);
-    clockInMeasure_ = std::min(state_.Beat.load() * cpb + state_.BeatClock.load(), ClocksPerMeasure(measure) - 1);
+    clockInMeasure_ =
+        std::min(state_.Beat.load() * cpb + state_.BeatClock.load(), ClocksPerMeasure(measure) - 1);
     SongConductor conductor = ConductorOf(tracks_);
     if (setup_.SyncSource != 1) {
         const std::int64_t total = AbsoluteClock(conductor, {measure, clockInMeasure_});
         const std::int64_t spp = (total + kClocksPerSixteenth - 1) / kClocksPerSixteenth;
         if (spp <= kMaxSongPosition) engine_.SetSongPosition(static_cast<int>(spp));
         state_.Spp.store(static_cast<std::uint16_t>(std::min<std::int64_t>(spp, 0xFFFF)));
-        state_.SppRemainder.store(static_cast<std::uint16_t>((spp * kClocksPerSixteenth - total) / 10));
+        state_.SppRemainder.store(
+            static_cast<std::uint16_t>((spp * kClocksPerSixteenth - total) / 10));
     }
     if (!engineRunning_) TransportSmpte(conductor, state_, setup_);
     if (!locate) return;
@@ -446,8 +461,10 @@ void Transport::HandleEngineSignals() {
         if (p.Measure >= state_.SongMeasureCount.load()) {
             Message(kTextTimeCodeBeyondEnd);
             // A start already made is undone completely, not left running in the program's eyes.
-            if (engineRunning_) StopAll();
-            else engine_.StopTransport();
+            if (engineRunning_)
+                StopAll();
+            else
+                engine_.StopTransport();
         } else {
             SetPosition(p.Measure, p.Clock);
             if (!AtSongStart() && hooks_.chase) hooks_.chase(0, p.Measure, clockInMeasure_, true);
@@ -487,13 +504,15 @@ std::string Transport::TimeText() const {
 std::string Transport::ThruText() const {
     std::string text(LoadText(kTextThru));
     text += state_.ThruPort.load() ? "B" : "A";
-    if (state_.ThruMask.load() == 0xF0) text += std::to_string(state_.ThruChannel.load() + 1);
-    else text += "-";
+    if (state_.ThruMask.load() == 0xF0)
+        text += std::to_string(state_.ThruChannel.load() + 1);
+    else
+        text += "-";
     return text;
 }
 
 std::string Transport::SyncText() const {
-    const int text = setup_.SyncSource == 1 ? kTextSyncExternal
+    const int text = setup_.SyncSource == 1   ? kTextSyncExternal
                      : setup_.SyncSource == 2 ? kTextSyncTimeCode
                                               : kTextSyncInternal;
     return std::string(LoadText(text)) + std::string(LoadText(kTextSync));
@@ -544,7 +563,8 @@ bool Transport::CounterKey(char key) {
             return true;
         case '.': {
             ApplyCounterEdit();
-            const int next = editField_ == kTransportClockCounter ? kTransportMeasureCounter : editField_ + 1;
+            const int next =
+                editField_ == kTransportClockCounter ? kTransportMeasureCounter : editField_ + 1;
             return BeginCounterEdit(next);
         }
         case '\r':
@@ -560,7 +580,8 @@ void Transport::ApplyCounterEdit() {
     int measure = state_.Measure.load();
     int beat = state_.Beat.load();
     int clock = state_.BeatClock.load();
-    if (editField_ == kTransportMeasureCounter) measure = std::clamp(editValue_, 1, kLastMeasureIndex + 1) - 1;
+    if (editField_ == kTransportMeasureCounter)
+        measure = std::clamp(editValue_, 1, kLastMeasureIndex + 1) - 1;
     if (editField_ == kTransportBeatCounter) beat = std::max(1, editValue_) - 1;
     if (editField_ == kTransportClockCounter) clock = std::max(0, editValue_);
     // The beat and clock are clipped to the measure.
@@ -581,19 +602,25 @@ void Transport::TransportKey(Key key) {
     const bool stopped = !engineRunning_ && !keyStartWaiting_;
     switch (key) {
         case Key::Enter:
-            if (editField_ >= 0) CounterKey('\r');
-            else TransportCommand(kTransportRecord);
+            if (editField_ >= 0)
+                CounterKey('\r');
+            else
+                TransportCommand(kTransportRecord);
             return;
         case Key::Space:
-            if (stopped) TransportCommand(kTransportPlay);
-            else if (paused_) TransportCommand(kTransportPause);
-            else TransportCommand(kTransportStop);
+            if (stopped)
+                TransportCommand(kTransportPlay);
+            else if (paused_)
+                TransportCommand(kTransportPause);
+            else
+                TransportCommand(kTransportStop);
             return;
         case Key::Home:
             if (stopped) SetPosition(0, 0);
             return;
         case Key::End:
-            if (stopped) SetPosition(std::min<int>(state_.SongMeasureCount.load(), kLastMeasureIndex), 0);
+            if (stopped)
+                SetPosition(std::min<int>(state_.SongMeasureCount.load(), kLastMeasureIndex), 0);
             return;
         case Key::Left:
         case Key::Down:
@@ -610,13 +637,26 @@ void Transport::MidiKey(int action, bool doubleClick) {
     const bool running = engineRunning_ || keyStartWaiting_;
     if (running && action != 1 && action != 5) return;
     switch (action) {
-        case 0: TransportCommand(kTransportPlay); return;
-        case 1: TransportCommand(kTransportStop); return;
-        case 2: TransportCommand(kTransportRecord); return;
-        case 3: TransportCommand(kTransportRewind, doubleClick); return;
-        case 4: TransportCommand(kTransportFastForward, doubleClick); return;
-        case 5: TransportCommand(kTransportPause); return;
-        default: return;
+        case 0:
+            TransportCommand(kTransportPlay);
+            return;
+        case 1:
+            TransportCommand(kTransportStop);
+            return;
+        case 2:
+            TransportCommand(kTransportRecord);
+            return;
+        case 3:
+            TransportCommand(kTransportRewind, doubleClick);
+            return;
+        case 4:
+            TransportCommand(kTransportFastForward, doubleClick);
+            return;
+        case 5:
+            TransportCommand(kTransportPause);
+            return;
+        default:
+            return;
     }
 }
 
@@ -629,6 +669,8 @@ Transport& TheTransport() {
     return transport;
 }
 
-void TransportCommand(int command, bool fast) { TheTransport().TransportCommand(command, fast); }
+void TransportCommand(int command, bool fast) {
+    TheTransport().TransportCommand(command, fast);
+}
 
 }  // namespace velmora

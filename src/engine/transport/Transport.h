@@ -43,7 +43,7 @@ inline constexpr int kTransportControls = 17;
 inline constexpr int kTextNoMeasures = 800;     // "There are no measures to be played."
 inline constexpr int kTextNoRecordTrack = 162;  // "You must first select a track to record."
 inline constexpr int kTextTimeCodeBeyondEnd = 183;
-inline constexpr int kTextCloseAll = 611;       // MCI "close all"
+inline constexpr int kTextCloseAll = 611;  // MCI "close all"
 inline constexpr int kTextThru = 616;
 inline constexpr int kTextSyncInternal = 617;
 inline constexpr int kTextSyncExternal = 618;
@@ -79,13 +79,13 @@ public:
 TransportEngine& EngineTransport();
 
 struct TransportHooks {
-    std::function<void(int text)> showMessage;            // an error box with that text
+    std::function<void(int text)> showMessage;  // an error box with that text
     std::function<void(int control, bool pressed)> pressButton;
-    std::function<void(bool playing)> greyPlayMenus;      // grey (true) or enable the commands
-    std::function<bool()> mciControl;                     // MCI control is on
+    std::function<void(bool playing)> greyPlayMenus;  // grey (true) or enable the commands
+    std::function<bool()> mciControl;                 // MCI control is on
     std::function<void(const char* command)> sendMci;
-    std::function<void()> endPlayList;                    // a running song play list stops
-    std::function<void()> advancePlayList;                // the song ended: next song
+    std::function<void()> endPlayList;      // a running song play list stops
+    std::function<void()> advancePlayList;  // the song ended: next song
     std::function<void()> prepareMciMarkers;
     // Controllers chased before a start (from measure 0 up to the position) or after a stop
     // (from the position to the song's end, without programs); nothing when chase is off.
@@ -103,7 +103,7 @@ struct TransportHooks {
     std::function<bool()> openPunchDialog;  // true on OK
     std::function<bool()> openThruDialog;
     std::function<void()> openClickDialog;
-    std::function<int()> songTempoOffset;   // the song's own offset (the Conductor window's)
+    std::function<int()> songTempoOffset;  // the song's own offset (the Conductor window's)
     std::function<void(int milliseconds)> wait;
     std::function<void()> beep;
     std::function<void()> sendTimeCodePosition;
@@ -128,7 +128,8 @@ struct TransportPosition {
 
 class Transport {
 public:
-    Transport(TransportEngine& engine, TransportState& state, SetupBlock& setup, TrackRecord* tracks);
+    Transport(TransportEngine& engine, TransportState& state, SetupBlock& setup,
+              TrackRecord* tracks);
 
     TransportHooks& Hooks() { return hooks_; }
 

@@ -14,13 +14,17 @@ constexpr double kStep = 0.125;
 // eighth 7, sixteenth and 32nd 5, 64th 3, 128th 2); SMuFL rests hang from (whole) or centre on
 // (the others) the line their origin lies on. A whole rest hangs from the fourth line (step 8),
 // all other rests sit on or centre on the middle line (step 6).
-constexpr double RestDy(int fromStep, int toStep) { return -(toStep - fromStep) * kStep; }
+constexpr double RestDy(int fromStep, int toStep) {
+    return -(toStep - fromStep) * kStep;
+}
 
 // The drawing puts an accidental's origin one staff space left of its head (more for a staggered
 // column). Each sign is moved so that its right edge, whatever its width, ends a fifth of a staff
 // space before the head: the narrow natural and flat would otherwise stand apart from their notes.
 // width is the glyph's advance in staff spaces.
-constexpr double AccidentalDx(double width) { return (1.0 - 0.2 - width) * kStep * 2; }
+constexpr double AccidentalDx(double width) {
+    return (1.0 - 0.2 - width) * kStep * 2;
+}
 
 const std::array kMappings = {
     GlyphMapping{glyph::kSharp, u'\uE262', "accidentalSharp", AccidentalDx(0.996), 0},
@@ -108,7 +112,9 @@ const GlyphMapping* MapGlyph(int code) {
     return nullptr;
 }
 
-std::span<const GlyphMapping> GlyphMappings() { return kMappings; }
+std::span<const GlyphMapping> GlyphMappings() {
+    return kMappings;
+}
 
 char16_t FlagCodepoint(int flagCount, bool stemDown) {
     // flag8thUp E240, flag8thDown E241, flag16thUp E242 ... flag128thDown E249.

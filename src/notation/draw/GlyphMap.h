@@ -8,11 +8,11 @@
 namespace velmora {
 
 struct GlyphMapping {
-    int Code;             // character code of the notation font
-    char16_t Codepoint;   // SMuFL code point (all lie in the Private Use Area)
-    const char* Name;     // SMuFL glyph name
-    double DxEm;          // added to x, in ems (font height); positive moves right
-    double DyEm;          // added to y, in ems; positive moves down
+    int Code;            // character code of the notation font
+    char16_t Codepoint;  // SMuFL code point (all lie in the Private Use Area)
+    const char* Name;    // SMuFL glyph name
+    double DxEm;         // added to x, in ems (font height); positive moves right
+    double DyEm;         // added to y, in ems; positive moves down
 };
 
 // The mapping of a code; null for a code the notation font does not have.

@@ -1,11 +1,10 @@
 #include "notation/draw/NotationFont.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <filesystem>
 #include <list>
 #include <utility>
-
-#include <QCoreApplication>
-#include <QFontDatabase>
 
 #include "resources/StringTable.h"
 
@@ -88,14 +87,17 @@ bool NotationFontAvailable() {
         QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!families.isEmpty()) s.Family = families.front();
     }
-    if (s.Family.isEmpty() && s.UserFonts && QFontDatabase::families().contains(QString(kNotationFontFamily))) {
+    if (s.Family.isEmpty() && s.UserFonts &&
+        QFontDatabase::families().contains(QString(kNotationFontFamily))) {
         s.Family = kNotationFontFamily;
     }
     s.Available = !s.Family.isEmpty();
     return s.Available;
 }
 
-std::string NotationFontMissingMessage() { return std::string(LoadText(kFontMissingText)); }
+std::string NotationFontMissingMessage() {
+    return std::string(LoadText(kFontMissingText));
+}
 
 QFont NotationFont(int height) {
     if (height <= 0) height = 12;

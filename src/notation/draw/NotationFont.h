@@ -3,11 +3,10 @@
 // Needs a QGuiApplication. The music font is looked for in the build tree, in the installed data
 // folder (share/velmora/fonts beside the program and under the install prefix) and among the
 // user's fonts.
-#include <string>
-#include <vector>
-
 #include <QFont>
 #include <QString>
+#include <string>
+#include <vector>
 
 namespace velmora {
 

@@ -15,17 +15,22 @@ namespace {
 // Line thickness in staff spaces, from the music font's engraving defaults.
 double Thickness(LineKind kind) {
     switch (kind) {
-        case LineKind::Staff: return 0.13;
-        case LineKind::Ledger: return 0.16;
-        case LineKind::Stem: return 0.12;
-        case LineKind::Bar: return 0.16;
+        case LineKind::Staff:
+            return 0.13;
+        case LineKind::Ledger:
+            return 0.16;
+        case LineKind::Stem:
+            return 0.12;
+        case LineKind::Bar:
+            return 0.16;
     }
     return 0.13;
 }
 
 }  // namespace
 
-NotationPainter::NotationPainter(QPainter* painter, const NotationSize& size, bool printing, std::vector<DrawCall>* log)
+NotationPainter::NotationPainter(QPainter* painter, const NotationSize& size, bool printing,
+                                 std::vector<DrawCall>* log)
     : painter_(painter), size_(size), printing_(printing), log_(log) {}
 
 void NotationPainter::DrawCodepoint(char16_t codepoint, double x, double y, int height) {
@@ -59,7 +64,8 @@ void NotationPainter::KeySignatureSign(int code, int x, int y, int height) {
 }
 
 void NotationPainter::LedgerLine(int x, int y, bool wide) {
-    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Glyph, glyph::kLedger, x, y, 0, 0, size_.FontHeight, {}});
+    if (log_ != nullptr)
+        log_->push_back({DrawCall::Kind::Glyph, glyph::kLedger, x, y, 0, 0, size_.FontHeight, {}});
     const GlyphMapping* m = MapGlyph(wide ? glyph::kLedgerWide : glyph::kLedger);
     int h = size_.FontHeight;
     DrawCodepoint(m->Codepoint, x + m->DxEm * h, y + m->DyEm * h, h);
@@ -69,13 +75,25 @@ void NotationPainter::Flags(int flagCount, bool stemDown, int x, int y) {
     if (flagCount < 1) return;
     if (log_ != nullptr) {
         if (flagCount == 1) {
-            log_->push_back({DrawCall::Kind::Glyph, stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp, x, y, 0, 0,
-                             size_.FontHeight, {}});
+            log_->push_back({DrawCall::Kind::Glyph,
+                             stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp,
+                             x,
+                             y,
+                             0,
+                             0,
+                             size_.FontHeight,
+                             {}});
         } else {
             for (int i = 0; i < flagCount - 1; ++i) {
                 int dy = stemDown ? -i * size_.FlagOffset : i * size_.FlagOffset;
-                log_->push_back({DrawCall::Kind::Glyph, stemDown ? glyph::kFlagDown : glyph::kFlagUp, x, y + dy, 0, 0,
-                                 size_.FontHeight, {}});
+                log_->push_back({DrawCall::Kind::Glyph,
+                                 stemDown ? glyph::kFlagDown : glyph::kFlagUp,
+                                 x,
+                                 y + dy,
+                                 0,
+                                 0,
+                                 size_.FontHeight,
+                                 {}});
             }
         }
     }
@@ -84,7 +102,8 @@ void NotationPainter::Flags(int flagCount, bool stemDown, int x, int y) {
     const GlyphMapping* m = MapGlyph(stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp);
     int h = size_.FontHeight;
     double stemLeft = stemDown ? 0 : UpStemShift() - Thickness(LineKind::Stem) * size_.StaffSpace;
-    DrawCodepoint(FlagCodepoint(flagCount, stemDown), x + stemLeft + m->DxEm * h, y + m->DyEm * h, h);
+    DrawCodepoint(FlagCodepoint(flagCount, stemDown), x + stemLeft + m->DxEm * h, y + m->DyEm * h,
+                  h);
 }
 
 int NotationPainter::GlyphWidth(int code, int height) const {
@@ -129,13 +148,15 @@ void NotationPainter::Line(int x1, int y1, int x2, int y2, LineKind kind) {
     painter_->drawLine(QPointF(x1 + dx, y1), QPointF(x2 + dx, y2));
 }
 
-void NotationPainter::Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart, bool upStemAtEnd) {
+void NotationPainter::Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart,
+                           bool upStemAtEnd) {
     if (log_ != nullptr) log_->push_back({DrawCall::Kind::Beam, 0, x1, y1, x2, y2, thickness, {}});
     if (painter_ == nullptr) return;
     double ax = x1 + (upStemAtStart ? UpStemShift() : 0);
     double bx = x2 + (upStemAtEnd ? UpStemShift() : 0);
     QPolygonF shape;
-    shape << QPointF(ax, y1) << QPointF(bx, y2) << QPointF(bx, y2 + thickness) << QPointF(ax, y1 + thickness);
+    shape << QPointF(ax, y1) << QPointF(bx, y2) << QPointF(bx, y2 + thickness)
+          << QPointF(ax, y1 + thickness);
     QPainterPath path;
     path.addPolygon(shape);
     path.closeSubpath();
@@ -151,15 +172,20 @@ void NotationPainter::Tie(int x1, int y1, int x2, int y2, int bulge) {
     double inner = bulge * 0.75;
     double dx = (x2 - x1) / 4.0;
     QPainterPath path(QPointF(x1, y1));
-    path.cubicTo(QPointF(x1 + dx / 2, y1 + bulge * 0.75), QPointF(mx - dx, my + bulge), QPointF(mx, my + bulge));
-    path.cubicTo(QPointF(mx + dx, my + bulge), QPointF(x2 - dx / 2, y2 + bulge * 0.75), QPointF(x2, y2));
-    path.cubicTo(QPointF(x2 - dx / 2, y2 + inner * 0.75), QPointF(mx + dx, my + inner), QPointF(mx, my + inner));
-    path.cubicTo(QPointF(mx - dx, my + inner), QPointF(x1 + dx / 2, y1 + inner * 0.75), QPointF(x1, y1));
+    path.cubicTo(QPointF(x1 + dx / 2, y1 + bulge * 0.75), QPointF(mx - dx, my + bulge),
+                 QPointF(mx, my + bulge));
+    path.cubicTo(QPointF(mx + dx, my + bulge), QPointF(x2 - dx / 2, y2 + bulge * 0.75),
+                 QPointF(x2, y2));
+    path.cubicTo(QPointF(x2 - dx / 2, y2 + inner * 0.75), QPointF(mx + dx, my + inner),
+                 QPointF(mx, my + inner));
+    path.cubicTo(QPointF(mx - dx, my + inner), QPointF(x1 + dx / 2, y1 + inner * 0.75),
+                 QPointF(x1, y1));
     painter_->fillPath(path, painter_->pen().color());
 }
 
 void NotationPainter::Text(const QString& text, const QFont& font, int x, int y) {
-    if (log_ != nullptr) log_->push_back({DrawCall::Kind::Text, 0, x, y, 0, 0, 0, text.toStdString()});
+    if (log_ != nullptr)
+        log_->push_back({DrawCall::Kind::Text, 0, x, y, 0, 0, 0, text.toStdString()});
     if (painter_ == nullptr) return;
     painter_->setFont(font);
     painter_->drawText(QPointF(x, y), text);

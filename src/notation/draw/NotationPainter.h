@@ -3,11 +3,10 @@
 // lines, beams and ties, in the units of the notation geometry (pixels on the screen, points on
 // a page). It draws through a QPainter (window, PDF, SVG or image alike) and can also keep a log
 // of every call in the notation font's own codes, which the tests read.
-#include <string>
-#include <vector>
-
 #include <QFont>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "notation/draw/NotationSize.h"
 
@@ -21,8 +20,8 @@ struct DrawCall {
     int Code = 0;  // Glyph: character code of the notation font
     int X = 0, Y = 0;
     int X2 = 0, Y2 = 0;  // Line, Beam, Tie: the other end
-    int Height = 0;      // Glyph: font height; Beam: thickness toward the notes (signed); Tie: bulge
-    std::string Text;    // Text: the string
+    int Height = 0;    // Glyph: font height; Beam: thickness toward the notes (signed); Tie: bulge
+    std::string Text;  // Text: the string
 };
 
 // What a line is; the print rules give each kind the thickness of the engraving defaults.
@@ -31,7 +30,8 @@ enum class LineKind { Staff, Ledger, Stem, Bar };
 class NotationPainter {
 public:
     // painter may be null (only the log is written); log may be null.
-    NotationPainter(QPainter* painter, const NotationSize& size, bool printing, std::vector<DrawCall>* log = nullptr);
+    NotationPainter(QPainter* painter, const NotationSize& size, bool printing,
+                    std::vector<DrawCall>* log = nullptr);
 
     const NotationSize& Size() const { return size_; }
     bool Printing() const { return printing_; }
@@ -63,7 +63,8 @@ public:
     void Line(int x1, int y1, int x2, int y2, LineKind kind = LineKind::Staff);
     // A beam line from (x1, y1) to (x2, y2), thickness units deep toward the notes (negative: up).
     // An end marked as meeting an up stem reaches that stem's outer edge.
-    void Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart = false, bool upStemAtEnd = false);
+    void Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart = false,
+              bool upStemAtEnd = false);
     // A tie from (x1, y1) to (x2, y2) whose middle bulges by bulge units (negative: up).
     void Tie(int x1, int y1, int x2, int y2, int bulge);
     // Text in a text font, baseline-left.

@@ -19,7 +19,9 @@ int AccidentalCount(int key) {
 
 }  // namespace
 
-PageGeometry A4Page() { return PageGeometry{}; }
+PageGeometry A4Page() {
+    return PageGeometry{};
+}
 
 PrintRange RangeToPrint(int first, int count, int songMeasures, int measuresPerSystem) {
     PrintRange r;
@@ -48,13 +50,19 @@ int SystemStaffTop(int page, int k, const NotationSize& size) {
 
 int SystemsOnPage(int page, const NotationSize& size, const PageGeometry& geometry) {
     int k = 0;
-    while (SystemStaffTop(page, k, size) + size.Scaled(kGrandStaffHeight + kRoomBelow) <= geometry.Height) ++k;
+    while (SystemStaffTop(page, k, size) + size.Scaled(kGrandStaffHeight + kRoomBelow) <=
+           geometry.Height)
+        ++k;
     return std::max(1, k);
 }
 
-int SignatureZone(int key, const NotationSize& size) { return size.Scaled(33 + 6 * AccidentalCount(key)); }
+int SignatureZone(int key, const NotationSize& size) {
+    return size.Scaled(33 + 6 * AccidentalCount(key));
+}
 
-int SystemRightEnd(const PageGeometry& geometry) { return geometry.Width - 1; }
+int SystemRightEnd(const PageGeometry& geometry) {
+    return geometry.Width - 1;
+}
 
 std::vector<int> MeasureEdges(const std::vector<MeasureShape>& measures, const NotationSize& size,
                               const PageGeometry& geometry) {
@@ -79,7 +87,8 @@ std::vector<int> MeasureEdges(const std::vector<MeasureShape>& measures, const N
     for (std::size_t i = 0; i < beats.size(); ++i) {
         sum += beats[i];
         // Whole units per beat where the room allows, else each measure its share of the room.
-        int x = unit >= 1 ? x0 + sum * unit : x0 + static_cast<int>(static_cast<long long>(room) * sum / total);
+        int x = unit >= 1 ? x0 + sum * unit
+                          : x0 + static_cast<int>(static_cast<long long>(room) * sum / total);
         edges.push_back(std::max(edges.back() + 1, x));
     }
     edges.back() = std::max(edges[edges.size() - 2] + 1, right);

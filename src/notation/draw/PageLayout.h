@@ -11,11 +11,11 @@ namespace velmora {
 
 // The printable area of a page, in points, and where it lies on the page.
 struct PageGeometry {
-    int PageWidth = 595;   // A4
+    int PageWidth = 595;  // A4
     int PageHeight = 842;
-    int Left = 18;         // printable offset from the page's left and top edges
+    int Left = 18;  // printable offset from the page's left and top edges
     int Top = 18;
-    int Width = 559;       // printable width and height
+    int Width = 559;  // printable width and height
     int Height = 806;
 };
 PageGeometry A4Page();

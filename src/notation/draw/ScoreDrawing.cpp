@@ -1,10 +1,9 @@
 #include "notation/draw/ScoreDrawing.h"
 
-#include <utility>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <utility>
 
 #include "notation/draw/NotationGlyphs.h"
 
@@ -15,16 +14,24 @@ namespace {
 constexpr int kMeasureRestColumn = 128;
 
 // n / 2 with an exact half going away from zero.
-int HalfAway(int n) { return n >= 0 ? (n + 1) / 2 : -((-n + 1) / 2); }
+int HalfAway(int n) {
+    return n >= 0 ? (n + 1) / 2 : -((-n + 1) / 2);
+}
 
 int AccidentalCode(int sign) {
     switch (sign) {
-        case kSharp: return glyph::kSharp;
-        case kFlat: return glyph::kFlat;
-        case kNatural: return glyph::kNatural;
-        case kDoubleSharp: return glyph::kDoubleSharp;
-        case kDoubleFlat: return glyph::kDoubleFlat;
-        default: return 0;
+        case kSharp:
+            return glyph::kSharp;
+        case kFlat:
+            return glyph::kFlat;
+        case kNatural:
+            return glyph::kNatural;
+        case kDoubleSharp:
+            return glyph::kDoubleSharp;
+        case kDoubleFlat:
+            return glyph::kDoubleFlat;
+        default:
+            return 0;
     }
 }
 
@@ -44,12 +51,14 @@ int NumberWidth(const NotationPainter& p, int number, const int* codes, int base
     int digits[5];
     int n = Digits(number, digits);
     int width = 0;
-    for (int k = 0; k < n; ++k) width += p.GlyphWidth(codes != nullptr ? codes[digits[k]] : base + digits[k], height);
+    for (int k = 0; k < n; ++k)
+        width += p.GlyphWidth(codes != nullptr ? codes[digits[k]] : base + digits[k], height);
     return width;
 }
 
 // Draws a number digit by digit; codes is a table of ten digit codes, or null for base + digit.
-void DrawNumber(NotationPainter& p, int number, const int* codes, int base, int x, int y, int height) {
+void DrawNumber(NotationPainter& p, int number, const int* codes, int base, int x, int y,
+                int height) {
     int digits[5];
     int n = Digits(number, digits);
     for (int k = 0; k < n; ++k) {
@@ -68,7 +77,8 @@ bool AloneInColumn(const ScoreMeasure& m, const ScoreItem& note) {
 }
 
 // Ledger lines of a head at x; wide ones for a whole note (value code 1 or 0).
-void DrawLedgers(NotationPainter& p, const ScoreView& view, int staff, int step, int x, bool stemUp, bool whole) {
+void DrawLedgers(NotationPainter& p, const ScoreView& view, int staff, int step, int x, bool stemUp,
+                 bool whole) {
     int lo = LedgerOffset(p);
     int lx = x - lo - (stemUp ? lo / 4 : 0);
     if (step > 11) {
@@ -78,7 +88,8 @@ void DrawLedgers(NotationPainter& p, const ScoreView& view, int staff, int step,
     }
 }
 
-void DrawDots(NotationPainter& p, const ScoreView& view, int staff, const ScoreItem& item, int x, bool whole) {
+void DrawDots(NotationPainter& p, const ScoreView& view, int staff, const ScoreItem& item, int x,
+              bool whole) {
     int dots = item.Dots();
     if (dots == 0) return;
     int s = view.Size.StaffSpace;
@@ -87,13 +98,15 @@ void DrawDots(NotationPainter& p, const ScoreView& view, int staff, const ScoreI
     for (int k = 1; k <= dots; ++k) p.Glyph(glyph::kDot, x + dx + k * ((s + 1) / 2 + 1), y);
 }
 
-void DrawAccidental(NotationPainter& p, const ScoreView& view, const ScoreItem& note, int x, int y) {
+void DrawAccidental(NotationPainter& p, const ScoreView& view, const ScoreItem& note, int x,
+                    int y) {
     int code = AccidentalCode(note.Accidental());
     if (code == 0) return;
     p.Glyph(code, x - (note.AccidentalColumn() + 2) * view.Size.StaffSpace / 2, y);
 }
 
-void DrawWaitingNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff, const ScoreItem& note) {
+void DrawWaitingNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff,
+                     const ScoreItem& note) {
     int s = view.Size.StaffSpace;
     int x = ColumnX(view, m, note.XPos);
     int y = StepY(view, staff, note.YPos);
@@ -103,7 +116,8 @@ void DrawWaitingNote(NotationPainter& p, const ScoreView& view, const ScoreMeasu
     DrawLedgers(p, view, staff, note.YPos, hx, !note.StemDown(), false);
 }
 
-void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff, const ScoreItem& note) {
+void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff,
+              const ScoreItem& note) {
     int s = view.Size.StaffSpace;
     int v = glyph::GlyphValue(note.Value());
     int x = ColumnX(view, m, note.XPos);
@@ -118,12 +132,14 @@ void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
     bool stemless = note.Has(kStemless);
     int length = note.StemLength();
     // A note alone in its column with its stem of plain length is one glyph with stem and flags.
-    bool single = !beamed && !stemless && !displaced && (length == 0 || length == 7) && AloneInColumn(m, note);
+    bool single = !beamed && !stemless && !displaced && (length == 0 || length == 7) &&
+                  AloneInColumn(m, note);
     if (single) {
         p.Glyph(down ? glyph::kNoteDown[v] : glyph::kNoteUp[v], hx, y);
     } else {
         p.Glyph(down ? glyph::kHeadDown[v] : glyph::kHeadUp[v], hx, y);
-        // A beamed note shows only its head (the beam draws its stem) unless its group holds long values.
+        // A beamed note shows only its head (the beam draws its stem) unless its group holds long
+        // values.
         bool ownStem = !stemless && !displaced && v >= 2 && (!beamed || note.Has(kGroupLong));
         if (ownStem) {
             int steps = length == 0 ? 7 : length;
@@ -137,11 +153,13 @@ void DrawNote(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
     DrawLedgers(p, view, staff, note.YPos, hx, !down, v <= 1);
     if (note.TupletRatio != 0 && !beamed && !stemless && v >= 2) {
         int step = down ? note.YPos + 2 : note.YPos + (length == 0 ? 8 : length + 1);
-        DrawNumber(p, note.TupletDenominator(), glyph::kTupletDigit, 0, x, StepY(view, staff, step), 0);
+        DrawNumber(p, note.TupletDenominator(), glyph::kTupletDigit, 0, x, StepY(view, staff, step),
+                   0);
     }
 }
 
-void DrawRest(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff, const ScoreItem& rest) {
+void DrawRest(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff,
+              const ScoreItem& rest) {
     int v = glyph::GlyphValue(rest.Value());
     int x = ColumnX(view, m, rest.XPos);
     // The layout centres the whole rest of an empty measure on the measure's middle column: the
@@ -157,14 +175,16 @@ void DrawRest(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
     DrawDots(p, view, staff, rest, x, v <= 1);
 }
 
-void DrawTie(NotationPainter& p, const ScoreView& view, const ScoreList& score, int i, int staff, const ScoreItem& tie) {
+void DrawTie(NotationPainter& p, const ScoreView& view, const ScoreList& score, int i, int staff,
+             const ScoreItem& tie) {
     const ScoreMeasure& m = *score.ScoreMeasureAt(i);
     int s = view.Size.StaffSpace;
     int x1 = ColumnX(view, m, tie.XPos) + HeadWidth(p);
     int x2;
     if ((tie.RedFlags & kTieIntoNext) != 0) {
         const ScoreMeasure* next = score.ScoreMeasureAt(i + 1);
-        bool sameLine = next != nullptr && next->Display.Width > 0 && next->Display.Line == m.Display.Line;
+        bool sameLine =
+            next != nullptr && next->Display.Width > 0 && next->Display.Line == m.Display.Line;
         x2 = sameLine ? ColumnX(view, *next, tie.EndX) : view.Right - view.Size.Scaled(3);
     } else {
         x2 = ColumnX(view, m, tie.EndX);
@@ -187,15 +207,17 @@ struct BeamLine {
     }
 };
 
-void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff, const ScoreItem& beam) {
+void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, int staff,
+              const ScoreItem& beam) {
     if (beam.SegmentCount == 0) return;
     int s = view.Size.StaffSpace;
     int hw = HeadWidth(p);
     const BeamSegment& main = beam.Segments[0];
-    BeamLine line{ColumnX(view, m, main.XPos) + ((main.SegmentFlags & kSegmentFirstDown) != 0 ? 0 : hw),
-                  StepY(view, staff, main.YPos),
-                  ColumnX(view, m, main.EndX) + ((main.SegmentFlags & kSegmentLastDown) != 0 ? 0 : hw),
-                  StepY(view, staff, main.EndY)};
+    BeamLine line{
+        ColumnX(view, m, main.XPos) + ((main.SegmentFlags & kSegmentFirstDown) != 0 ? 0 : hw),
+        StepY(view, staff, main.YPos),
+        ColumnX(view, m, main.EndX) + ((main.SegmentFlags & kSegmentLastDown) != 0 ? 0 : hw),
+        StepY(view, staff, main.EndY)};
     bool above = (beam.BeamFlags & kBeamStemsDown) == 0;  // the beam lies above the notes
     int toward = above ? 1 : -1;
     int thickness = (s + 1) / 2;
@@ -219,7 +241,8 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
         } else {
             x1 = ColumnX(view, m, seg.EndX) + (lastUp ? hw : 0);
         }
-        p.Beam(x0, line.At(x0) + offset, x1, line.At(x1) + offset, thickness * toward, firstUp, lastUp);
+        p.Beam(x0, line.At(x0) + offset, x1, line.At(x1) + offset, thickness * toward, firstUp,
+               lastUp);
     }
 
     // The stems of the beamed notes reach the main beam.
@@ -234,7 +257,8 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
         // The stem ends half way into the main beam, so that no rounding of the beam line shows
         // a stem end beside it.
         int by = line.At(sx) + (beamAbove ? 1 : -1) * (thickness / 2);
-        if (note.OppositeStem() && note.Value() > 4) by += (beamAbove ? -1 : 1) * (note.Value() - 4) * distance;
+        if (note.OppositeStem() && note.Value() > 4)
+            by += (beamAbove ? -1 : 1) * (note.Value() - 4) * distance;
         p.Line(sx, hy, sx, by, LineKind::Stem);
     }
 
@@ -251,7 +275,8 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
     }
 }
 
-constexpr const char* kKeyLetters[15] = {"C", "F", "B", "E", "A", "D", "G", "C", "G", "D", "A", "E", "B", "F", "C"};
+constexpr const char* kKeyLetters[15] = {"C", "F", "B", "E", "A", "D", "G", "C",
+                                         "G", "D", "A", "E", "B", "F", "C"};
 
 }  // namespace
 
@@ -261,9 +286,13 @@ int StaffTopLine(const ScoreView& view, int staff) {
     return upper + 4 * view.Size.StaffSpace + view.Size.Scaled(35);
 }
 
-int StaffBottomLine(const ScoreView& view, int staff) { return StaffTopLine(view, staff) + 4 * view.Size.StaffSpace; }
+int StaffBottomLine(const ScoreView& view, int staff) {
+    return StaffTopLine(view, staff) + 4 * view.Size.StaffSpace;
+}
 
-int StaffReferenceY(const ScoreView& view, int staff) { return StaffBottomLine(view, staff) + view.Size.StaffSpace; }
+int StaffReferenceY(const ScoreView& view, int staff) {
+    return StaffBottomLine(view, staff) + view.Size.StaffSpace;
+}
 
 int StepY(const ScoreView& view, int staff, int step) {
     return StaffReferenceY(view, staff) - HalfAway(step * view.Size.StaffSpace);
@@ -276,9 +305,13 @@ int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column) {
     return measure.Display.Left + pad + (column * inner + 128) / 256;
 }
 
-int HeadWidth(const NotationPainter& painter) { return painter.HeadWidth(); }
+int HeadWidth(const NotationPainter& painter) {
+    return painter.HeadWidth();
+}
 
-int LedgerOffset(const NotationPainter& painter) { return painter.GlyphWidth(glyph::kLedger) / 4; }
+int LedgerOffset(const NotationPainter& painter) {
+    return painter.GlyphWidth(glyph::kLedger) / 4;
+}
 
 KeySignatureSigns KeySignatureLayout(int key) {
     static constexpr int kSharpPlaces[7] = {0, 3, -1, 2, 5, 1, 4};
@@ -290,11 +323,13 @@ KeySignatureSigns KeySignatureLayout(int key) {
         signs.Count = key - 7;
         signs.Sharps = true;
     }
-    for (int k = 0; k < signs.Count; ++k) signs.HalfSpaces[k] = signs.Sharps ? kSharpPlaces[k] : kFlatPlaces[k];
+    for (int k = 0; k < signs.Count; ++k)
+        signs.HalfSpaces[k] = signs.Sharps ? kSharpPlaces[k] : kFlatPlaces[k];
     return signs;
 }
 
-void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x, const ScoreMeasure& measure) {
+void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x,
+                           const ScoreMeasure& measure) {
     const NotationSize& size = view.Size;
     int s = size.StaffSpace;
     int clefX = x + size.Scaled(5);
@@ -308,7 +343,8 @@ void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x, con
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
         int top = StaffTopLine(view, staff) + (staff == kLowerStaff ? s : 0);
         for (int k = 0; k < signs.Count; ++k) {
-            p.KeySignatureSign(code, keyX + k * size.Scaled(6), top + HalfAway(signs.HalfSpaces[k] * s));
+            p.KeySignatureSign(code, keyX + k * size.Scaled(6),
+                               top + HalfAway(signs.HalfSpaces[k] * s));
         }
     }
 
@@ -318,9 +354,10 @@ void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x, con
     int wide = topWidth > bottomWidth ? topWidth : bottomWidth;
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
         int y = StepY(view, staff, kMiddleLine);
-        DrawNumber(p, measure.MeterTop, nullptr, glyph::kMeterDigit0, timeX + (wide - topWidth) / 2, y, 0);
-        DrawNumber(p, measure.MeterBottom, nullptr, glyph::kMeterDigit0, timeX + (wide - bottomWidth) / 2,
-                   y + size.Scaled(11), 0);
+        DrawNumber(p, measure.MeterTop, nullptr, glyph::kMeterDigit0, timeX + (wide - topWidth) / 2,
+                   y, 0);
+        DrawNumber(p, measure.MeterBottom, nullptr, glyph::kMeterDigit0,
+                   timeX + (wide - bottomWidth) / 2, y + size.Scaled(11), 0);
     }
 }
 
@@ -328,15 +365,18 @@ void DrawRulerMeterChange(NotationPainter& p, const ScoreView& view, int x, int 
     const NotationSize& size = view.Size;
     int height = (3 * size.FontHeight + 30) / 8;
     DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), view.RulerY, height);
-    DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), view.RulerY + size.Scaled(7), height);
+    DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3),
+               view.RulerY + size.Scaled(7), height);
 }
 
 void DrawMeterChange(NotationPainter& p, const ScoreView& view, int x, int top, int bottom) {
     const NotationSize& size = view.Size;
     int middle = (StaffBottomLine(view, kUpperStaff) + StaffTopLine(view, kLowerStaff)) / 2;
     int height = size.Scaled(17);
-    DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), middle - size.Scaled(6), height);
-    DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), middle + size.Scaled(10), height);
+    DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), middle - size.Scaled(6),
+               height);
+    DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3),
+               middle + size.Scaled(10), height);
 }
 
 void DrawKeyChange(NotationPainter& p, const ScoreView& view, int x, int key) {
@@ -351,7 +391,8 @@ void DrawKeyChange(NotationPainter& p, const ScoreView& view, int x, int key) {
     int sign = key >= 2 && key <= 7 ? glyph::kFlat : key >= 13 ? glyph::kSharp : 0;
     if (sign != 0) {
         int letterWidth = QFontMetrics(font).horizontalAdvance(letter);
-        p.KeySignatureSign(sign, lx + letterWidth + size.Scaled(2), y - size.Scaled(2), size.Scaled(15));
+        p.KeySignatureSign(sign, lx + letterWidth + size.Scaled(2), y - size.Scaled(2),
+                           size.Scaled(15));
     }
 }
 
@@ -360,12 +401,23 @@ void DrawItem(NotationPainter& p, const ScoreView& view, const ScoreList& score,
     const ScoreMeasure* m = score.ScoreMeasureAt(i);
     if (m == nullptr || item.Deleted() || item.StaffIndex() != staff) return;
     switch (item.Kind()) {
-        case kItemTie: DrawTie(p, view, score, i, staff, item); break;
-        case kItemBeam: DrawBeam(p, view, *m, staff, item); break;
-        case kItemRest: DrawRest(p, view, *m, staff, item); break;
-        case kItemNote: DrawNote(p, view, *m, staff, item); break;
-        case kItemImportedNote: DrawWaitingNote(p, view, *m, staff, item); break;
-        default: break;
+        case kItemTie:
+            DrawTie(p, view, score, i, staff, item);
+            break;
+        case kItemBeam:
+            DrawBeam(p, view, *m, staff, item);
+            break;
+        case kItemRest:
+            DrawRest(p, view, *m, staff, item);
+            break;
+        case kItemNote:
+            DrawNote(p, view, *m, staff, item);
+            break;
+        case kItemImportedNote:
+            DrawWaitingNote(p, view, *m, staff, item);
+            break;
+        default:
+            break;
     }
 }
 
@@ -374,7 +426,8 @@ void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score
     int start = view.ShowInitialSignatures ? view.SignatureLeft : view.StaffLeft;
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
         int top = StaffTopLine(view, staff);
-        for (int k = 0; k < 5; ++k) p.Line(start, top + k * s, view.Right, top + k * s, LineKind::Staff);
+        for (int k = 0; k < 5; ++k)
+            p.Line(start, top + k * s, view.Right, top + k * s, LineKind::Staff);
     }
     if (view.ShowInitialSignatures && score.Count() > 0) {
         DrawInitialSignatures(p, view, view.SignatureLeft, *score.ScoreMeasureAt(0));
@@ -384,9 +437,11 @@ void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score
     for (int i = 0; i < score.Count(); ++i) {
         const ScoreMeasure& m = *score.ScoreMeasureAt(i);
         if (m.Display.Width <= 0) continue;
-        if (!view.Printing || i > 0) p.Line(m.Display.Left, upper, m.Display.Left, lower, LineKind::Bar);
+        if (!view.Printing || i > 0)
+            p.Line(m.Display.Left, upper, m.Display.Left, lower, LineKind::Bar);
         const ScoreMeasure* before = score.ScoreMeasureAt(i - 1);
-        bool meterChanged = i > 0 && (m.MeterTop != before->MeterTop || m.MeterBottom != before->MeterBottom);
+        bool meterChanged =
+            i > 0 && (m.MeterTop != before->MeterTop || m.MeterBottom != before->MeterBottom);
         if (!view.Printing && view.RulerY >= 0 && meterChanged) {
             DrawRulerMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
         }

@@ -11,14 +11,14 @@ namespace velmora {
 // Where the score lies, in the units of the notation geometry.
 struct ScoreView {
     NotationSize Size = kNotationSizes[kScreenNotationSize];
-    int StaffTop = 114;          // y of the upper staff's top line
-    int StaffLeft = 25;          // where the staff lines begin without the initial signatures
-    int SignatureLeft = 13;      // with them: where the short staff lines begin
-    int Right = 640;             // where the staff lines end
+    int StaffTop = 114;      // y of the upper staff's top line
+    int StaffLeft = 25;      // where the staff lines begin without the initial signatures
+    int SignatureLeft = 13;  // with them: where the short staff lines begin
+    int Right = 640;         // where the staff lines end
     bool ShowInitialSignatures = false;
-    bool Printing = false;       // print rules: closing bar line, no bar line before the first measure
-    int KeySignatureDisplay = 1; // key changes on a page: 0 not shown, 1 and 2 by the key's letter
-    int RulerY = -1;             // window: baseline of meter changes in the ruler (-1: no ruler)
+    bool Printing = false;  // print rules: closing bar line, no bar line before the first measure
+    int KeySignatureDisplay = 1;  // key changes on a page: 0 not shown, 1 and 2 by the key's letter
+    int RulerY = -1;              // window: baseline of meter changes in the ruler (-1: no ruler)
 };
 
 // Vertical geometry of the grand staff.
@@ -47,12 +47,14 @@ KeySignatureSigns KeySignatureLayout(int key);
 // Staves, bar lines, optional initial signatures and every item of every measure with a width.
 void DrawScore(NotationPainter& painter, const ScoreView& view, const ScoreList& score);
 // One item of a staff of measure i (items of the other staff and deleted items draw nothing).
-void DrawItem(NotationPainter& painter, const ScoreView& view, const ScoreList& score, int i, int staff,
-              const ScoreItem& item);
+void DrawItem(NotationPainter& painter, const ScoreView& view, const ScoreList& score, int i,
+              int staff, const ScoreItem& item);
 // The clefs, key signature and time signature at the start of the staves, beginning at x.
-void DrawInitialSignatures(NotationPainter& painter, const ScoreView& view, int x, const ScoreMeasure& measure);
+void DrawInitialSignatures(NotationPainter& painter, const ScoreView& view, int x,
+                           const ScoreMeasure& measure);
 // A meter change in the window's ruler at a measure's left edge x.
-void DrawRulerMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
+void DrawRulerMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top,
+                          int bottom);
 // A meter change written between the staves, its numbers beginning 3 units right of x.
 void DrawMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
 // A key change marked by the key's letter (and flat or sharp) above the upper staff at x.

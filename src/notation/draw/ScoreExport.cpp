@@ -1,8 +1,5 @@
 #include "notation/draw/ScoreExport.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <QByteArray>
 #include <QFile>
 #include <QFont>
@@ -16,6 +13,8 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QSvgGenerator>
+#include <filesystem>
+#include <system_error>
 
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
@@ -38,14 +37,16 @@ struct PagePlan {
     std::vector<int> SystemFirsts;
 };
 
-std::vector<PagePlan> PlanPages(const PrintRange& range, int n, const NotationSize& size, const PageGeometry& g) {
+std::vector<PagePlan> PlanPages(const PrintRange& range, int n, const NotationSize& size,
+                                const PageGeometry& g) {
     std::vector<PagePlan> pages;
     int first = range.First;
     while (first <= range.Last) {
         PagePlan plan;
         plan.Page = static_cast<int>(pages.size()) + 1;
         int room = SystemsOnPage(plan.Page, size, g);
-        for (int k = 0; k < room && first <= range.Last; ++k, first += n) plan.SystemFirsts.push_back(first);
+        for (int k = 0; k < room && first <= range.Last; ++k, first += n)
+            plan.SystemFirsts.push_back(first);
         pages.push_back(std::move(plan));
     }
     return pages;
@@ -53,7 +54,8 @@ std::vector<PagePlan> PlanPages(const PrintRange& range, int n, const NotationSi
 
 QString DocumentName(const std::string& songName) {
     std::string name = songName.substr(0, songName.find_first_of("()"));
-    return QString::fromUtf8(kApplicationTitle) + "-" + QString::fromStdString(HeaderText(name, false));
+    return QString::fromUtf8(kApplicationTitle) + "-" +
+           QString::fromStdString(HeaderText(name, false));
 }
 
 class PageRenderer {
@@ -89,7 +91,8 @@ private:
         int left = 0;
         int right = SystemRightEnd(geometry_);
         std::string track = source_.TrackName();
-        const std::string lines[2] = {HeaderText(source_.SongName(), false), HeaderText(track, true)};
+        const std::string lines[2] = {HeaderText(source_.SongName(), false),
+                                      HeaderText(track, true)};
         const bool on[2] = {options_.HeaderLine1On, options_.HeaderLine2On};
         for (int k = 0; k < 2; ++k) {
             if (!on[k]) continue;
@@ -126,7 +129,8 @@ private:
         for (int i = 0; i < n; ++i) {
             ScoreMeasure& node = *score.ScoreMeasureAt(i);
             node.Display.Left = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i)]);
-            node.Display.Width = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i) + 1] - edges[static_cast<std::size_t>(i)]);
+            node.Display.Width = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i) + 1] -
+                                                           edges[static_cast<std::size_t>(i)]);
             node.Display.Line = 0;
         }
 
@@ -164,7 +168,8 @@ private:
 // failed export never leaves a damaged file under the name asked for.
 class PendingFile {
 public:
-    explicit PendingFile(std::string target) : target_(std::move(target)), temp_(target_ + ".part") {}
+    explicit PendingFile(std::string target)
+        : target_(std::move(target)), temp_(target_ + ".part") {}
     ~PendingFile() {
         if (!committed_) {
             std::error_code ec;
@@ -174,7 +179,8 @@ public:
     const std::string& Temp() const { return temp_; }
     bool Commit(std::string& error) {
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(temp_, ec) || std::filesystem::file_size(temp_, ec) == 0) {
+        if (!std::filesystem::is_regular_file(temp_, ec) ||
+            std::filesystem::file_size(temp_, ec) == 0) {
             error = "cannot write \"" + target_ + "\"";
             return false;
         }
@@ -193,8 +199,8 @@ private:
     bool committed_ = false;
 };
 
-bool WritePdf(PageRenderer& renderer, const std::vector<PagePlan>& pages, const ExportOptions& options,
-              const std::string& songName, std::string& error) {
+bool WritePdf(PageRenderer& renderer, const std::vector<PagePlan>& pages,
+              const ExportOptions& options, const std::string& songName, std::string& error) {
     PendingFile file(options.OutputPath);
     {
         QPdfWriter writer(QString::fromStdString(file.Temp()));
@@ -212,7 +218,8 @@ bool WritePdf(PageRenderer& renderer, const std::vector<PagePlan>& pages, const 
         painter.scale(kResolution / 72.0, kResolution / 72.0);
         for (std::size_t p = 0; p < pages.size(); ++p) {
             if (p > 0 && !writer.newPage()) {
-                error = "cannot write page " + std::to_string(p + 1) + " of \"" + options.OutputPath + "\"";
+                error = "cannot write page " + std::to_string(p + 1) + " of \"" +
+                        options.OutputPath + "\"";
                 return false;
             }
             renderer.Draw(painter, pages[p], false);
@@ -225,8 +232,9 @@ bool WritePdf(PageRenderer& renderer, const std::vector<PagePlan>& pages, const 
     return file.Commit(error);
 }
 
-bool WritePageImages(PageRenderer& renderer, const std::vector<PagePlan>& pages, const ExportOptions& options,
-                     const std::string& songName, std::string& error, std::vector<std::string>& written) {
+bool WritePageImages(PageRenderer& renderer, const std::vector<PagePlan>& pages,
+                     const ExportOptions& options, const std::string& songName, std::string& error,
+                     std::vector<std::string>& written) {
     const PageGeometry& g = renderer.Geometry();
     std::vector<std::string> names = ExportFileNames(options, static_cast<int>(pages.size()));
     for (std::size_t p = 0; p < pages.size(); ++p) {
@@ -256,8 +264,8 @@ bool WritePageImages(PageRenderer& renderer, const std::vector<PagePlan>& pages,
             painter.end();
         } else {
             double scale = options.PngDotsPerInch / 72.0;
-            QImage image(static_cast<int>(g.PageWidth * scale), static_cast<int>(g.PageHeight * scale),
-                         QImage::Format_RGB32);
+            QImage image(static_cast<int>(g.PageWidth * scale),
+                         static_cast<int>(g.PageHeight * scale), QImage::Format_RGB32);
             if (image.isNull()) {
                 error = "not enough memory for a page of \"" + names[p] + "\"";
                 return false;
@@ -289,7 +297,8 @@ std::vector<std::string> ExportFileNames(const ExportOptions& options, int pages
     std::filesystem::path path(options.OutputPath);
     std::string stem = (path.parent_path() / path.stem()).string();
     std::string ext = path.extension().string();
-    for (int p = 1; p <= pages; ++p) names.push_back(p == 1 ? options.OutputPath : stem + "-" + std::to_string(p) + ext);
+    for (int p = 1; p <= pages; ++p)
+        names.push_back(p == 1 ? options.OutputPath : stem + "-" + std::to_string(p) + ext);
     return names;
 }
 
@@ -303,7 +312,8 @@ std::string HeaderText(const std::string& name, bool trackName) {
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
     for (QChar& c : text) {
         // Characters that cannot stand in a document's text (XML refuses control characters).
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() >= 0xFFFE || c.isSurrogate()) c = QLatin1Char(' ');
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.unicode() >= 0xFFFE || c.isSurrogate())
+            c = QLatin1Char(' ');
     }
     return text.left(kHeaderTextLength).toStdString();
 }
@@ -327,11 +337,13 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
     written.clear();
     NotationSize size;
     if (!NotationSizeForHeight(options.FontHeight, size)) {
-        error = "the notation size must be 16, 20, 24 or 36, not " + std::to_string(options.FontHeight);
+        error =
+            "the notation size must be 16, 20, 24 or 36, not " + std::to_string(options.FontHeight);
         return false;
     }
     if (options.MeasuresPerSystem < 2 || options.MeasuresPerSystem > 4) {
-        error = "a system holds 2, 3 or 4 measures, not " + std::to_string(options.MeasuresPerSystem);
+        error =
+            "a system holds 2, 3 or 4 measures, not " + std::to_string(options.MeasuresPerSystem);
         return false;
     }
     if (options.OutputPath.empty()) {
@@ -339,14 +351,16 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
         return false;
     }
     EnsureGuiApplication();
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr || !NotationFontAvailable()) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr ||
+        !NotationFontAvailable()) {
         error = NotationFontMissingMessage();
         return false;
     }
-    PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount, source.SongMeasureCount(),
-                                    options.MeasuresPerSystem);
+    PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount,
+                                    source.SongMeasureCount(), options.MeasuresPerSystem);
     PageRenderer renderer(source, options, size);
-    std::vector<PagePlan> pages = PlanPages(range, options.MeasuresPerSystem, size, renderer.Geometry());
+    std::vector<PagePlan> pages =
+        PlanPages(range, options.MeasuresPerSystem, size, renderer.Geometry());
     std::string songName = source.SongName();
     if (options.Format == ExportFormat::Pdf) {
         if (!WritePdf(renderer, pages, options, songName, error)) return false;

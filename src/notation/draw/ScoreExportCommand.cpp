@@ -11,13 +11,19 @@
 namespace velmora {
 namespace {
 
-void Fail(const std::string& message) { std::fprintf(stderr, "velmora-cli score: %s\n", message.c_str()); }
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "velmora-cli score: %s\n", message.c_str());
+}
 
 bool OutputOption(std::string_view a, ExportFormat& format) {
-    if (a == "--pdf") format = ExportFormat::Pdf;
-    else if (a == "--svg") format = ExportFormat::Svg;
-    else if (a == "--png") format = ExportFormat::Png;
-    else return false;
+    if (a == "--pdf")
+        format = ExportFormat::Pdf;
+    else if (a == "--svg")
+        format = ExportFormat::Svg;
+    else if (a == "--png")
+        format = ExportFormat::Png;
+    else
+        return false;
     return true;
 }
 
@@ -31,8 +37,8 @@ bool WantsScoreExport(int argc, char** argv) {
     return false;
 }
 
-bool TakeExportArguments(int argc, char** argv, ExportOptions& options, std::vector<std::string>& rest,
-                         std::string& error) {
+bool TakeExportArguments(int argc, char** argv, ExportOptions& options,
+                         std::vector<std::string>& rest, std::string& error) {
     options = ExportOptions{};
     rest.clear();
     bool haveOutput = false;

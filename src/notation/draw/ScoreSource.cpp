@@ -25,7 +25,8 @@ MeasureSignature SignatureOf(const ConductorMeasure& c) {
 
 }  // namespace
 
-SongTrackSource::SongTrackSource(int track, std::string songName, const NotationSettings& settings, int splitPoint)
+SongTrackSource::SongTrackSource(int track, std::string songName, const NotationSettings& settings,
+                                 int splitPoint)
     : track_(track), songName_(std::move(songName)), settings_(settings), splitPoint_(splitPoint) {}
 
 std::string SongTrackSource::TrackName() const {
@@ -33,7 +34,9 @@ std::string SongTrackSource::TrackName() const {
     return std::string(t.Name, strnlen(t.Name, sizeof t.Name));
 }
 
-int SongTrackSource::SongMeasureCount() const { return velmora::SongMeasureCount(); }
+int SongTrackSource::SongMeasureCount() const {
+    return velmora::SongMeasureCount();
+}
 
 MeasureSignature SongTrackSource::Signature(int measure) const {
     const MeasureBlock* b = ConductorMeasureAt(measure);
@@ -53,10 +56,12 @@ bool SongTrackSource::Build(int first, int count, ScoreList& score) {
 MeasureListSource::MeasureListSource(std::string songName, std::string trackName)
     : songName_(std::move(songName)), trackName_(std::move(trackName)) {}
 
-void MeasureListSource::AddMeasure(const std::vector<Note>& given, const ConductorMeasure& conductor) {
+void MeasureListSource::AddMeasure(const std::vector<Note>& given,
+                                   const ConductorMeasure& conductor) {
     // A measure holds its events in ascending time, as every track measure does.
     std::vector<Note> notes = given;
-    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.Time < b.Time; });
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Note& a, const Note& b) { return a.Time < b.Time; });
     std::vector<std::uint8_t> bytes(6, 0);
     for (const Note& n : notes) {
         NoteEvent e{};
@@ -99,7 +104,8 @@ bool MeasureListSource::Build(int first, int count, ScoreList& score) {
         node.KeySignature = static_cast<std::uint8_t>(key);
         auto* block = reinterpret_cast<MeasureBlock*>(blocks_[m].data());
         if (NeedsChordOrder(*block)) OrderChordNotes(*block);
-        const MeasureBlock* previous = m > 0 ? reinterpret_cast<const MeasureBlock*>(blocks_[m - 1].data()) : nullptr;
+        const MeasureBlock* previous =
+            m > 0 ? reinterpret_cast<const MeasureBlock*>(blocks_[m - 1].data()) : nullptr;
         if (!ImportMeasure(score, i, *block, previous, key, import)) return false;
     }
     LayoutScore(score, Settings);

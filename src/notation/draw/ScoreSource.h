@@ -34,7 +34,8 @@ public:
 // One track of the current song, through BuildScore and LayoutScore.
 class SongTrackSource : public ScoreSource {
 public:
-    SongTrackSource(int track, std::string songName, const NotationSettings& settings, int splitPoint = 0);
+    SongTrackSource(int track, std::string songName, const NotationSettings& settings,
+                    int splitPoint = 0);
     std::string SongName() const override { return songName_; }
     std::string TrackName() const override;
     int SongMeasureCount() const override;

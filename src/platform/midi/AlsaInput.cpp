@@ -3,7 +3,9 @@
 namespace velmora::midi {
 
 AlsaInput::AlsaInput(std::shared_ptr<AlsaSequencer> sequencer, AlsaPortInfo source)
-    : MidiInput(source.name, MidiDeviceKind::Alsa), sequencer_(std::move(sequencer)), source_(std::move(source)) {
+    : MidiInput(source.name, MidiDeviceKind::Alsa),
+      sequencer_(std::move(sequencer)),
+      source_(std::move(source)) {
     const AlsaAddress mine = source_.address;
     watch_ = sequencer_->WatchGone([this, mine](AlsaAddress gone) {
         if (gone.client != mine.client || (gone.port != -1 && gone.port != mine.port)) return;

@@ -3,12 +3,14 @@
 namespace velmora::midi {
 
 AlsaOutput::AlsaOutput(std::shared_ptr<AlsaSequencer> sequencer, AlsaPortInfo destination)
-    : MidiOutput(destination.name, MidiDeviceKind::Alsa), sequencer_(std::move(sequencer)),
+    : MidiOutput(destination.name, MidiDeviceKind::Alsa),
+      sequencer_(std::move(sequencer)),
       destination_(std::move(destination)) {
     const AlsaAddress mine = destination_.address;
     watch_ = sequencer_->WatchGone([this, mine](AlsaAddress gone) {
         if (gone.client != mine.client || (gone.port != -1 && gone.port != mine.port)) return;
-        if (open_[0].load() || open_[1].load()) SetFailed(Name() + ": the MIDI device is no longer available");
+        if (open_[0].load() || open_[1].load())
+            SetFailed(Name() + ": the MIDI device is no longer available");
     });
 }
 
@@ -37,7 +39,9 @@ void AlsaOutput::Close(MidiPort port) {
     sequencer_->DisconnectOutput(port, destination_.address);
 }
 
-bool AlsaOutput::IsOpen(MidiPort port) const { return open_[static_cast<int>(port)].load(); }
+bool AlsaOutput::IsOpen(MidiPort port) const {
+    return open_[static_cast<int>(port)].load();
+}
 
 bool AlsaOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t) {
     return IsShortMessage(bytes) && Send(port, bytes);

@@ -20,7 +20,9 @@ namespace {
 constexpr const char* kNoSequencer =
     "MIDI: no ALSA sequencer on this machine; only the built-in synthesizer is available";
 
-std::string AlsaError(const char* what, int code) { return std::string(what) + ": " + snd_strerror(code); }
+std::string AlsaError(const char* what, int code) {
+    return std::string(what) + ": " + snd_strerror(code);
+}
 
 }  // namespace
 
@@ -101,8 +103,9 @@ std::shared_ptr<AlsaSequencer> AlsaSequencer::Connect() {
     h.outPort[0] = snd_seq_create_simple_port(h.seq, "Port A", outCaps, type);
     h.outPort[1] = snd_seq_create_simple_port(h.seq, "Port B", outCaps, type);
     h.inPort = snd_seq_create_simple_port(h.seq, "Input", inCaps, type);
-    if (h.outPort[0] < 0 || h.outPort[1] < 0 || h.inPort < 0 || snd_midi_event_new(16, &h.encoder) < 0 ||
-        snd_midi_event_new(256, &h.decoder) < 0 || ::pipe2(h.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (h.outPort[0] < 0 || h.outPort[1] < 0 || h.inPort < 0 ||
+        snd_midi_event_new(16, &h.encoder) < 0 || snd_midi_event_new(256, &h.decoder) < 0 ||
+        ::pipe2(h.wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         return none();
     }
     // Whole messages only: the record ring wants each message with its status byte.
@@ -158,7 +161,8 @@ std::vector<AlsaPortInfo> AlsaSequencer::Sources() const {
 
 bool AlsaSequencer::ConnectOutput(MidiPort port, AlsaAddress destination, std::string* error) {
     std::lock_guard<std::mutex> hold(sendLock_);
-    const int r = snd_seq_connect_to(h_->seq, h_->outPort[static_cast<int>(port)], destination.client, destination.port);
+    const int r = snd_seq_connect_to(h_->seq, h_->outPort[static_cast<int>(port)],
+                                     destination.client, destination.port);
     // A connection that already exists is what we wanted.
     if (r < 0 && r != -EBUSY) {
         if (error) *error = AlsaError("cannot connect", r);
@@ -169,7 +173,8 @@ bool AlsaSequencer::ConnectOutput(MidiPort port, AlsaAddress destination, std::s
 
 void AlsaSequencer::DisconnectOutput(MidiPort port, AlsaAddress destination) {
     std::lock_guard<std::mutex> hold(sendLock_);
-    snd_seq_disconnect_to(h_->seq, h_->outPort[static_cast<int>(port)], destination.client, destination.port);
+    snd_seq_disconnect_to(h_->seq, h_->outPort[static_cast<int>(port)], destination.client,
+                          destination.port);
 }
 
 bool AlsaSequencer::Send(MidiPort port, std::span<const std::uint8_t> bytes, std::string* error) {
@@ -178,10 +183,12 @@ bool AlsaSequencer::Send(MidiPort port, std::span<const std::uint8_t> bytes, std
     snd_seq_ev_clear(&ev);
     std::lock_guard<std::mutex> hold(sendLock_);
     if (bytes[0] == 0xF0) {
-        snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(bytes.size()), const_cast<std::uint8_t*>(bytes.data()));
+        snd_seq_ev_set_sysex(&ev, static_cast<unsigned>(bytes.size()),
+                             const_cast<std::uint8_t*>(bytes.data()));
     } else {
         snd_midi_event_reset_encode(h_->encoder);
-        const long used = snd_midi_event_encode(h_->encoder, bytes.data(), static_cast<long>(bytes.size()), &ev);
+        const long used =
+            snd_midi_event_encode(h_->encoder, bytes.data(), static_cast<long>(bytes.size()), &ev);
         if (used <= 0 || ev.type == SND_SEQ_EVENT_NONE) {
             if (error) *error = "not a complete MIDI message";
             return false;
@@ -250,7 +257,8 @@ void AlsaSequencer::ReadLoop() {
         if (stop_.load()) break;
         // The sequencer itself went away (the sound system was shut down): nothing more will come.
         bool broken = false;
-        for (std::size_t i = 0; i + 1 < fds.size(); ++i) broken |= (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        for (std::size_t i = 0; i + 1 < fds.size(); ++i)
+            broken |= (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
         if (broken) break;
         for (;;) {
             snd_seq_event_t* ev = nullptr;
@@ -268,7 +276,8 @@ void AlsaSequencer::Deliver(const void* event) {
     const std::int64_t now = MonotonicMicros();
     std::lock_guard<std::mutex> hold(inputLock_);
     if (ev->type == SND_SEQ_EVENT_PORT_EXIT || ev->type == SND_SEQ_EVENT_CLIENT_EXIT) {
-        const AlsaAddress gone{ev->data.addr.client, ev->type == SND_SEQ_EVENT_CLIENT_EXIT ? -1 : ev->data.addr.port};
+        const AlsaAddress gone{ev->data.addr.client,
+                               ev->type == SND_SEQ_EVENT_CLIENT_EXIT ? -1 : ev->data.addr.port};
         for (auto& [id, watcher] : watchers_) watcher(gone);
         return;
     }
@@ -283,7 +292,8 @@ void AlsaSequencer::Deliver(const void* event) {
     std::uint8_t bytes[16];
     snd_midi_event_reset_decode(h_->decoder);
     const long n = snd_midi_event_decode(h_->decoder, bytes, sizeof bytes, ev);
-    if (n > 0) input->second(now, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(n)));
+    if (n > 0)
+        input->second(now, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(n)));
 }
 
 }  // namespace velmora::midi

@@ -3,16 +3,16 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/MonotonicClock.h"
 #include "platform/AtomicFile.h"
+#include "platform/MonotonicClock.h"
 #include "platform/midi/WriteErrorText.h"
 
 namespace velmora::midi {
 
 std::string FormatCaptureLine(const CapturedMessage& message) {
     char head[64];
-    std::snprintf(head, sizeof head, "%" PRId64 "\t%" PRId64 "\t%s\t", message.dueMicros, message.sentMicros,
-                  PortLetter(message.port));
+    std::snprintf(head, sizeof head, "%" PRId64 "\t%" PRId64 "\t%s\t", message.dueMicros,
+                  message.sentMicros, PortLetter(message.port));
     std::string line = head;
     static const char kHex[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < message.bytes.size(); ++i) {
@@ -53,20 +53,24 @@ bool CaptureOutput::IsOpen(MidiPort port) const {
     return open_[static_cast<int>(port)];
 }
 
-bool CaptureOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
+bool CaptureOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                              std::int64_t dueMicros) {
     return IsShortMessage(bytes) && Record(port, bytes, dueMicros);
 }
 
-bool CaptureOutput::SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
+bool CaptureOutput::SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                             std::int64_t dueMicros) {
     return IsLongMessage(bytes) && Record(port, bytes, dueMicros);
 }
 
-bool CaptureOutput::Record(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
+bool CaptureOutput::Record(MidiPort port, std::span<const std::uint8_t> bytes,
+                           std::int64_t dueMicros) {
     if (Failed()) return false;
     std::lock_guard<std::mutex> hold(lock_);
     if (!open_[static_cast<int>(port)]) return false;
     const std::int64_t sent = clock_ ? clock_() : MonotonicMicros() - origin_;
-    messages_.push_back(CapturedMessage{dueMicros, sent, port, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    messages_.push_back(CapturedMessage{dueMicros, sent, port,
+                                        std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
     return true;
 }
 
@@ -102,6 +106,8 @@ bool CaptureOutput::WriteLog(const std::string& path, std::string* error) const 
     return result == FileError::None;
 }
 
-void CaptureOutput::SimulateFailure() { SetFailed(Name() + ": the device is no longer available"); }
+void CaptureOutput::SimulateFailure() {
+    SetFailed(Name() + ": the device is no longer available");
+}
 
 }  // namespace velmora::midi

@@ -6,8 +6,8 @@
 // times in microseconds from the start of playback, port "A" or "B", bytes as upper-case two-digit
 // hex separated by single spaces ("90 3C 64"); lines end with "\n". Other tools read this format.
 #include <cstdint>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,8 +44,10 @@ public:
     bool Open(MidiPort port) override;
     void Close(MidiPort port) override;
     bool IsOpen(MidiPort port) const override;
-    bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override;
-    bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override;
+    bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                   std::int64_t dueMicros) override;
+    bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                  std::int64_t dueMicros) override;
 
     std::vector<CapturedMessage> Messages() const;
     std::size_t Count() const;

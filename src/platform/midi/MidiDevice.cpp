@@ -4,10 +4,14 @@ namespace velmora::midi {
 
 const char* KindLabel(MidiDeviceKind kind) {
     switch (kind) {
-        case MidiDeviceKind::Synthesizer: return "synthesizer";
-        case MidiDeviceKind::Alsa: return "ALSA";
-        case MidiDeviceKind::Capture: return "capture";
-        case MidiDeviceKind::Scripted: return "scripted";
+        case MidiDeviceKind::Synthesizer:
+            return "synthesizer";
+        case MidiDeviceKind::Alsa:
+            return "ALSA";
+        case MidiDeviceKind::Capture:
+            return "capture";
+        case MidiDeviceKind::Scripted:
+            return "scripted";
     }
     return "unknown";
 }

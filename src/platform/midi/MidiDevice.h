@@ -12,7 +12,9 @@ namespace velmora::midi {
 // The program's two output ports.
 enum class MidiPort : std::uint8_t { A = 0, B = 1 };
 
-inline constexpr const char* PortLetter(MidiPort port) { return port == MidiPort::A ? "A" : "B"; }
+inline constexpr const char* PortLetter(MidiPort port) {
+    return port == MidiPort::A ? "A" : "B";
+}
 
 enum class MidiDeviceKind : std::uint8_t {
     Synthesizer,  // the built-in synthesizer

@@ -13,7 +13,8 @@ template <typename Device>
 std::vector<MidiDeviceEntry> Entries(const std::vector<std::unique_ptr<Device>>& devices) {
     std::vector<MidiDeviceEntry> list;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        list.push_back(MidiDeviceEntry{static_cast<int>(i), devices[i]->Name(), devices[i]->Kind()});
+        list.push_back(
+            MidiDeviceEntry{static_cast<int>(i), devices[i]->Name(), devices[i]->Kind()});
     }
     return list;
 }
@@ -35,7 +36,8 @@ Device* At(const std::vector<std::unique_ptr<Device>>& devices, int index) {
 }  // namespace
 
 MidiDeviceList::MidiDeviceList(const MidiDeviceOptions& options) {
-    outputs_.push_back(std::make_unique<SynthOutput>(SynthOutputOptions{options.soundFontPath, options.synthAudio, kSoundFontFolder}));
+    outputs_.push_back(std::make_unique<SynthOutput>(
+        SynthOutputOptions{options.soundFontPath, options.synthAudio, kSoundFontFolder}));
     if (options.useAlsa) sequencer_ = AlsaSequencer::Connect();
     if (!sequencer_) return;
     for (AlsaPortInfo& info : sequencer_->Destinations()) {
@@ -54,12 +56,24 @@ MidiDeviceList::~MidiDeviceList() {
     inputs_.clear();
 }
 
-MidiOutput* MidiDeviceList::Output(int index) const { return At(outputs_, index); }
-MidiInput* MidiDeviceList::Input(int index) const { return At(inputs_, index); }
-int MidiDeviceList::FindOutput(std::string_view name) const { return Find(outputs_, name); }
-int MidiDeviceList::FindInput(std::string_view name) const { return Find(inputs_, name); }
-std::vector<MidiDeviceEntry> MidiDeviceList::Outputs() const { return Entries(outputs_); }
-std::vector<MidiDeviceEntry> MidiDeviceList::Inputs() const { return Entries(inputs_); }
+MidiOutput* MidiDeviceList::Output(int index) const {
+    return At(outputs_, index);
+}
+MidiInput* MidiDeviceList::Input(int index) const {
+    return At(inputs_, index);
+}
+int MidiDeviceList::FindOutput(std::string_view name) const {
+    return Find(outputs_, name);
+}
+int MidiDeviceList::FindInput(std::string_view name) const {
+    return Find(inputs_, name);
+}
+std::vector<MidiDeviceEntry> MidiDeviceList::Outputs() const {
+    return Entries(outputs_);
+}
+std::vector<MidiDeviceEntry> MidiDeviceList::Inputs() const {
+    return Entries(inputs_);
+}
 
 int MidiDeviceList::AddOutput(std::unique_ptr<MidiOutput> device) {
     if (!device || OutputCount() >= kMaxMidiDevices) return -1;
@@ -77,7 +91,8 @@ std::string DescribeDevices(const MidiDeviceList& devices) {
     std::string text;
     auto add = [&](const char* direction, const std::vector<MidiDeviceEntry>& entries) {
         for (const MidiDeviceEntry& e : entries) {
-            text += std::string(direction) + " " + std::to_string(e.index) + " " + e.name + " (" + KindLabel(e.kind) + ")\n";
+            text += std::string(direction) + " " + std::to_string(e.index) + " " + e.name + " (" +
+                    KindLabel(e.kind) + ")\n";
         }
     };
     add("output", devices.Outputs());

@@ -11,7 +11,8 @@
 
 namespace velmora::midi {
 
-using MidiInputHandler = std::function<void(std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes)>;
+using MidiInputHandler =
+    std::function<void(std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes)>;
 
 class MidiInput : public MidiDevice {
 public:

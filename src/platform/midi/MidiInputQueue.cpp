@@ -13,7 +13,8 @@ std::size_t RoundUpToPowerOfTwo(std::size_t n) {
 }  // namespace
 
 MidiInputQueue::MidiInputQueue(std::size_t capacityBytes)
-    : ring_(RoundUpToPowerOfTwo(capacityBytes)), mask_(ring_.size() - 1),
+    : ring_(RoundUpToPowerOfTwo(capacityBytes)),
+      mask_(ring_.size() - 1),
       message_(std::min(kMaxMessageBytes, ring_.size())) {}
 
 void MidiInputQueue::CopyIn(std::uint64_t at, const void* from, std::size_t size) {
@@ -49,7 +50,9 @@ bool MidiInputQueue::Push(std::int64_t arrivalMicros, std::span<const std::uint8
 }
 
 MidiInputHandler MidiInputQueue::Handler() {
-    return [this](std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes) { Push(arrivalMicros, bytes); };
+    return [this](std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes) {
+        Push(arrivalMicros, bytes);
+    };
 }
 
 }  // namespace velmora::midi

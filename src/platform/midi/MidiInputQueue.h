@@ -33,7 +33,9 @@ public:
     int Drain(Fn&& fn);
 
     std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
-    bool Empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
+    bool Empty() const {
+        return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+    }
 
 private:
     static constexpr std::size_t kHeaderBytes = 10;  // 8 bytes time, 2 bytes length

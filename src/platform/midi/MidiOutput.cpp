@@ -9,12 +9,17 @@ int ShortMessageLength(std::uint8_t status) {
         return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
     }
     switch (status) {
-        case 0xF1: return 2;  // time code quarter frame
-        case 0xF2: return 3;  // song position
-        case 0xF3: return 2;  // song select
+        case 0xF1:
+            return 2;  // time code quarter frame
+        case 0xF2:
+            return 3;  // song position
+        case 0xF3:
+            return 2;  // song select
         case 0xF0:
-        case 0xF7: return 0;  // sysex framing
-        default: return 1;    // tune request, real-time bytes, undefined system bytes
+        case 0xF7:
+            return 0;  // sysex framing
+        default:
+            return 1;  // tune request, real-time bytes, undefined system bytes
     }
 }
 

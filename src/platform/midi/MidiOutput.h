@@ -28,9 +28,11 @@ public:
     // A short message: status byte and its data bytes (1-3 bytes in all). Called from the
     // engine's thread; never blocks for long. false when the message was not sent (port not
     // open, malformed message, or the device failed: see Failed()).
-    virtual bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) = 0;
+    virtual bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                           std::int64_t dueMicros) = 0;
     // A system-exclusive message, 0xF0 ... 0xF7 complete.
-    virtual bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) = 0;
+    virtual bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                          std::int64_t dueMicros) = 0;
 
 protected:
     // The checks every device makes before it sends: a short message of the right length with a

@@ -16,14 +16,20 @@ bool OfflineSynthOutput::Open(MidiPort port) {
     return true;
 }
 
-void OfflineSynthOutput::Close(MidiPort port) { open_[static_cast<int>(port)] = false; }
-
-bool OfflineSynthOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
-    return IsOpen(port) && IsShortMessage(bytes) && synth_->FeedAt(synth_->FrameAt(dueMicros), port, bytes);
+void OfflineSynthOutput::Close(MidiPort port) {
+    open_[static_cast<int>(port)] = false;
 }
 
-bool OfflineSynthOutput::SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
-    return IsOpen(port) && IsLongMessage(bytes) && synth_->FeedAt(synth_->FrameAt(dueMicros), port, bytes);
+bool OfflineSynthOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                                   std::int64_t dueMicros) {
+    return IsOpen(port) && IsShortMessage(bytes) &&
+           synth_->FeedAt(synth_->FrameAt(dueMicros), port, bytes);
+}
+
+bool OfflineSynthOutput::SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                                  std::int64_t dueMicros) {
+    return IsOpen(port) && IsLongMessage(bytes) &&
+           synth_->FeedAt(synth_->FrameAt(dueMicros), port, bytes);
 }
 
 }  // namespace velmora::midi

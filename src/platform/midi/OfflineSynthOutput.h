@@ -17,8 +17,10 @@ public:
     bool Open(MidiPort port) override;
     void Close(MidiPort port) override;
     bool IsOpen(MidiPort port) const override { return open_[static_cast<int>(port)]; }
-    bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override;
-    bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override;
+    bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                   std::int64_t dueMicros) override;
+    bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                  std::int64_t dueMicros) override;
 
     Synthesizer& Synth() { return *synth_; }
 

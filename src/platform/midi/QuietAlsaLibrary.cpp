@@ -8,9 +8,13 @@ namespace {
 void Silent(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
-QuietAlsaLibrary::QuietAlsaLibrary() { snd_lib_error_set_handler(Silent); }
+QuietAlsaLibrary::QuietAlsaLibrary() {
+    snd_lib_error_set_handler(Silent);
+}
 
 // Back to the library's own handler.
-QuietAlsaLibrary::~QuietAlsaLibrary() { snd_lib_error_set_handler(nullptr); }
+QuietAlsaLibrary::~QuietAlsaLibrary() {
+    snd_lib_error_set_handler(nullptr);
+}
 
 }  // namespace velmora::midi

@@ -5,13 +5,15 @@
 
 namespace velmora::midi {
 
-ScriptedInput::ScriptedInput(std::string name) : MidiInput(std::move(name), MidiDeviceKind::Scripted) {}
+ScriptedInput::ScriptedInput(std::string name)
+    : MidiInput(std::move(name), MidiDeviceKind::Scripted) {}
 
 void ScriptedInput::Add(std::int64_t arrivalMicros, std::vector<std::uint8_t> bytes) {
     // Insert after every message with an arrival time not later, so equal times keep their order
     // and messages added behind the delivered part are still delivered.
-    auto at = std::upper_bound(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), arrivalMicros,
-                               [](std::int64_t t, const ScriptedMessage& m) { return t < m.arrivalMicros; });
+    auto at = std::upper_bound(
+        script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(), arrivalMicros,
+        [](std::int64_t t, const ScriptedMessage& m) { return t < m.arrivalMicros; });
     script_.insert(at, ScriptedMessage{arrivalMicros, std::move(bytes)});
 }
 
@@ -38,6 +40,8 @@ int ScriptedInput::DeliverUntil(std::int64_t micros) {
     return delivered;
 }
 
-int ScriptedInput::DeliverAll() { return DeliverUntil(std::numeric_limits<std::int64_t>::max()); }
+int ScriptedInput::DeliverAll() {
+    return DeliverUntil(std::numeric_limits<std::int64_t>::max());
+}
 
 }  // namespace velmora::midi

@@ -1,11 +1,11 @@
 #include "platform/midi/SoundFontSearch.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace velmora::midi {
 
@@ -16,7 +16,8 @@ const char* const kPreferred[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "default-GM.
 bool EndsWithSf2(const std::string& name) {
     if (name.size() < 4) return false;
     std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return tail == ".sf2";
 }
 
@@ -34,10 +35,12 @@ std::vector<std::string> SoundFontCandidates(const std::string& chosen, const st
     for (const char* name : kPreferred) list.push_back(prefix + name);
     std::vector<std::string> others;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!EndsWithSf2(name)) continue;
-        if (std::find(std::begin(kPreferred), std::end(kPreferred), name) != std::end(kPreferred)) continue;
+        if (std::find(std::begin(kPreferred), std::end(kPreferred), name) != std::end(kPreferred))
+            continue;
         others.push_back(prefix + name);
     }
     std::sort(others.begin(), others.end());
@@ -45,7 +48,8 @@ std::vector<std::string> SoundFontCandidates(const std::string& chosen, const st
     return list;
 }
 
-std::string FindSoundFont(const std::string& chosen, std::string* error, const std::string& folder) {
+std::string FindSoundFont(const std::string& chosen, std::string* error,
+                          const std::string& folder) {
     for (const std::string& path : SoundFontCandidates(chosen, folder)) {
         if (IsReadableFile(path)) return path;
     }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-
 namespace velmora::midi {
 
 namespace {
@@ -26,7 +25,8 @@ SynthOutput::~SynthOutput() {
 bool SynthOutput::Load() {
     if (synth_) return true;
     std::string error;
-    const std::string path = FindSoundFont(options_.soundFontPath, &error, options_.soundFontFolder);
+    const std::string path =
+        FindSoundFont(options_.soundFontPath, &error, options_.soundFontFolder);
     if (path.empty()) {
         SetError(std::string(kSynthName) + ": " + error);
         return false;
@@ -43,7 +43,8 @@ bool SynthOutput::Load() {
         return false;
     }
     if (options_.audio && !synth_->StartAudio(nullptr)) {
-        SayOnce(silentOnce, std::string(kSynthName) + ": no audio output device found; playing silently");
+        SayOnce(silentOnce,
+                std::string(kSynthName) + ": no audio output device found; playing silently");
     }
     return true;
 }
@@ -68,7 +69,9 @@ void SynthOutput::Close(MidiPort port) {
     }
 }
 
-bool SynthOutput::IsOpen(MidiPort port) const { return open_[static_cast<int>(port)].load(std::memory_order_acquire); }
+bool SynthOutput::IsOpen(MidiPort port) const {
+    return open_[static_cast<int>(port)].load(std::memory_order_acquire);
+}
 
 bool SynthOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t) {
     if (!IsOpen(port) || !IsShortMessage(bytes)) return false;

@@ -29,8 +29,10 @@ public:
     bool Open(MidiPort port) override;
     void Close(MidiPort port) override;
     bool IsOpen(MidiPort port) const override;
-    bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override;
-    bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) override;
+    bool SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                   std::int64_t dueMicros) override;
+    bool SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                  std::int64_t dueMicros) override;
 
     // The synthesizer behind the device once it is open (null before), and whether sound
     // actually reaches an audio device.

@@ -60,9 +60,12 @@ struct Synthesizer::Fluid {
 
 Synthesizer::Synthesizer() : fluid_(std::make_unique<Fluid>()) {}
 
-Synthesizer::~Synthesizer() { StopAudio(); }
+Synthesizer::~Synthesizer() {
+    StopAudio();
+}
 
-std::unique_ptr<Synthesizer> Synthesizer::Create(const SynthesizerOptions& options, std::string* error) {
+std::unique_ptr<Synthesizer> Synthesizer::Create(const SynthesizerOptions& options,
+                                                 std::string* error) {
     QuietLibrary();
     auto fail = [&](std::string message) -> std::unique_ptr<Synthesizer> {
         if (error) *error = "Velmora Synth: " + message;
@@ -70,12 +73,14 @@ std::unique_ptr<Synthesizer> Synthesizer::Create(const SynthesizerOptions& optio
     };
     if (options.soundFontPath.empty()) return fail("no SoundFont given");
     if (options.sampleRate < 8000 || options.sampleRate > 96000) {
-        return fail("sample rate " + std::to_string(options.sampleRate) + " is not between 8000 and 96000");
+        return fail("sample rate " + std::to_string(options.sampleRate) +
+                    " is not between 8000 and 96000");
     }
     // Checks the file's signature without loading it, so a missing or foreign file gets a plain
     // message rather than whatever the loader makes of it.
     if (!fluid_is_soundfont(options.soundFontPath.c_str())) {
-        return fail("cannot use " + options.soundFontPath + ": not found or not a SoundFont 2 file");
+        return fail("cannot use " + options.soundFontPath +
+                    ": not found or not a SoundFont 2 file");
     }
 
     std::unique_ptr<Synthesizer> self(new Synthesizer());
@@ -93,7 +98,8 @@ std::unique_ptr<Synthesizer> Synthesizer::Create(const SynthesizerOptions& optio
     if (!f.synth) return fail("cannot start the synthesizer: " + TakeLibraryError());
     if (fluid_synth_sfload(f.synth, options.soundFontPath.c_str(), 1) == FLUID_FAILED) {
         std::string why = TakeLibraryError();
-        return fail("cannot load SoundFont " + options.soundFontPath + (why.empty() ? "" : ": " + why));
+        return fail("cannot load SoundFont " + options.soundFontPath +
+                    (why.empty() ? "" : ": " + why));
     }
     self->sampleRate_ = options.sampleRate;
     self->soundFontPath_ = options.soundFontPath;
@@ -107,8 +113,9 @@ bool Synthesizer::Send(MidiPort port, std::span<const std::uint8_t> bytes) {
     if (status == 0xF0) {
         if (bytes.size() < 2 || bytes.back() != 0xF7) return false;
         // The library takes the bytes between 0xF0 and 0xF7.
-        return fluid_synth_sysex(s, reinterpret_cast<const char*>(bytes.data() + 1), static_cast<int>(bytes.size() - 2),
-                                 nullptr, nullptr, nullptr, 0) == FLUID_OK;
+        return fluid_synth_sysex(s, reinterpret_cast<const char*>(bytes.data() + 1),
+                                 static_cast<int>(bytes.size() - 2), nullptr, nullptr, nullptr,
+                                 0) == FLUID_OK;
     }
     const int length = ShortMessageLength(status);
     if (length == 0 || static_cast<std::size_t>(length) != bytes.size()) return false;
@@ -119,14 +126,29 @@ bool Synthesizer::Send(MidiPort port, std::span<const std::uint8_t> bytes) {
     const int d1 = bytes.size() > 1 ? bytes[1] : 0;
     const int d2 = bytes.size() > 2 ? bytes[2] : 0;
     switch (status & 0xF0) {
-        case 0x80: fluid_synth_noteoff(s, channel, d1); return true;
-        case 0x90: fluid_synth_noteon(s, channel, d1, d2); return true;
-        case 0xA0: fluid_synth_key_pressure(s, channel, d1, d2); return true;
-        case 0xB0: fluid_synth_cc(s, channel, d1, d2); return true;
-        case 0xC0: fluid_synth_program_change(s, channel, d1); return true;
-        case 0xD0: fluid_synth_channel_pressure(s, channel, d1); return true;
-        case 0xE0: fluid_synth_pitch_bend(s, channel, d1 | (d2 << 7)); return true;
-        default: break;
+        case 0x80:
+            fluid_synth_noteoff(s, channel, d1);
+            return true;
+        case 0x90:
+            fluid_synth_noteon(s, channel, d1, d2);
+            return true;
+        case 0xA0:
+            fluid_synth_key_pressure(s, channel, d1, d2);
+            return true;
+        case 0xB0:
+            fluid_synth_cc(s, channel, d1, d2);
+            return true;
+        case 0xC0:
+            fluid_synth_program_change(s, channel, d1);
+            return true;
+        case 0xD0:
+            fluid_synth_channel_pressure(s, channel, d1);
+            return true;
+        case 0xE0:
+            fluid_synth_pitch_bend(s, channel, d1 | (d2 << 7));
+            return true;
+        default:
+            break;
     }
     if (status == 0xFF) fluid_synth_system_reset(s);
     // Clock, song position and the other system bytes mean nothing to a synthesizer.
@@ -138,7 +160,8 @@ bool Synthesizer::FeedAt(std::int64_t frame, MidiPort port, std::span<const std:
     frame = std::max(frame, framesRendered_);
     auto at = std::upper_bound(pending_.begin(), pending_.end(), frame,
                                [](std::int64_t f, const Pending& p) { return f < p.frame; });
-    pending_.insert(at, Pending{frame, port, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    pending_.insert(at,
+                    Pending{frame, port, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
     return true;
 }
 
@@ -159,7 +182,9 @@ void Synthesizer::Render(Sample* interleaved, int frames) {
             ++next;
         }
         int block = frames;
-        if (next < pending_.size()) block = static_cast<int>(std::min<std::int64_t>(block, pending_[next].frame - framesRendered_));
+        if (next < pending_.size())
+            block = static_cast<int>(
+                std::min<std::int64_t>(block, pending_[next].frame - framesRendered_));
         RenderBlock(interleaved, block);
         interleaved += 2 * block;
         frames -= block;
@@ -168,16 +193,22 @@ void Synthesizer::Render(Sample* interleaved, int frames) {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(next));
 }
 
-void Synthesizer::RenderFloat(float* interleaved, int frames) { Render(interleaved, frames); }
+void Synthesizer::RenderFloat(float* interleaved, int frames) {
+    Render(interleaved, frames);
+}
 
-void Synthesizer::RenderInt16(std::int16_t* interleaved, int frames) { Render(interleaved, frames); }
+void Synthesizer::RenderInt16(std::int16_t* interleaved, int frames) {
+    Render(interleaved, frames);
+}
 
 void Synthesizer::Reset() {
     fluid_synth_all_sounds_off(fluid_->synth, -1);
     fluid_synth_system_reset(fluid_->synth);
 }
 
-int Synthesizer::ActiveVoices() const { return fluid_synth_get_active_voice_count(fluid_->synth); }
+int Synthesizer::ActiveVoices() const {
+    return fluid_synth_get_active_voice_count(fluid_->synth);
+}
 
 bool Synthesizer::StartAudio(std::string* driver) {
     std::lock_guard<std::mutex> hold(fluid_->audioLock);

@@ -25,7 +25,8 @@ struct SynthesizerOptions {
 class Synthesizer {
 public:
     // nullptr with *error (one line for the user) when the SoundFont is missing or unusable.
-    static std::unique_ptr<Synthesizer> Create(const SynthesizerOptions& options, std::string* error);
+    static std::unique_ptr<Synthesizer> Create(const SynthesizerOptions& options,
+                                               std::string* error);
     ~Synthesizer();
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;

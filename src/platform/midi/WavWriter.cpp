@@ -62,7 +62,8 @@ bool WavWriter::Open(const std::string& path, int sampleRate) {
     sampleRate_ = sampleRate;
     file_.reset();
     if (sampleRate < 1 || sampleRate > 384000) {
-        return Fail("cannot write " + path + ": sample rate " + std::to_string(sampleRate) + " is out of range");
+        return Fail("cannot write " + path + ": sample rate " + std::to_string(sampleRate) +
+                    " is out of range");
     }
     file_ = std::make_unique<AtomicFile>(path);
     if (!file_->Open()) return FailFile();
@@ -97,10 +98,11 @@ bool WavWriter::Commit() {
     return true;
 }
 
-bool WriteWav(const std::string& path, std::span<const std::int16_t> interleavedStereo, int sampleRate,
-              std::string* error) {
+bool WriteWav(const std::string& path, std::span<const std::int16_t> interleavedStereo,
+              int sampleRate, std::string* error) {
     WavWriter writer;
-    const bool ok = writer.Open(path, sampleRate) && writer.Append(interleavedStereo) && writer.Commit();
+    const bool ok =
+        writer.Open(path, sampleRate) && writer.Append(interleavedStereo) && writer.Commit();
     if (!ok && error) *error = writer.Error();
     return ok;
 }

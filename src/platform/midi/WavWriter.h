@@ -3,10 +3,9 @@
 // written through a temporary file in the same folder and renamed over the target on Commit,
 // so a failed render or a full disk never damages an existing file.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-
-#include <memory>
 
 #include "platform/AtomicFile.h"
 
@@ -36,7 +35,7 @@ private:
 };
 
 // One-call form: the whole of `interleavedStereo` as one file. false with *error on failure.
-bool WriteWav(const std::string& path, std::span<const std::int16_t> interleavedStereo, int sampleRate,
-              std::string* error);
+bool WriteWav(const std::string& path, std::span<const std::int16_t> interleavedStereo,
+              int sampleRate, std::string* error);
 
 }  // namespace velmora::midi

@@ -31,7 +31,8 @@ TEST(PlayWhileEditing, EditsThroughTheHoldWhileTheEngineThreadPlays) {
         GetTrackTable()[t].Flags = kTrackPlay;
         for (int m = 0; m < 4; ++m)
             for (int c = 0; c < 960; c += 120) {
-                NoteSpec n{c, static_cast<std::uint8_t>(0x90 + t), static_cast<std::uint8_t>(48 + t * 5), 90, 40};
+                NoteSpec n{c, static_cast<std::uint8_t>(0x90 + t),
+                           static_cast<std::uint8_t>(48 + t * 5), 90, 40};
                 ASSERT_TRUE(InsertNote(t, m, n, 100, 0, 0));
             }
     }

@@ -1,11 +1,11 @@
 #pragma once
 // Scores built from measures written in the test, laid out as the program does, placed on a
 // line of music and drawn into a log of notation-font calls.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationGlyphs.h"
@@ -29,10 +29,12 @@ protected:
     }
 
     // Lays out the measures (4/4 unless told) and draws them; the log holds every call.
-    void Draw(const std::vector<Notes>& measures, int key = 0, int top = 4, int bottom = 4, int split = 60) {
+    void Draw(const std::vector<Notes>& measures, int key = 0, int top = 4, int bottom = 4,
+              int split = 60) {
         MeasureListSource source("song", "track");
         source.SplitPoint = split;
-        for (const Notes& m : measures) source.AddMeasure(m, MakeConductorMeasure(top, bottom, key));
+        for (const Notes& m : measures)
+            source.AddMeasure(m, MakeConductorMeasure(top, bottom, key));
         score = ScoreList();
         ASSERT_TRUE(source.Build(0, static_cast<int>(measures.size()), score));
         for (int i = 0; i < score.Count(); ++i) {
@@ -80,7 +82,9 @@ protected:
         return out;
     }
     int Y(int staff, int step) const { return StepY(view, staff, step); }
-    int X(int column, int measure = 0) const { return ColumnX(view, *score.ScoreMeasureAt(measure), column); }
+    int X(int column, int measure = 0) const {
+        return ColumnX(view, *score.ScoreMeasureAt(measure), column);
+    }
     // Items of the upper staff of measure 0 of a kind.
     std::vector<const ScoreItem*> Items(int kind, int measure = 0, int staff = kUpperStaff) const {
         std::vector<const ScoreItem*> out;

@@ -9,7 +9,8 @@ namespace velmora::test {
 
 // The files of the export tests stay under the build tree, to be looked at.
 inline std::filesystem::path ExportOutputDir() {
-    std::filesystem::path dir = std::filesystem::path(VELMORA_BINARY_DIR) / "test-output" / "notation_draw";
+    std::filesystem::path dir =
+        std::filesystem::path(VELMORA_BINARY_DIR) / "test-output" / "notation_draw";
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -29,6 +30,8 @@ inline std::string RunTool(const std::string& command, int& status) {
     return out;
 }
 
-inline std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+inline std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
 }  // namespace velmora::test

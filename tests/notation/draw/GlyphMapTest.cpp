@@ -1,22 +1,21 @@
 // The stand-in music font: every code the drawing uses has a glyph, and each mapped glyph is the
 // one its SMuFL name says, checked against the font's own metadata by rendering it.
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
-#include <cmath>
-#include <set>
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QPainter>
 #include <QRawFont>
-
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "notation/draw/GlyphMap.h"
 #include "notation/draw/NotationFont.h"
@@ -27,11 +26,14 @@ namespace velmora {
 namespace {
 
 std::set<int> CodesTheDrawingUses() {
-    std::set<int> codes = {glyph::kSharp, glyph::kFlat, glyph::kNatural, glyph::kDoubleSharp, glyph::kDoubleFlat,
-                           glyph::kUpperClef, glyph::kLowerClef, glyph::kDot, glyph::kLedger, glyph::kFlag8thUp,
-                           glyph::kFlag8thDown, glyph::kFlagUp, glyph::kFlagDown, glyph::kStemUp, glyph::kStemDown};
+    std::set<int> codes = {glyph::kSharp,       glyph::kFlat,        glyph::kNatural,
+                           glyph::kDoubleSharp, glyph::kDoubleFlat,  glyph::kUpperClef,
+                           glyph::kLowerClef,   glyph::kDot,         glyph::kLedger,
+                           glyph::kFlag8thUp,   glyph::kFlag8thDown, glyph::kFlagUp,
+                           glyph::kFlagDown,    glyph::kStemUp,      glyph::kStemDown};
     for (int v = 0; v < glyph::kValueCodes; ++v) {
-        codes.insert({glyph::kHeadUp[v], glyph::kHeadDown[v], glyph::kNoteUp[v], glyph::kNoteDown[v], glyph::kRest[v]});
+        codes.insert({glyph::kHeadUp[v], glyph::kHeadDown[v], glyph::kNoteUp[v],
+                      glyph::kNoteDown[v], glyph::kRest[v]});
     }
     for (int d = 0; d < 10; ++d) codes.insert({glyph::kTupletDigit[d], glyph::kMeterDigit0 + d});
     return codes;
@@ -68,7 +70,8 @@ TEST_F(GlyphMapTest, RenderedGlyphsMatchTheirMetadataBoxes) {
     std::string metaPath = path.substr(0, path.find_last_of('/')) + "/bravura_metadata.json";
     QFile file(QString::fromStdString(metaPath));
     if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no metadata beside the font";
-    QJsonObject boxes = QJsonDocument::fromJson(file.readAll()).object().value("glyphBBoxes").toObject();
+    QJsonObject boxes =
+        QJsonDocument::fromJson(file.readAll()).object().value("glyphBBoxes").toObject();
 
     const int height = 400;  // pixels per em: a staff space is 100 pixels
     const double space = height / 4.0;
@@ -120,10 +123,12 @@ TEST(NotationFontFile, FoundInTheFirstFolderThatHoldsIt) {
     std::ofstream(base / "third" / "Bravura.otf") << "x";
     fs::create_directories(base / "dir-named" / "Bravura.otf");  // a folder is no font file
     std::string path;
-    EXPECT_FALSE(FindNotationFontFile({(base / "empty").string(), (base / "missing").string()}, path));
+    EXPECT_FALSE(
+        FindNotationFontFile({(base / "empty").string(), (base / "missing").string()}, path));
     EXPECT_FALSE(FindNotationFontFile({(base / "dir-named").string()}, path));
     EXPECT_FALSE(FindNotationFontFile({}, path));
-    ASSERT_TRUE(FindNotationFontFile({(base / "empty").string(), (base / "second").string(), (base / "third").string()}, path));
+    ASSERT_TRUE(FindNotationFontFile(
+        {(base / "empty").string(), (base / "second").string(), (base / "third").string()}, path));
     EXPECT_EQ(path, (base / "second" / "bravura.otf").string());
     fs::remove_all(base);
 }
@@ -133,10 +138,12 @@ TEST(NotationFontFile, FoundInTheFirstFolderThatHoldsIt) {
 TEST_F(GlyphMapTest, AccidentalsEndAFifthOfASpaceBeforeTheirHeads) {
     QRawFont raw = QRawFont::fromFont(NotationFont(400));  // a staff space is 100 units
     ASSERT_TRUE(raw.isValid());
-    for (int code : {glyph::kSharp, glyph::kFlat, glyph::kNatural, glyph::kDoubleSharp, glyph::kDoubleFlat}) {
+    for (int code :
+         {glyph::kSharp, glyph::kFlat, glyph::kNatural, glyph::kDoubleSharp, glyph::kDoubleFlat}) {
         const GlyphMapping* m = MapGlyph(code);
         ASSERT_NE(m, nullptr);
-        QList<quint32> ids = raw.glyphIndexesForString(QString(QChar(static_cast<ushort>(m->Codepoint))));
+        QList<quint32> ids =
+            raw.glyphIndexesForString(QString(QChar(static_cast<ushort>(m->Codepoint))));
         ASSERT_EQ(ids.size(), 1);
         QRectF ink = raw.boundingRect(ids[0]);
         double right = -100 + m->DxEm * 400 + ink.right();

@@ -16,8 +16,7 @@ TEST(PageLayout, RangesGrowToWholeSystems) {
         {0, -1, 12, 3, 14, 5},  // All of 12 measures: measures 1-15
         {0, 4, 12, 3, 5, 2},    // 1-4: the last system is always full, 1-6
         {0, -1, 0, 3, 2, 1},    // a song without measures: one system of empty staves
-        {3, 1, 12, 4, 6, 1},
-        {5, -1, 12, 2, 12, 4},
+        {3, 1, 12, 4, 6, 1},   {5, -1, 12, 2, 12, 4},
     };
     for (const Case& c : cases) {
         PrintRange r = RangeToPrint(c.first, c.count, c.songMeasures, c.perSystem);

@@ -1,15 +1,14 @@
 // What reaches the paint device: the glyphs of the music font at the places the glyph map gives,
 // read by a paint engine that records every text item and line.
-#include <string>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextItem>
-
-#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "notation/draw/GlyphMap.h"
 #include "notation/draw/NotationFont.h"
@@ -56,17 +55,25 @@ public:
 protected:
     int metric(PaintDeviceMetric m) const override {
         switch (m) {
-            case PdmWidth: return 800;
-            case PdmHeight: return 600;
+            case PdmWidth:
+                return 800;
+            case PdmHeight:
+                return 600;
             case PdmDpiX:
             case PdmDpiY:
             case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 72;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            case PdmDepth: return 32;
-            case PdmNumColors: return 0;
-            default: return 0;
+            case PdmPhysicalDpiY:
+                return 72;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(devicePixelRatioFScale());
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return 0;
+            default:
+                return 0;
         }
     }
 
@@ -88,14 +95,14 @@ TEST_F(PaintEngineTest, CodesArriveAsTheirMusicFontGlyphsWithTheirOffsets) {
         char16_t codepoint;
         double dy;  // expected offset at a 24-pixel font
     } cases[] = {
-        {113, u'\uE1D5', 0},           // quarter, stem up
-        {81, u'\uE1D6', 0},            // quarter, stem down
-        {207, u'\uE0A4', 0},           // black head
-        {183, u'\uE4E3', -6},          // whole rest, moved up to hang from the fourth line
-        {228, u'\uE4E6', 3},           // eighth rest, one step down to the middle line
+        {113, u'\uE1D5', 0},   // quarter, stem up
+        {81, u'\uE1D6', 0},    // quarter, stem down
+        {207, u'\uE0A4', 0},   // black head
+        {183, u'\uE4E3', -6},  // whole rest, moved up to hang from the fourth line
+        {228, u'\uE4E6', 3},   // eighth rest, one step down to the middle line
         {glyph::kDoubleFlat, u'\uE264', 0},
         {glyph::kTupletDigit[3], u'\uE883', 0},
-        {'3', u'\uE083', -6},           // time digit
+        {'3', u'\uE083', -6},  // time digit
     };
     for (const Case& c : cases) {
         RecordingDevice device;
@@ -120,7 +127,8 @@ TEST_F(PaintEngineTest, AStackOfFlagsIsOneGlyphOfTheMusicFont) {
         int flags;
         bool down;
         char16_t codepoint;
-    } cases[] = {{1, false, u'\uE240'}, {2, false, u'\uE242'}, {3, true, u'\uE245'}, {5, true, u'\uE249'}};
+    } cases[] = {
+        {1, false, u'\uE240'}, {2, false, u'\uE242'}, {3, true, u'\uE245'}, {5, true, u'\uE249'}};
     for (const Case& c : cases) {
         RecordingDevice device;
         std::vector<DrawCall> log;

@@ -1,18 +1,18 @@
 // The score command's export from a real MIDI file: through the song file reader, the score of
 // the song's track and the export, and through the velmora-cli program itself without a display.
+#include <gtest/gtest.h>
+
 #include <array>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "files/SongFiles.h"
+#include "notation/draw/ExportFixture.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/ScoreExportCommand.h"
-#include "notation/draw/ExportFixture.h"
 
 namespace velmora {
 namespace {
@@ -23,7 +23,9 @@ using test::RunTool;
 
 const std::string kScale = std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid";
 
-bool LoadForTest(const std::string& path) { return LoadSongFile(path).Ok; }
+bool LoadForTest(const std::string& path) {
+    return LoadSongFile(path).Ok;
+}
 
 int RunExport(std::vector<std::string> args) {
     std::vector<char*> argv;
@@ -42,10 +44,11 @@ TEST(ScoreCommandExport, ExitCodesOfTheExport) {
     } cases[] = {
         {{kScale, "--track", "1", "--pdf", pdf.string()}, 0},
         {{kScale, "--track", "1", "--first", "2", "--count", "1", "--size", "36", "--svg",
-          (ExportOutputDir() / "scale-command.svg").string()}, 0},
-        {{kScale, "--track", "1", "--pdf"}, 2},                                      // no file name
-        {{kScale, "--pdf", pdf.string()}, 2},                                        // no track
-        {{kScale, "--track", "1", "--size", "12", "--pdf", pdf.string()}, 2},        // no such size
+          (ExportOutputDir() / "scale-command.svg").string()},
+         0},
+        {{kScale, "--track", "1", "--pdf"}, 2},                                // no file name
+        {{kScale, "--pdf", pdf.string()}, 2},                                  // no track
+        {{kScale, "--track", "1", "--size", "12", "--pdf", pdf.string()}, 2},  // no such size
         {{kScale, "--track", "99", "--pdf", pdf.string()}, 2},
         {{"/no/such/song.mid", "--track", "1", "--pdf", pdf.string()}, 1},
         {{kScale, "--track", "1", "--png", "/no/such/folder/x.png"}, 1},
@@ -72,7 +75,8 @@ TEST(ScoreCommandExportDeathTest, MissingFontIsReportedAndTheExportFails) {
             SetNotationFontSearch({(ExportOutputDir() / "no-fonts-here").string()}, false);
             std::exit(RunExport({kScale, "--track", "1", "--pdf", pdf.string()}));
         },
-        ::testing::ExitedWithCode(1), "Font initialization failed. Notation elements will not be displayed or printed.");
+        ::testing::ExitedWithCode(1),
+        "Font initialization failed. Notation elements will not be displayed or printed.");
     EXPECT_FALSE(fs::exists(pdf));
 }
 
@@ -82,9 +86,10 @@ TEST(ScoreCommandExport, VelmoraCliExportsWithoutADisplay) {
     fs::path png = ExportOutputDir() / "scale-cli.png";
     fs::remove(png);
     int status = 0;
-    std::string out = RunTool("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + cli.string() + "' score '" +
-                                kScale + "' --track 1 --png '" + png.string() + "'",
-                            status);
+    std::string out =
+        RunTool("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + cli.string() +
+                    "' score '" + kScale + "' --track 1 --png '" + png.string() + "'",
+                status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(fs::exists(png)) << out;
     EXPECT_NE(out.find(png.string()), std::string::npos) << out;

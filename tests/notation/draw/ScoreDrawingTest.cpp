@@ -1,8 +1,8 @@
 // What the score drawing puts where, read from the log of notation-font calls.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPainter>
-
-#include <gtest/gtest.h>
 
 #include "notation/draw/DrawFixture.h"
 
@@ -18,8 +18,8 @@ TEST(StepAndColumn, StepYRoundsHalvesAwayFromZeroAtEverySize) {
         int step;
         int fromReference;  // reference y - StepY
     } cases[] = {
-        {2, 0, 0}, {2, 4, 12}, {2, -3, -9}, {1, 1, 3}, {1, -1, -3}, {1, 3, 8}, {1, -3, -8},
-        {0, 5, 10}, {3, 1, 5}, {3, -1, -5}, {3, 2, 9},
+        {2, 0, 0},   {2, 4, 12}, {2, -3, -9}, {1, 1, 3},   {1, -1, -3}, {1, 3, 8},
+        {1, -3, -8}, {0, 5, 10}, {3, 1, 5},   {3, -1, -5}, {3, 2, 9},
     };
     for (const Case& c : cases) {
         ScoreView view;
@@ -150,7 +150,8 @@ TEST_F(DrawTest, StemDownSecondPutsTheLowerHeadLeft) {
     auto heads = Glyphs(207);
     ASSERT_EQ(heads.size(), 2u);
     int lower = heads[0].Y > heads[1].Y ? 0 : 1;
-    EXPECT_EQ(heads[static_cast<std::size_t>(lower)].X, heads[static_cast<std::size_t>(1 - lower)].X - 6);
+    EXPECT_EQ(heads[static_cast<std::size_t>(lower)].X,
+              heads[static_cast<std::size_t>(1 - lower)].X - 6);
 }
 
 TEST_F(DrawTest, ChordMemberWhoseStemAnotherNoteDrawsShowsItsHeadOnly) {
@@ -199,18 +200,19 @@ TEST_F(DrawTest, LedgerLinesAboveAndBelowTheStaff) {
         int pitch;
         std::vector<int> steps;
     } cases[] = {
-        {83, {12}},      // B5, step 13
-        {81, {12}},      // A5, step 12
-        {79, {}},        // G5, step 11: above the top line, no ledger
-        {55, {0, -2}},   // G3, step -3
-        {60, {0}},       // middle C
-        {62, {}},        // D4, step 1
+        {83, {12}},     // B5, step 13
+        {81, {12}},     // A5, step 12
+        {79, {}},       // G5, step 11: above the top line, no ledger
+        {55, {0, -2}},  // G3, step -3
+        {60, {0}},      // middle C
+        {62, {}},       // D4, step 1
     };
     for (const Case& c : cases) {
         Draw({{{0, c.pitch, 960}}}, 0, 4, 4, 1);  // all on the upper staff
         auto ledgers = Glyphs(kLedger);
         ASSERT_EQ(ledgers.size(), c.steps.size()) << "pitch " << c.pitch;
-        for (std::size_t k = 0; k < ledgers.size(); ++k) EXPECT_EQ(ledgers[k].Y, Y(kUpperStaff, c.steps[k]));
+        for (std::size_t k = 0; k < ledgers.size(); ++k)
+            EXPECT_EQ(ledgers[k].Y, Y(kUpperStaff, c.steps[k]));
     }
 }
 
@@ -312,11 +314,11 @@ TEST_F(DrawTest, AccidentalsStandLeftOfTheirNotes) {
         int key;
         int code;
     } cases[] = {
-        {66, 0, glyph::kSharp},        // F#4 in C
-        {70, 0, glyph::kFlat},         // Bb4 in C
-        {71, 1, glyph::kNatural},      // B4 in F major
-        {67, 12, glyph::kDoubleSharp}, // G in B major: spelled F double sharp
-        {62, 7, glyph::kDoubleFlat},   // D in Cb major: spelled E double flat
+        {66, 0, glyph::kSharp},         // F#4 in C
+        {70, 0, glyph::kFlat},          // Bb4 in C
+        {71, 1, glyph::kNatural},       // B4 in F major
+        {67, 12, glyph::kDoubleSharp},  // G in B major: spelled F double sharp
+        {62, 7, glyph::kDoubleFlat},    // D in Cb major: spelled E double flat
     };
     for (const Case& c : cases) {
         Draw({{{0, c.pitch, 960}}}, c.key);
@@ -324,8 +326,11 @@ TEST_F(DrawTest, AccidentalsStandLeftOfTheirNotes) {
         ASSERT_EQ(notes.size(), 1u);
         int sign = notes[0]->Accidental();
         ASSERT_NE(sign, kNoAccidental) << "pitch " << c.pitch;
-        int code = sign == kSharp ? glyph::kSharp : sign == kFlat ? glyph::kFlat : sign == kNatural ? glyph::kNatural
-                   : sign == kDoubleSharp ? glyph::kDoubleSharp : glyph::kDoubleFlat;
+        int code = sign == kSharp         ? glyph::kSharp
+                   : sign == kFlat        ? glyph::kFlat
+                   : sign == kNatural     ? glyph::kNatural
+                   : sign == kDoubleSharp ? glyph::kDoubleSharp
+                                          : glyph::kDoubleFlat;
         EXPECT_EQ(code, c.code) << "pitch " << c.pitch;
         auto drawn = Glyphs(code);
         ASSERT_EQ(drawn.size(), 1u) << "pitch " << c.pitch;
@@ -385,7 +390,8 @@ TEST_F(DrawTest, MeterAndKeyChangesAreMarkedAtTheirMeasures) {
     source.AddMeasure({}, MakeConductorMeasure(3, 4, 10));
     ASSERT_TRUE(source.Build(0, 3, score));
     for (int i = 0; i < 3; ++i) {
-        score.ScoreMeasureAt(i)->Display.Left = static_cast<std::int16_t>(kMeasureLeft + i * kMeasureWidth);
+        score.ScoreMeasureAt(i)->Display.Left =
+            static_cast<std::int16_t>(kMeasureLeft + i * kMeasureWidth);
         score.ScoreMeasureAt(i)->Display.Width = kMeasureWidth;
     }
     view.Right = kMeasureLeft + 3 * kMeasureWidth;
@@ -440,7 +446,8 @@ TEST_F(DrawTest, ArbitraryItemFieldsDrawWithoutFault) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<std::uint8_t>(seed >> 24);
     };
-    const std::uint8_t kinds[] = {kItemTie, kItemBeam, kItemRest, kItemNote, kItemImportedNote, 0x00, 0xF0};
+    const std::uint8_t kinds[] = {kItemTie,          kItemBeam, kItemRest, kItemNote,
+                                  kItemImportedNote, 0x00,      0xF0};
     for (int round = 0; round < 200; ++round) {
         std::vector<ScoreItem> items(8);
         for (ScoreItem& it : items) {
@@ -474,7 +481,8 @@ TEST_F(DrawTest, ArbitraryItemFieldsDrawWithoutFault) {
         QImage image(800, 400, QImage::Format_RGB32);
         QPainter qp(&image);
         NotationPainter painter(&qp, view.Size, (round & 1) != 0);
-        for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items) DrawItem(painter, view, score, 0, kUpperStaff, it);
+        for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items)
+            DrawItem(painter, view, score, 0, kUpperStaff, it);
     }
     SUCCEED();
 }
@@ -486,7 +494,8 @@ TEST_F(DrawTest, SizesScaleTheStaffAndTheGlyphHeight) {
         auto notes = Glyphs(113);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0].Height, size.FontHeight);
-        EXPECT_EQ(StaffBottomLine(view, kUpperStaff) - StaffTopLine(view, kUpperStaff), 4 * size.StaffSpace);
+        EXPECT_EQ(StaffBottomLine(view, kUpperStaff) - StaffTopLine(view, kUpperStaff),
+                  4 * size.StaffSpace);
         EXPECT_EQ(notes[0].Y, StaffTopLine(view, kUpperStaff) + 3 * size.StaffSpace);
     }
 }

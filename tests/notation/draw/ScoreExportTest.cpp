@@ -1,5 +1,12 @@
 // Score export to real PDF, SVG and PNG files, checked with the poppler tools and an XML reader.
 // The files are kept under the build tree (test-output/notation_draw) to be looked at.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -7,20 +14,12 @@
 #include <sstream>
 #include <string>
 
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
-#include <QXmlStreamReader>
-
-#include <gtest/gtest.h>
-
+#include "notation/draw/ExportFixture.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/PageLayout.h"
 #include "notation/draw/ScoreExport.h"
 #include "notation/draw/ScoreExportCommand.h"
 #include "notation/draw/ScoreSource.h"
-#include "notation/draw/ExportFixture.h"
 
 namespace velmora {
 namespace {
@@ -37,7 +36,6 @@ int PageCount(const std::string& info) {
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
 
-
 // The share of pixels of an image that are not white.
 double InkShare(const QImage& image) {
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -46,7 +44,9 @@ double InkShare(const QImage& image) {
         const uchar* row = grey.constScanLine(y);
         for (int x = 0; x < grey.width(); ++x) ink += row[x] < 128 ? 1 : 0;
     }
-    return grey.isNull() ? 0.0 : static_cast<double>(ink) / (static_cast<double>(grey.width()) * grey.height());
+    return grey.isNull()
+               ? 0.0
+               : static_cast<double>(ink) / (static_cast<double>(grey.width()) * grey.height());
 }
 
 // A small song with what a score shows: a scale with accidentals, beamed eighths and sixteenths,
@@ -57,10 +57,27 @@ MeasureListSource ShowcaseSong(const std::string& trackName, int measures = 6,
     song.SplitPoint = 55;
     const std::vector<std::vector<Note>> bars = {
         {{0, 60, 240}, {240, 62, 240}, {480, 64, 240}, {720, 66, 240}, {0, 48, 960}},
-        {{0, 67, 120}, {120, 69, 120}, {240, 71, 120}, {360, 72, 120}, {480, 74, 60}, {540, 72, 60},
-         {600, 71, 60}, {660, 69, 60}, {720, 67, 240}, {0, 43, 480}, {480, 47, 480}},
-        {{0, 64, 240}, {0, 65, 240}, {0, 69, 240}, {240, 71, 360}, {240, 74, 360}, {600, 72, 120},
-         {720, 76, 80}, {800, 77, 80}, {880, 79, 80}, {0, 36, 960}},
+        {{0, 67, 120},
+         {120, 69, 120},
+         {240, 71, 120},
+         {360, 72, 120},
+         {480, 74, 60},
+         {540, 72, 60},
+         {600, 71, 60},
+         {660, 69, 60},
+         {720, 67, 240},
+         {0, 43, 480},
+         {480, 47, 480}},
+        {{0, 64, 240},
+         {0, 65, 240},
+         {0, 69, 240},
+         {240, 71, 360},
+         {240, 74, 360},
+         {600, 72, 120},
+         {720, 76, 80},
+         {800, 77, 80},
+         {880, 79, 80},
+         {0, 36, 960}},
         {{0, 72, 960, kContinuesToNext}, {0, 52, 480}, {480, 50, 480}},
         {{0, 72, 480, kContinuedFromPrevious}, {480, 70, 240}, {720, 61, 240}, {0, 41, 960}},
         {{0, 60, 960}, {0, 64, 960}, {0, 67, 960}, {0, 36, 960}},
@@ -91,9 +108,11 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
     int status = 0;
     std::string info = RunTool("pdfinfo " + Quoted(options.OutputPath), status);
     ASSERT_EQ(status, 0) << info;
-    // 6 measures print as measures 1-9 (to one past the song, in whole systems): 3 systems, one page.
+    // 6 measures print as measures 1-9 (to one past the song, in whole systems): 3 systems, one
+    // page.
     EXPECT_EQ(PageCount(info), 1) << info;
-    EXPECT_NE(info.find("Velmora-Showcase "), std::string::npos) << info;  // the name cut before "("
+    EXPECT_NE(info.find("Velmora-Showcase "), std::string::npos)
+        << info;  // the name cut before "("
 
     std::string fonts = RunTool("pdffonts " + Quoted(options.OutputPath), status);
     ASSERT_EQ(status, 0) << fonts;
@@ -101,12 +120,15 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
     std::string line;
     bool musicEmbedded = false;
     while (std::getline(lines, line)) {
-        if (line.find("Bravura") != std::string::npos && line.find(" yes ") != std::string::npos) musicEmbedded = true;
+        if (line.find("Bravura") != std::string::npos && line.find(" yes ") != std::string::npos)
+            musicEmbedded = true;
     }
     EXPECT_TRUE(musicEmbedded) << fonts;
 
     fs::path png = ExportOutputDir() / "showcase-pdf";
-    std::string out = RunTool("pdftoppm -r 60 -png -singlefile " + Quoted(options.OutputPath) + " " + Quoted(png), status);
+    std::string out =
+        RunTool("pdftoppm -r 60 -png -singlefile " + Quoted(options.OutputPath) + " " + Quoted(png),
+                status);
     ASSERT_EQ(status, 0) << out;
     QImage page(QString::fromStdString(png.string() + ".png"));
     ASSERT_FALSE(page.isNull());
@@ -116,7 +138,8 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
 }
 
 TEST_F(ScoreExportTest, LongSongsGoOnToFurtherPages) {
-    MeasureListSource song = ShowcaseSong("Piano", 12);  // measures 1-15: 4 systems on page 1, 1 on page 2
+    MeasureListSource song =
+        ShowcaseSong("Piano", 12);  // measures 1-15: 4 systems on page 1, 1 on page 2
     ExportOptions options;
     options.OutputPath = (ExportOutputDir() / "twelve.pdf").string();
     std::string error;
@@ -193,7 +216,8 @@ TEST_F(ScoreExportTest, EverySizeExports) {
         options.Format = ExportFormat::Png;
         options.FontHeight = height;
         options.PngDotsPerInch = 100;
-        options.OutputPath = (ExportOutputDir() / ("size-" + std::to_string(height) + ".png")).string();
+        options.OutputPath =
+            (ExportOutputDir() / ("size-" + std::to_string(height) + ".png")).string();
         std::string error;
         ASSERT_TRUE(ExportScore(song, options, error)) << error;
         EXPECT_GT(InkShare(QImage(QString::fromStdString(options.OutputPath))), 0.005);
@@ -210,7 +234,8 @@ TEST_F(ScoreExportTest, BadRequestsFailWithAMessageAndLeaveNoFile) {
     } cases[] = {
         {"size", 18, 3, (ExportOutputDir() / "bad.pdf").string(), "16, 20, 24 or 36"},
         {"measures per system", 24, 5, (ExportOutputDir() / "bad.pdf").string(), "2, 3 or 4"},
-        {"missing folder", 24, 3, (ExportOutputDir() / "no-such-folder" / "x.pdf").string(), "cannot write"},
+        {"missing folder", 24, 3, (ExportOutputDir() / "no-such-folder" / "x.pdf").string(),
+         "cannot write"},
         {"no name", 24, 3, "", "no output"},
     };
     for (const Case& c : cases) {
@@ -246,7 +271,10 @@ TEST_F(ScoreExportTest, ASongWithoutMeasuresPrintsEmptyStaves) {
 TEST(ScoreExportNames, HeaderTextsAreCutAndCleaned) {
     EXPECT_EQ(HeaderText("", true), "(Track Name Not Specified)");
     EXPECT_EQ(HeaderText("", false), "");
-    EXPECT_EQ(HeaderText("a\tb\x7f" "c", false), "a b c");
+    EXPECT_EQ(HeaderText("a\tb\x7f"
+                         "c",
+                         false),
+              "a b c");
     EXPECT_EQ(HeaderText(std::string(40, 'x'), false), std::string(31, 'x'));
     EXPECT_EQ(HeaderText("Caf\xc3\xa9", false), "Caf\xc3\xa9");
     EXPECT_EQ(HeaderText("\xc9tude", true), "\xc3\x89tude");  // Latin-1 from a MIDI file
@@ -261,11 +289,23 @@ TEST(ScoreExportArguments, OutputAndSizeAreTakenTheRestKept) {
         const char* message;
     } cases[] = {
         {{"song.mid", "--track", "1", "--pdf", "out.pdf"}, true, ExportFormat::Pdf, 24, ""},
-        {{"song.mid", "--svg", "o.svg", "--size", "36", "--track", "2"}, true, ExportFormat::Svg, 36, ""},
+        {{"song.mid", "--svg", "o.svg", "--size", "36", "--track", "2"},
+         true,
+         ExportFormat::Svg,
+         36,
+         ""},
         {{"song.mid", "--png", "o.png", "--size", "16"}, true, ExportFormat::Png, 16, ""},
-        {{"song.mid", "--pdf", "a.pdf", "--svg", "b.svg"}, false, ExportFormat::Pdf, 24, "only one"},
+        {{"song.mid", "--pdf", "a.pdf", "--svg", "b.svg"},
+         false,
+         ExportFormat::Pdf,
+         24,
+         "only one"},
         {{"song.mid", "--pdf"}, false, ExportFormat::Pdf, 24, "needs a value"},
-        {{"song.mid", "--pdf", "a.pdf", "--size", "18"}, false, ExportFormat::Pdf, 24, "--size must be"},
+        {{"song.mid", "--pdf", "a.pdf", "--size", "18"},
+         false,
+         ExportFormat::Pdf,
+         24,
+         "--size must be"},
         {{"song.mid", "--track", "1"}, false, ExportFormat::Pdf, 24, "no output"},
     };
     for (const Case& c : cases) {
@@ -275,7 +315,8 @@ TEST(ScoreExportArguments, OutputAndSizeAreTakenTheRestKept) {
         ExportOptions options;
         std::vector<std::string> rest;
         std::string error;
-        bool ok = TakeExportArguments(static_cast<int>(argv.size()), argv.data(), options, rest, error);
+        bool ok =
+            TakeExportArguments(static_cast<int>(argv.size()), argv.data(), options, rest, error);
         EXPECT_EQ(ok, c.ok) << error;
         if (ok) {
             EXPECT_EQ(options.Format, c.format);

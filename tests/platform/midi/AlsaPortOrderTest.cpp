@@ -14,10 +14,12 @@ std::vector<std::string> Names(const std::vector<AlsaPortInfo>& ports) {
 
 TEST(AlsaPortOrder, ByNameWhateverTheClientNumbers) {
     // The same devices after a replug come back under other client numbers.
-    std::vector<AlsaPortInfo> first = {
-        {"USB Keys:USB Keys MIDI 1", {24, 0}}, {"Midi Through:Midi Through Port-0", {14, 0}}, {"Drum Box:Out", {20, 0}}};
-    std::vector<AlsaPortInfo> later = {
-        {"Drum Box:Out", {28, 0}}, {"USB Keys:USB Keys MIDI 1", {20, 0}}, {"Midi Through:Midi Through Port-0", {14, 0}}};
+    std::vector<AlsaPortInfo> first = {{"USB Keys:USB Keys MIDI 1", {24, 0}},
+                                       {"Midi Through:Midi Through Port-0", {14, 0}},
+                                       {"Drum Box:Out", {20, 0}}};
+    std::vector<AlsaPortInfo> later = {{"Drum Box:Out", {28, 0}},
+                                       {"USB Keys:USB Keys MIDI 1", {20, 0}},
+                                       {"Midi Through:Midi Through Port-0", {14, 0}}};
     OrderPorts(first);
     OrderPorts(later);
     const std::vector<std::string> expected = {"Drum Box:Out", "Midi Through:Midi Through Port-0",
@@ -32,8 +34,10 @@ TEST(AlsaPortOrder, IdenticalDevicesGetNumberedUniqueNames) {
         std::vector<std::string> names;
     } cases[] = {
         {{{"Synth:In", {30, 0}}, {"Synth:In", {24, 0}}}, {"Synth:In", "Synth:In #2"}},
-        {{{"Synth:In", {30, 0}}, {"Synth:In", {24, 0}}, {"Synth:In", {28, 0}}}, {"Synth:In", "Synth:In #2", "Synth:In #3"}},
-        // A device really named like a numbered copy keeps its name; the copy takes the next number.
+        {{{"Synth:In", {30, 0}}, {"Synth:In", {24, 0}}, {"Synth:In", {28, 0}}},
+         {"Synth:In", "Synth:In #2", "Synth:In #3"}},
+        // A device really named like a numbered copy keeps its name; the copy takes the next
+        // number.
         {{{"X:Y", {20, 0}}, {"X:Y", {21, 0}}, {"X:Y #2", {22, 0}}}, {"X:Y", "X:Y #3", "X:Y #2"}},
         {{}, {}},
     };

@@ -1,9 +1,8 @@
-#include "platform/midi/CaptureOutput.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/midi/CaptureOutput.h"
 #include "platform/midi/TestFolder.h"
 
 namespace velmora::midi {
@@ -22,7 +21,8 @@ TEST(CaptureLine, FormatsDueSentPortAndUpperCaseHex) {
         {{1500, 1732, MidiPort::B, {0xC5, 0x0A}}, "1500\t1732\tB\tC5 0A"},
         {{250000, 250001, MidiPort::A, {0xF8}}, "250000\t250001\tA\tF8"},
         {{7, 5, MidiPort::A, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}, "7\t5\tA\tF0 7E 7F 09 01 F7"},
-        {{123456789012, 123456789999, MidiPort::B, {0xEF, 0x7F, 0x7F}}, "123456789012\t123456789999\tB\tEF 7F 7F"},
+        {{123456789012, 123456789999, MidiPort::B, {0xEF, 0x7F, 0x7F}},
+         "123456789012\t123456789999\tB\tEF 7F 7F"},
     };
     for (const LineCase& c : cases) EXPECT_EQ(FormatCaptureLine(c.message), c.line);
 }
@@ -34,7 +34,9 @@ protected:
         ASSERT_TRUE(capture.Open(MidiPort::A));
         ASSERT_TRUE(capture.Open(MidiPort::B));
     }
-    bool Short(MidiPort port, Bytes bytes, std::int64_t due) { return capture.SendShort(port, bytes, due); }
+    bool Short(MidiPort port, Bytes bytes, std::int64_t due) {
+        return capture.SendShort(port, bytes, due);
+    }
 
     CaptureOutput capture;
     std::int64_t now = 0;
@@ -70,7 +72,8 @@ TEST_F(CaptureOutputTest, RefusesWhatIsNotOneWholeMessage) {
         {{0x90, 0x3C, 0x64}, true},         // short message through the long path
     };
     for (const auto& c : cases) {
-        const bool sent = c.isLong ? capture.SendLong(MidiPort::A, c.bytes, 0) : capture.SendShort(MidiPort::A, c.bytes, 0);
+        const bool sent = c.isLong ? capture.SendLong(MidiPort::A, c.bytes, 0)
+                                   : capture.SendShort(MidiPort::A, c.bytes, 0);
         EXPECT_FALSE(sent) << ::testing::PrintToString(c.bytes);
     }
     EXPECT_EQ(capture.Count(), 0u);

@@ -1,9 +1,8 @@
-#include "platform/midi/MidiDeviceList.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "platform/midi/CaptureOutput.h"
+#include "platform/midi/MidiDeviceList.h"
 #include "platform/midi/ScriptedInput.h"
 
 namespace velmora::midi {
@@ -70,7 +69,8 @@ TEST(MidiDeviceList, AddedDevicesFollowAndAreFoundByName) {
 TEST(MidiDeviceList, StoredIndicesOutsideTheListAreNoDevice) {
     MidiDeviceList devices(WithoutAlsa());
     devices.AddInput(std::make_unique<ScriptedInput>());
-    for (int index : {kNoMidiDevice, 1, 254, -1, 1000}) EXPECT_EQ(devices.Output(index), nullptr) << index;
+    for (int index : {kNoMidiDevice, 1, 254, -1, 1000})
+        EXPECT_EQ(devices.Output(index), nullptr) << index;
     for (int index : {kNoMidiDevice, 1, -1}) EXPECT_EQ(devices.Input(index), nullptr) << index;
     EXPECT_NE(devices.Input(0), nullptr);
 }
@@ -78,7 +78,8 @@ TEST(MidiDeviceList, StoredIndicesOutsideTheListAreNoDevice) {
 TEST(MidiDeviceList, HoldsNoMoreDevicesThanAByteCanIndex) {
     MidiDeviceList devices(WithoutAlsa());
     int last = 0;
-    while (last >= 0 && devices.OutputCount() < 300) last = devices.AddOutput(std::make_unique<CaptureOutput>());
+    while (last >= 0 && devices.OutputCount() < 300)
+        last = devices.AddOutput(std::make_unique<CaptureOutput>());
     EXPECT_EQ(devices.OutputCount(), kMaxMidiDevices);
     EXPECT_EQ(devices.Output(kNoMidiDevice), nullptr);
 }

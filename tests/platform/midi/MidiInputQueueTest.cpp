@@ -1,9 +1,8 @@
-#include "platform/midi/MidiInputQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/midi/MidiInputQueue.h"
 #include "platform/midi/ScriptedInput.h"
 
 namespace velmora::midi {
@@ -19,16 +18,19 @@ struct Message {
 
 std::vector<Message> DrainAll(MidiInputQueue& queue) {
     std::vector<Message> out;
-    queue.Drain([&](std::int64_t t, std::span<const std::uint8_t> b) { out.push_back({t, Bytes(b.begin(), b.end())}); });
+    queue.Drain([&](std::int64_t t, std::span<const std::uint8_t> b) {
+        out.push_back({t, Bytes(b.begin(), b.end())});
+    });
     return out;
 }
 
 TEST(MidiInputQueue, HandsOverMessagesInOrderAcrossTheRingsEnd) {
     MidiInputQueue queue(64);  // small, so records wrap around the end again and again
     for (int round = 0; round < 50; ++round) {
-        const std::vector<Message> sent = {{round * 10, {0x90, static_cast<std::uint8_t>(round), 100}},
-                                           {round * 10 + 1, {0xC3, 7}},
-                                           {round * 10 + 2, {0xF0, 0x7D, static_cast<std::uint8_t>(round), 0xF7}}};
+        const std::vector<Message> sent = {
+            {round * 10, {0x90, static_cast<std::uint8_t>(round), 100}},
+            {round * 10 + 1, {0xC3, 7}},
+            {round * 10 + 2, {0xF0, 0x7D, static_cast<std::uint8_t>(round), 0xF7}}};
         for (const Message& m : sent) ASSERT_TRUE(queue.Push(m.micros, m.bytes)) << round;
         ASSERT_EQ(DrainAll(queue), sent) << round;
         EXPECT_TRUE(queue.Empty());

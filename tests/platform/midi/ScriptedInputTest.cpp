@@ -1,8 +1,8 @@
-#include "platform/midi/ScriptedInput.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/midi/ScriptedInput.h"
 
 namespace velmora::midi {
 namespace {
@@ -38,8 +38,10 @@ TEST_F(ScriptedInputTest, DeliversByTimeKeepingTheOrderOfEqualTimes) {
     EXPECT_EQ(input.DeliverUntil(1000), 2);
     EXPECT_EQ(input.DeliverUntil(2500), 1);
     EXPECT_EQ(input.DeliverAll(), 1);
-    const std::vector<Received> expected = {
-        {1000, {0x90, 60, 100}}, {1000, {0x91, 64, 90}}, {2000, {0x80, 60, 0}}, {3000, {0xF0, 0x7D, 0x01, 0xF7}}};
+    const std::vector<Received> expected = {{1000, {0x90, 60, 100}},
+                                            {1000, {0x91, 64, 90}},
+                                            {2000, {0x80, 60, 0}},
+                                            {3000, {0xF0, 0x7D, 0x01, 0xF7}}};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(input.Pending(), 0u);
 }

@@ -1,7 +1,6 @@
-#include "platform/midi/SoundFontSearch.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/midi/SoundFontSearch.h"
 #include "platform/midi/TestFolder.h"
 
 namespace velmora::midi {
@@ -27,7 +26,8 @@ TEST(SoundFontSearch, TriesTheChoiceThenTheGeneralMidiSetsThenTheRestByName) {
         for (const char* name : c.present) scratch::WriteAll(folder.File(name), "x");
         const std::string chosen = c.chosen.empty() ? "" : folder.File(c.chosen);
         std::string error;
-        EXPECT_EQ(FindSoundFont(chosen, &error, folder.Path().string()), folder.File(c.found)) << c.found;
+        EXPECT_EQ(FindSoundFont(chosen, &error, folder.Path().string()), folder.File(c.found))
+            << c.found;
     }
 }
 

@@ -1,6 +1,4 @@
 // The built-in synthesizer with the real General MIDI SoundFont the set-up script installs.
-#include "platform/midi/Synthesizer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +7,9 @@
 
 #include "platform/midi/OfflineSynthOutput.h"
 #include "platform/midi/SynthOutput.h"
-#include "platform/midi/WavWriter.h"
+#include "platform/midi/Synthesizer.h"
 #include "platform/midi/TestFolder.h"
+#include "platform/midi/WavWriter.h"
 
 namespace velmora::midi {
 namespace {
@@ -78,7 +77,8 @@ TEST_F(SynthesizerTest, AllNotesOffLetsTheSoundDieAway) {
     Send(MidiPort::A, {0xB9, 123, 0});
     // Release and reverb tail: quiet well within three seconds, and no voice left.
     bool silent = false;
-    for (int block = 0; block < 30 && !silent; ++block) silent = Peak(Render(kRate / 10)) < kSilence;
+    for (int block = 0; block < 30 && !silent; ++block)
+        silent = Peak(Render(kRate / 10)) < kSilence;
     EXPECT_TRUE(silent);
     EXPECT_LT(Peak(Render(kRate / 10)), kSilence);
     // The voices end too (the drum sample plays out without a note-off).
@@ -121,7 +121,8 @@ TEST_F(SynthesizerTest, RendersSixteenBitSamples) {
 
 TEST_F(SynthesizerTest, RefusesBytesThatAreNotOneMessage) {
     const Bytes bad[] = {{}, {0x40}, {0x90, 60}, {0xC0, 1, 2}, {0x90, 0x80, 1}, {0xF0, 0x7E}};
-    for (const Bytes& bytes : bad) EXPECT_FALSE(synth->Send(MidiPort::A, bytes)) << ::testing::PrintToString(bytes);
+    for (const Bytes& bytes : bad)
+        EXPECT_FALSE(synth->Send(MidiPort::A, bytes)) << ::testing::PrintToString(bytes);
     // System bytes are accepted and ignored; a GM reset sysex is understood.
     EXPECT_TRUE(synth->Send(MidiPort::A, Bytes{0xF8}));
     EXPECT_TRUE(synth->Send(MidiPort::A, Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
@@ -183,7 +184,8 @@ TEST(SynthOutput, WithoutAnySoundFontOpenFailsWithTheReason) {
     SynthOutput synth(SynthOutputOptions{"", false, empty.Path().string()});
     EXPECT_FALSE(synth.Open(MidiPort::A));
     EXPECT_FALSE(synth.IsOpen(MidiPort::A));
-    EXPECT_NE(synth.LastError().find("no General MIDI SoundFont found"), std::string::npos) << synth.LastError();
+    EXPECT_NE(synth.LastError().find("no General MIDI SoundFont found"), std::string::npos)
+        << synth.LastError();
     const Bytes noteOn = {0x90, 60, 100};
     EXPECT_FALSE(synth.SendShort(MidiPort::A, noteOn, 0));
 }
@@ -223,7 +225,8 @@ TEST(OfflineSynthOutput, RendersASongToAWavFile) {
     // The note starts a quarter of a second in, to within the synthesizer's block.
     EXPECT_GE(firstSound, kRate / 4);
     EXPECT_LT(firstSound, kRate / 4 + 256);
-    EXPECT_EQ(scratch::ReadAll(folder.File("song.wav")).size(), kWavHeaderBytes + 4u * out.Synth().FramesRendered());
+    EXPECT_EQ(scratch::ReadAll(folder.File("song.wav")).size(),
+              kWavHeaderBytes + 4u * out.Synth().FramesRendered());
 }
 
 TEST(OfflineSynthOutput, WithoutASynthesizerOpenFails) {

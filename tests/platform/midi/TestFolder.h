@@ -1,11 +1,11 @@
 #pragma once
 // A fresh folder under the build tree for a test's files, removed afterwards.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <unistd.h>
 
 namespace velmora::midi::scratch {
 

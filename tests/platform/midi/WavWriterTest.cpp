@@ -1,11 +1,10 @@
-#include "platform/midi/WavWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "platform/midi/TestFolder.h"
+#include "platform/midi/WavWriter.h"
 
 namespace velmora::midi {
 namespace {
@@ -18,7 +17,8 @@ std::uint32_t U32(const std::string& s, std::size_t at) {
 }
 
 std::uint16_t U16(const std::string& s, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) |
+                                      static_cast<std::uint8_t>(s[at + 1]) << 8);
 }
 
 TEST(WavWriter, HeaderStatesSixteenBitStereoAndTheLengths) {
@@ -29,7 +29,8 @@ TEST(WavWriter, HeaderStatesSixteenBitStereoAndTheLengths) {
     scratch::TestFolder folder("wav-header");
     for (const auto& c : cases) {
         std::vector<std::int16_t> samples(static_cast<std::size_t>(2 * c.frames));
-        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 37 - 500);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<std::int16_t>(i * 37 - 500);
         const std::string path = folder.File("out.wav");
         std::string error;
         ASSERT_TRUE(WriteWav(path, samples, c.sampleRate, &error)) << error;
@@ -49,7 +50,8 @@ TEST(WavWriter, HeaderStatesSixteenBitStereoAndTheLengths) {
         EXPECT_EQ(f.substr(36, 4), "data");
         EXPECT_EQ(U32(f, 40), dataBytes);
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            ASSERT_EQ(static_cast<std::int16_t>(U16(f, kWavHeaderBytes + 2 * i)), samples[i]) << "sample " << i;
+            ASSERT_EQ(static_cast<std::int16_t>(U16(f, kWavHeaderBytes + 2 * i)), samples[i])
+                << "sample " << i;
         }
     }
     EXPECT_EQ(folder.Count(), 1);

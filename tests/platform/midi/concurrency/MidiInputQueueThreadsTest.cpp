@@ -1,10 +1,10 @@
 // The input queue between a device's reader thread and the engine's thread.
-#include "platform/midi/MidiInputQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include "platform/midi/MidiInputQueue.h"
 
 namespace velmora::midi {
 namespace {
@@ -14,7 +14,8 @@ TEST(MidiInputQueueThreads, EveryMessageArrivesOnceAndInOrder) {
     MidiInputQueue queue(256);  // small, so the producer often finds it full and waits
     std::thread producer([&] {
         for (int i = 0; i < kMessages; ++i) {
-            const std::uint8_t bytes[3] = {0x90, static_cast<std::uint8_t>(i & 0x7F), static_cast<std::uint8_t>((i >> 7) & 0x7F)};
+            const std::uint8_t bytes[3] = {0x90, static_cast<std::uint8_t>(i & 0x7F),
+                                           static_cast<std::uint8_t>((i >> 7) & 0x7F)};
             while (!queue.Push(i, bytes)) std::this_thread::yield();
         }
     });
