@@ -65,13 +65,17 @@ TEST(MeasureBuilderConcurrencyTest, EngineReadsTracksWhileTheyAreBuilt) {
     GetTransportState().Mode.store(kModePlaying);
 
     std::atomic<bool> stop{false};
+    std::atomic<bool> readOnce{false};
     Reading reading;
     std::thread engine([&] {
         while (!stop.load()) {
             for (int t : kTracks) ReadTrack(t, reading);
+            readOnce.store(true);
             std::this_thread::yield();
         }
     });
+    // On a loaded machine the engine thread may not run before the builds end; let it start first.
+    while (!readOnce.load()) std::this_thread::yield();
 
     std::mt19937 random(3);
     for (int round = 0; round < 24; ++round) {

@@ -73,6 +73,7 @@ TEST(SongEditConcurrencyTest, EngineWalksListsWhileTheProgramEdits) {
     GetTransportState().Mode.store(kModePlaying);
 
     std::atomic<bool> stop{false};
+    std::atomic<bool> walkedOnce{false};
     WalkResult result;
     std::thread engine([&] {
         while (!stop.load()) {
@@ -83,9 +84,12 @@ TEST(SongEditConcurrencyTest, EngineWalksListsWhileTheProgramEdits) {
                     if (!WalkList(list, result) || TrackEditCount(list) == edits) break;
                 }
             }
+            walkedOnce.store(true);
             std::this_thread::yield();
         }
     });
+    // On a loaded machine the engine thread may not run before the edits end; let it start first.
+    while (!walkedOnce.load()) std::this_thread::yield();
 
     std::mt19937 random(7);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
