@@ -24,35 +24,20 @@ namespace {
 constexpr int kTextKeep = 95;  // bytes of a text kept, with room for the terminating zero
 
 // Song clocks from ticks at the file's division, carrying the remainders so that no clock is
-// lost between events (ticks 1 + 1 at 96 per quarter make clock 5, not 4), and scaled by the
-// time factor a time signature's 32nd-note count sets.
-struct TimeFactor {
-    int Num = 1;
-    int Den = 1;
-};
-
+// lost between events (ticks 1 + 1 at 96 per quarter make clock 5, not 4). A time signature's
+// count of 32nd notes per quarter is notation only: delta times are ticks of the division.
 class TickClock {
 public:
     explicit TickClock(int division) : division_(division) {}
     std::int64_t Advance(std::uint32_t delta) {
         std::int64_t t = static_cast<std::int64_t>(delta) * kClocksPerQuarter + remainder_;
-        std::int64_t clocks = t / division_;
         remainder_ = t % division_;
-        std::int64_t scaled = clocks * factorNum_ + factorRemainder_;
-        factorRemainder_ = scaled % factorDen_;
-        return scaled / factorDen_;
-    }
-    void SetFactor(int num, int den) {
-        factorNum_ = num;
-        factorDen_ = den;
-        factorRemainder_ = 0;
+        return t / division_;
     }
 
 private:
     int division_;
     std::int64_t remainder_ = 0;
-    int factorNum_ = 1, factorDen_ = 1;
-    std::int64_t factorRemainder_ = 0;
 };
 
 void CopyText(char* field, std::size_t size, std::span<const std::uint8_t> text) {
@@ -70,45 +55,67 @@ bool HasChannelEvents(std::span<const std::uint8_t> chunk) {
     return false;
 }
 
+// What a pass over a track chunk takes from it. The first chunk of a file gives the conductor
+// (tempo, meter, key, its texts); when it also carries notes, a second pass builds them once
+// the whole conductor is known, so that they land in measures of their meter.
+enum class ChunkRole {
+    Conductor,
+    Data,
+};
+
+bool IsNoteOff(const MidiEvent& e) {
+    const std::uint8_t kind = e.Status & 0xF0;
+    return kind == 0x80 || (kind == 0x90 && e.Data2 == 0);
+}
+
 class TrackReader {
 public:
-    TrackReader(const MidiFileImage& image, int chunkIndex, int record, MidiReadReport& report,
+    TrackReader(const MidiFileImage& image, int chunkIndex, ChunkRole role, int record,
+                bool conductorChunkHasData, MidiReadReport& report,
                 std::vector<MarkerRecord>& markers)
         : image_(image),
           chunk_(chunkIndex),
+          role_(role),
           record_(record),
+          sharedChunk_(conductorChunkHasData && chunkIndex == 0),
           report_(report),
           markers_(markers),
           clock_(image.Division) {}
 
-    // False when memory ran out; the song keeps what was read.
-    // factor: the file's time factor (8 / thirty-seconds per quarter), which a time signature
-    // of the first track chunk's first measure sets and every later chunk uses.
-    MidiReadResult Read(TimeFactor& factor);
+    MidiReadResult Read();
 
 private:
-    bool GivesConductor() const { return chunk_ == 0; }
-    bool IsDataTrack() const { return record_ >= 0; }
-    bool MoveBy(std::int64_t clocks);
+    bool GivesConductor() const { return role_ == ChunkRole::Conductor; }
+    bool IsDataTrack() const { return role_ == ChunkRole::Data; }
+    void MoveBy(std::int64_t clocks);
     bool MakeMeasuresToTheEnd();
     void Meta(const MidiEvent& e);
+    void Text(const MidiEvent& e);
     MidiReadResult Channel(const MidiEvent& e);
+    // The last measure something of the event lands in: a note-off on a bar line ends its note
+    // in the measure before and makes no measure of its own.
+    int MeasureOfEvent(const MidiEvent& e) const {
+        return IsNoteOff(e) && position_ == 0 && measure_ > 0 ? measure_ - 1 : measure_;
+    }
 
     const MidiFileImage& image_;
     int chunk_;
-    int record_;  // the track filled, or -1 for a conductor chunk
+    ChunkRole role_;
+    int record_;        // the track filled by a data pass
+    bool sharedChunk_;  // the conductor's chunk, which also carries a track's data
     MidiReadReport& report_;
     std::vector<MarkerRecord>& markers_;
     TickClock clock_;
     // The track starts before measure 0 with the position at the template's length, so the
     // first event creates measure 0.
-    TimeFactor* factor_ = nullptr;
     int measure_ = -1;
+    int needed_ = -1;                // the last measure the track must have
     int length_ = 0;                 // ClocksPerMeasure of measure_, 0 when it must be looked up
     MeasureBlock* meter_ = nullptr;  // the conductor block whose length length_ is
     std::int64_t position_ = 0;
     std::int64_t running_ = 0;
     int tempo_ = 120;
+    bool named_ = false;
     bool sawNoteOn_ = false;
     bool programTaken_ = false, volumeTaken_ = false;
     int program_ = -1, volume_ = -1, channel_ = -1;
@@ -119,7 +126,7 @@ private:
     std::unique_ptr<SongConductor> conductor_;
 };
 
-bool TrackReader::MoveBy(std::int64_t clocks) {
+void TrackReader::MoveBy(std::int64_t clocks) {
     running_ += clocks;
     position_ += clocks;
     // The length of the current measure is looked up once per measure, not once per event,
@@ -133,7 +140,7 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
         ++measure_;
         if (measure_ >= kMaxMeasures) {
             tooLong_ = true;
-            return true;
+            return;
         }
         // Measures are made where something lands in them (the measure builder's events, a
         // tempo, meter or key) and, at the track's end, up to its last event; until then a
@@ -144,26 +151,49 @@ bool TrackReader::MoveBy(std::int64_t clocks) {
         }  // past the conductor's end the last measure's length goes on
         length_ = std::max<int>(1, ConductorData(meter_)->ClocksPerMeasure);
     }
-    return true;
 }
 
-// A track whose conductor is complete gets all its measures in one step before its events are
-// built into them, so that no measure is looked for from the list's head one by one.
+// A data track gets all its measures in one step before its events are built into them, so
+// that no measure is looked for from the list's head one by one. The conductor is complete by
+// then.
 bool TrackReader::MakeMeasuresToTheEnd() {
     TickClock clock = clock_;
-    std::int64_t end = 0;
+    std::int64_t at = 0, end = -1;
     MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
     MidiEvent e;
-    bool any = false;
     while (events.Next(e)) {
-        end += clock.Advance(e.Delta);
-        any = true;
+        at += clock.Advance(e.Delta);
+        // A note-off ends its note on the clock before it.
+        end = std::max(end, IsNoteOff(e) && at > 0 ? at - 1 : at);
     }
-    if (!any) return true;
+    if (end < 0) return true;
     SongConductor conductor(Conductor());
     ConductorCursor cursor(conductor);
     cursor.AdvanceTo(end);
     return EnsureMeasure(record_, std::min(cursor.Measure(), kMaxMeasures - 1));
+}
+
+void TrackReader::Text(const MidiEvent& e) {
+    // The track-name event names a data track; every other text, and a marker event, is a
+    // marker. A chunk read twice gives its texts in the conductor's pass.
+    const bool name = e.MetaType == 0x03 && running_ == 0 && !named_;
+    if (IsDataTrack()) {
+        if (name) {
+            named_ = true;
+            CopyText(GetTrackTable()[record_].Name, sizeof(TrackRecord::Name), e.Payload);
+            return;
+        }
+        if (sharedChunk_) return;
+    } else if (sharedChunk_ && name) {
+        named_ = true;
+        return;
+    }
+    if (markers_.size() >= static_cast<std::size_t>(kMaxMarkers) || measure_ < 0) return;
+    MarkerRecord mk{};
+    mk.Measure = static_cast<std::uint16_t>(measure_);
+    mk.Clock = static_cast<std::uint16_t>(position_);
+    CopyText(mk.Text, kTextKeep + 1, e.Payload);
+    markers_.push_back(mk);
 }
 
 void TrackReader::Meta(const MidiEvent& e) {
@@ -188,7 +218,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             return;
         }
         case 0x58: {  // time signature
-            if (e.Payload.size() < 4 || measure_ < 0) return;
+            if (!GivesConductor() || e.Payload.size() < 4 || measure_ < 0) return;
             int numerator = std::clamp<int>(e.Payload[0], 1, 16);
             int power = std::min<int>(e.Payload[1], 6);
             int denominator = 1 << power;
@@ -198,12 +228,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             if (click <= 0 || click > length) click = length;
             if (length % click != 0) click = length / numerator;
             if (click <= 0) click = length;
-            if (GivesConductor() && measure_ == 0 && e.Payload[3] != 0 && e.Payload[3] != 8) {
-                clock_.SetFactor(8, e.Payload[3]);
-                factor_->Num = 8;
-                factor_->Den = e.Payload[3];
-            }
-            if (!GivesConductor() || !EnsureMeasure(kConductorList, measure_)) return;
+            if (!EnsureMeasure(kConductorList, measure_)) return;
             ConductorMeasure* c = ConductorData(ConductorMeasureAt(measure_));
             c->MeterTop = static_cast<std::uint8_t>(numerator);
             c->MeterBottom = static_cast<std::uint8_t>(denominator);
@@ -215,19 +240,9 @@ void TrackReader::Meta(const MidiEvent& e) {
         }
         case 0x01:
         case 0x03:
-        case 0x06: {
-            if (IsDataTrack() && running_ == 0 && e.MetaType != 0x06) {
-                CopyText(GetTrackTable()[record_].Name, sizeof(TrackRecord::Name), e.Payload);
-                return;
-            }
-            if (markers_.size() >= static_cast<std::size_t>(kMaxMarkers) || measure_ < 0) return;
-            MarkerRecord mk{};
-            mk.Measure = static_cast<std::uint16_t>(measure_);
-            mk.Clock = static_cast<std::uint16_t>(position_);
-            CopyText(mk.Text, kTextKeep + 1, e.Payload);
-            markers_.push_back(mk);
+        case 0x06:
+            Text(e);
             return;
-        }
         default:
             return;
     }
@@ -271,9 +286,7 @@ MidiReadResult TrackReader::Channel(const MidiEvent& e) {
     return MidiReadResult::NoMemory;
 }
 
-MidiReadResult TrackReader::Read(TimeFactor& factor) {
-    factor_ = &factor;
-    clock_.SetFactor(factor.Num, factor.Den);
+MidiReadResult TrackReader::Read() {
     position_ = std::max<int>(1, Conductor().TemplateData.ClocksPerMeasure);
     if (IsDataTrack()) {
         conductor_ = std::make_unique<SongConductor>(Conductor());
@@ -284,30 +297,27 @@ MidiReadResult TrackReader::Read(TimeFactor& factor) {
         target.EnsureMeasure = [track](int n) { return EnsureMeasure(track, n); };
         builder_ = std::make_unique<MeasureBuilder>(target);
         if (builder_->Status() != MeasureBuildStatus::Ok) return MidiReadResult::NoMemory;
+        if (!MakeMeasuresToTheEnd()) return MidiReadResult::NoMemory;
     }
     MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
     MidiEvent e;
     MidiReadResult result = MidiReadResult::Loaded;
-    if (IsDataTrack() && !GivesConductor() && !MakeMeasuresToTheEnd())
-        return MidiReadResult::NoMemory;
     while (events.Next(e)) {
-        if (!MoveBy(clock_.Advance(e.Delta))) {
-            result = MidiReadResult::NoMemory;
-            break;
-        }
+        MoveBy(clock_.Advance(e.Delta));
         if (tooLong_) {
             result = MidiReadResult::TooLong;
             break;
         }
         if (e.IsMeta()) {
             Meta(e);
+            if (IsDataTrack()) needed_ = std::max(needed_, measure_);
         } else if (e.IsChannel()) {
             result = Channel(e);
+            if (IsDataTrack()) needed_ = std::max(needed_, MeasureOfEvent(e));
             if (result != MidiReadResult::Loaded) break;
         }
     }
-    if (result == MidiReadResult::Loaded && measure_ >= 0 &&
-        !EnsureMeasure(IsDataTrack() ? record_ : kConductorList, measure_)) {
+    if (result == MidiReadResult::Loaded && needed_ >= 0 && !EnsureMeasure(record_, needed_)) {
         result = MidiReadResult::NoMemory;
     }
     if (builder_) {
@@ -355,24 +365,31 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     t.Tempo = 120;
 
     std::vector<MarkerRecord> markers;
-    TimeFactor factor;
     // A format-1 file whose first track carries notes or other channel data as well as the
     // tempo map: that data is not dropped but becomes track 1, and the further tracks follow.
+    // A format-0 file's one track is the conductor's and track 1 alike.
     bool firstTrackHasData =
-        image.Format == 1 && !image.Tracks.empty() && HasChannelEvents(image.Tracks[0]);
+        !image.Tracks.empty() && (image.Format == 0 || HasChannelEvents(image.Tracks[0]));
+    struct Pass {
+        int Chunk;
+        ChunkRole Role;
+        int Record;
+    };
+    std::vector<Pass> passes;
+    if (!image.Tracks.empty()) passes.push_back({0, ChunkRole::Conductor, -1});
     for (std::size_t i = 0; i < image.Tracks.size(); ++i) {
         int chunk = static_cast<int>(i);
-        int record;
-        if (image.Format == 1) {
-            record = firstTrackHasData ? chunk : (chunk == 0 ? -1 : chunk - 1);
-        } else {
-            // A format-0 file has one track; further tracks of a file that says format 0 all
-            // the same are kept as further tracks rather than dropped.
-            record = chunk;
-        }
+        // A format-0 file has one track; further tracks of a file that says format 0 all the
+        // same are kept as further tracks rather than dropped.
+        int record = firstTrackHasData ? chunk : chunk - 1;
+        if (record < 0) continue;
         if (record >= kTrackCount) break;
-        TrackReader reader(image, chunk, record, report, markers);
-        MidiReadResult r = reader.Read(factor);
+        passes.push_back({chunk, ChunkRole::Data, record});
+    }
+    for (const Pass& pass : passes) {
+        TrackReader reader(image, pass.Chunk, pass.Role, pass.Record, firstTrackHasData, report,
+                           markers);
+        MidiReadResult r = reader.Read();
         if (r != MidiReadResult::Loaded) {
             report.Result = r;
             break;

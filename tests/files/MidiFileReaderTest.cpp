@@ -140,6 +140,89 @@ TEST_F(MidiReaderTest, TimeSignatureSetsTheMeasureAndTextsBecomeMarkers) {
     EXPECT_EQ(markers[1].Kind, kMciMarker);
 }
 
+TEST_F(MidiReaderTest, ThirtySecondNotesPerQuarterDoNotScaleTimes) {
+    // Players read delta times in ticks of the division, whatever the time signature's fourth
+    // byte says.
+    for (std::uint8_t thirtySeconds : {4, 8, 12}) {
+        SetUp();
+        MidiTrackBytes t;
+        t.Event(0, {0xFF, 0x58, 0x04, 4, 2, 24, thirtySeconds})
+            .Event(0, {0x90, 60, 90})
+            .Event(480, {0x80, 60, 0})
+            .Event(0, {0x90, 62, 90})
+            .Event(480, {0x80, 62, 0})
+            .End();
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 480, {t})).Result, MidiReadResult::Loaded);
+        auto notes = ListSongNotes();
+        ASSERT_EQ(notes.size(), 2u);
+        EXPECT_EQ(notes[1].StartClock, 240) << int(thirtySeconds);
+        EXPECT_DOUBLE_EQ(notes[1].End, 1.0) << int(thirtySeconds);
+        EXPECT_EQ(GetTransportState().SongMeasureCount, 1) << int(thirtySeconds);
+    }
+}
+
+TEST_F(MidiReaderTest, NotesBesideTheMeterInTheFirstTrackLandInTheirMeasures) {
+    // A 2/4 or 6/8 meter and the notes in one track, of a format-0 and of a format-1 file: each
+    // note lies inside a measure of the meter, and no measure is added after the last note.
+    struct Case {
+        int format;
+        std::uint8_t top, power;
+        int measureClocks;
+    } cases[] = {{1, 2, 2, 480}, {0, 2, 2, 480}, {1, 6, 3, 720}, {0, 6, 3, 720}};
+    for (const Case& c : cases) {
+        SetUp();
+        MidiTrackBytes first;
+        first.Meta(0, 0x03, "Rag").Event(0, {0xFF, 0x58, 0x04, c.top, c.power, 24, 8});
+        for (int i = 0; i < 6; ++i) first.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0});
+        first.End();
+        MidiTrackBytes second;
+        second.Event(0, {0x91, 40, 90}).Event(480, {0x81, 40, 0}).End();
+        std::vector<MidiTrackBytes> tracks{first};
+        if (c.format == 1) tracks.push_back(second);
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(c.format, 240, tracks)).Result,
+                  MidiReadResult::Loaded);
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << int(c.top));
+        EXPECT_STREQ(GetTrackTable()[0].Name, "Rag");
+        EXPECT_EQ(GetTransportState().SongMeasureCount, 6 * 240 / c.measureClocks);
+        EXPECT_EQ(GetTrackTable()[0].MeasureCount, 6 * 240 / c.measureClocks);
+        for (int m = 0; m < GetTrackTable()[0].MeasureCount; ++m) {
+            EXPECT_EQ(Measure(m).ClocksPerMeasure, c.measureClocks);
+            const MeasureBlock* b = MeasureAt(0, m);
+            for (const std::uint8_t* e = b->Data(); !IsEventEnd(e); e = NextEvent(e))
+                EXPECT_LT(EventTime(e), c.measureClocks) << "measure " << m + 1;
+        }
+        auto notes = ListSongNotes();
+        ASSERT_EQ(notes.size(), c.format == 1 ? 7u : 6u);
+        EXPECT_EQ(notes.back().EndClock, 6 * 240);
+    }
+}
+
+TEST_F(MidiReaderTest, ASongEndingOnABarLineHasNoEmptyMeasureAfterIt) {
+    MidiTrackBytes t;
+    for (int p = 60; p < 68; ++p)
+        t.Event(0, {0x90, static_cast<std::uint8_t>(p), 90})
+            .Event(240, {0x80, static_cast<std::uint8_t>(p), 0});
+    t.End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {t})).Result, MidiReadResult::Loaded);
+    EXPECT_EQ(GetTransportState().SongMeasureCount, 2);
+    EXPECT_EQ(GetTrackTable()[0].MeasureCount, 2);
+}
+
+TEST_F(MidiReaderTest, OnlyTheTrackNameEventNamesATrack) {
+    MidiTrackBytes conductor;
+    conductor.End();
+    MidiTrackBytes data;
+    data.Meta(0, 0x03, "C Major Scale Test")
+        .Meta(0, 0x01, " Now you must hear C5!")
+        .Meta(0, 0x03, "Second name")
+        .Event(0, {0x90, 60, 90})
+        .Event(240, {0x80, 60, 0})
+        .End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+              MidiReadResult::Loaded);
+    EXPECT_STREQ(GetTrackTable()[0].Name, "C Major Scale Test");
+}
+
 TEST_F(MidiReaderTest, KeySignaturesBecomeTheMeasuresKey) {
     struct Case {
         std::int8_t sharpsOrFlats;

@@ -10,9 +10,8 @@ the song's import rules:
     track (a format-0 file has one, but some say format 0 and hold more);
   - tempos as whole quarter notes per minute (10..300), meters as numerator/denominator at the
     measure where they apply, 120 and 4/4 when the file has none at its start;
-  - on a data track a text or track name at clock 0 names the track (the last one wins, 31
-    bytes); every other text, track name and marker event is a marker (95 bytes, at most 550, in
-    reading order);
+  - the first track name at clock 0 of a data track names it (31 bytes); every other text,
+    track name and marker event is a marker (95 bytes, at most 550, in reading order);
   - in a format-1 data track the first program change and the first volume controller before
     the first note-on become track settings: they count as events at clock 0 on the track's
     channel, and are lost when the track mixes channels;
@@ -139,6 +138,7 @@ class SongView:
                 hasattr(msg, "channel") for msg in chunk)
             gives_conductor = index == 0
             track = Track()
+            named = False
             sounding = collections.defaultdict(collections.deque)
             saw_note_on = False
             settings = []  # leading program and volume of a format-1 data track
@@ -160,7 +160,9 @@ class SongView:
                         self.keys.append((clock, msg.key))
                     if msg.type in ("text", "track_name", "marker"):
                         text = raw_text(msg)
-                        if not conductor_only and clock == 0 and msg.type != "marker":
+                        if (not conductor_only and clock == 0 and msg.type == "track_name"
+                                and not named):
+                            named = True
                             track.name = text[:NAME_TEXT]
                         elif len(markers) < MAX_MARKERS:
                             markers.append((clock, text[:MARKER_TEXT]))
