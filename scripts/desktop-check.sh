@@ -42,7 +42,7 @@ pid=$!
 echo "$pid" > "$work/program.pid"
 main=
 for _ in $(seq 1 100); do
-  main=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
+  main=$(xdotool search --onlyvisible --name 'Velmora$' 2>/dev/null | head -1 || true)
   [ -n "$main" ] && break
   sleep 0.1
 done

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "resources/ProgramVersion.h"
+
 namespace velmora::cli {
 
-inline constexpr const char* kVersion = "0.1.0";
+inline constexpr const char* kVersion = kProgramVersion;
 
 struct Command {
     const char* name;

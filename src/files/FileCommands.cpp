@@ -300,7 +300,8 @@ bool OpenFromCommandLine(const std::string& path, bool play) {
         return false;
     }
     OpenSongs().LastDirectory = FolderOf(ResolvedPath(path));
-    if (!LoadAsNewSong(path, false)) return false;
+    // Like an Open, the first song named takes the place of the untouched start-up song.
+    if (!LoadAsNewSong(path, true)) return false;
     if (play) Call(SongHooksOfList().StartPlayback);
     return true;
 }

@@ -19,7 +19,8 @@ bool OpenSongByName(const std::string& path);
 // Each file in order: a song set file is refused (message 119), the others open as songs.
 void OpenDroppedFiles(const std::vector<std::string>& paths);
 // The file named on the command line (any name the file system allows), opened beside the
-// songs already open; with play, the transport starts once it loaded.
+// songs already open (the untouched start-up song gives way to it, as to an Open); with play,
+// the transport starts once it loaded.
 bool OpenFromCommandLine(const std::string& path, bool play = false);
 
 // Closes the current song, asking to save it when ask is set and it has changes. False when the

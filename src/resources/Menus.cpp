@@ -149,6 +149,11 @@ constexpr std::array kMainAccelerators{
     Accelerator{'_', 0, 517},
 };
 
+constexpr std::array kDesktopAccelerators{
+    Accelerator{'Q', kAccelCtrl, 122},
+    Accelerator{'S', kAccelCtrl | kAccelShift, 115},
+};
+
 constexpr std::array kNotepadAccelerators{
     Accelerator{'Z', kAccelCtrl, 703}, Accelerator{kKeyBackspace, kAccelAlt, 703},
     Accelerator{'X', kAccelCtrl, 704}, Accelerator{kKeyDelete, kAccelShift, 704},
@@ -197,6 +202,10 @@ std::string_view CommandText(int id) {
 
 std::span<const Accelerator> MainAccelerators() {
     return kMainAccelerators;
+}
+
+std::span<const Accelerator> DesktopAccelerators() {
+    return kDesktopAccelerators;
 }
 std::span<const Accelerator> NotepadAccelerators() {
     return kNotepadAccelerators;

@@ -70,7 +70,10 @@ struct Accelerator {
     int Command;
 };
 
-std::span<const Accelerator> MainAccelerators();     // VelmoraAccel
+std::span<const Accelerator> MainAccelerators();  // VelmoraAccel
+// Keys Linux desktop programs answer to, beside VelmoraAccel: Ctrl+Q leaves the program,
+// Ctrl+Shift+S saves under a new name.
+std::span<const Accelerator> DesktopAccelerators();
 std::span<const Accelerator> NotepadAccelerators();  // NOTEPADAccel
 
 }  // namespace velmora

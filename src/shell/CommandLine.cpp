@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "resources/ProgramVersion.h"
+
 namespace velmora {
 
 namespace {
@@ -27,6 +29,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         if (!endOfSwitches && word == "--") {
             endOfSwitches = true;
+            continue;
+        }
+        if (!endOfSwitches && (word == "-h" || word == "--help")) {
+            line.ShowHelp = true;
+            continue;
+        }
+        if (!endOfSwitches && word == "--version") {
+            line.ShowVersion = true;
             continue;
         }
         char letter = endOfSwitches ? 0 : SwitchLetter(word);
@@ -55,15 +65,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
             line.Offending = word;
             return line;
         }
-        if (!line.File.empty()) {
-            line.Error = CommandLineError::ExtraFile;
-            line.Offending = word;
-            return line;
-        }
-        line.File = word;
+        line.Files.push_back(word);
     }
+    // Help and version are answered whatever else the line holds.
+    if (line.ShowHelp || line.ShowVersion) return line;
     if (playSeen) {
-        if (line.File.empty()) {
+        if (line.Files.empty()) {
             line.Error = CommandLineError::PlayWithoutFile;
             line.Offending = playWord;
             return line;
@@ -79,12 +86,25 @@ std::string CommandLineErrorText(const CommandLine& line) {
             return {};
         case CommandLineError::UnknownSwitch:
             return "velmora: unknown option '" + line.Offending + "'";
-        case CommandLineError::ExtraFile:
-            return "velmora: only one song can be named, '" + line.Offending + "' is one too many";
         case CommandLineError::PlayWithoutFile:
             return "velmora: '" + line.Offending + "' needs a song file to play";
     }
     return {};
+}
+
+const char* const kCommandLineUsage =
+    "usage: velmora [-n] [-e] [-o] [FILE... [-p]]\n"
+    "Opens each FILE (a Velmora song, a MIDI or RIFF MIDI file) as a song.\n"
+    "  -n         start with the main window minimised, without the about box\n"
+    "  -e         accepted for old command lines; does nothing\n"
+    "  -o         leave the MIDI record and sync inputs closed\n"
+    "  -p         play the last song once it is loaded\n"
+    "  -h, --help show this text\n"
+    "  --version  print the program's version\n"
+    "Switches may also start with \"/\". A program already running opens the files instead.\n";
+
+std::string VersionText() {
+    return std::string("velmora ") + kProgramVersion + "\n";
 }
 
 bool HasWildcard(const std::string& file) {

@@ -43,6 +43,7 @@ void IdleWork::Run(std::int64_t nowMs) {
         Call(calls_.ScanRunningInput);
     }
     Call(calls_.RefreshCounters);
+    Call(calls_.RefreshCaption);
     if (active != kNoKind) FollowStep(active);
     Call(calls_.PunchLights, nowMs);
 

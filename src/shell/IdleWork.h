@@ -39,6 +39,8 @@ struct IdleCalls {
     // MIDI input while running (the Stop and Pause keys, the key-start chord).
     std::function<void()> ScanRunningInput;
     std::function<void()> RefreshCounters;
+    // The main window's caption follows the current song's title and whether it has changes.
+    std::function<void()> RefreshCaption;
     std::function<void()> RefreshTimeCounter;
     std::function<bool()> FollowPlayback;
     std::function<void()> RefreshLiveValues;

@@ -9,18 +9,34 @@
 #include <QUrl>
 
 #include "files/FileCommands.h"
+#include "files/SongSlots.h"
 #include "resources/StringTable.h"
 #include "shell/MenuBar.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/Windows.h"
+#include "song/SongState.h"
 
 namespace velmora {
 
+std::string MainWindowTitle(const std::string& songTitle, bool modified) {
+    const std::string program(LoadText(CaptionText(kMainWindow)));
+    if (songTitle.empty()) return program;
+    return (modified ? "*" : "") + songTitle + " \u2014 " + program;
+}
+
+void RefreshMainWindowTitle() {
+    QWidget* main = KindWidget(kMainWindow);
+    if (!main) return;
+    const SongSlot* slot = CurrentSlot();
+    const QString title = QString::fromStdString(
+        MainWindowTitle(slot ? slot->Title : std::string(), slot && SongModified()));
+    if (main->windowTitle() != title) main->setWindowTitle(title);
+}
+
 MainWindow::MainWindow() : workspace_(new QMdiArea(this)) {
     setObjectName("Velmora");
-    setWindowTitle(QString::fromUtf8(LoadText(CaptionText(kMainWindow)).data(),
-                                     static_cast<int>(LoadText(CaptionText(kMainWindow)).size())));
+    setWindowTitle(QString::fromStdString(MainWindowTitle({}, false)));
     workspace_->setObjectName("workspace");
     workspace_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(workspace_);

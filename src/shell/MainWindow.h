@@ -1,6 +1,7 @@
 #pragma once
 // The main window (kind 0): the menu bar over the workspace that holds the other kinds.
 #include <QMainWindow>
+#include <string>
 
 class QMdiArea;
 
@@ -26,5 +27,12 @@ private:
     QMdiArea* workspace_;
     bool closing_ = false;
 };
+
+// The main window's caption as desktop programs show it: the current song's title, a "*" before
+// it while it has unsaved changes, then the program's name ("*bach_846.mid — Velmora"); the
+// program's name alone when there is no song.
+std::string MainWindowTitle(const std::string& songTitle, bool modified);
+// Shows the current song's caption on the main window when it changed.
+void RefreshMainWindowTitle();
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <cctype>
 #include <map>
 
 #include "engine/Engine.h"
@@ -27,6 +28,7 @@ struct MenuBarState {
     std::map<int, QPointer<QAction>> actions;
     std::vector<QPointer<QAction>> songItems;
     std::vector<std::pair<int, QPointer<QShortcut>>> accelerators;
+    std::map<int, std::vector<std::string>> desktopKeys;  // shown beside an item's own key
     MenuStates states;
 };
 
@@ -64,6 +66,22 @@ QKeySequence KeysOf(const Accelerator& a) {
     return QKeySequence(key | modifiers);
 }
 
+// A key as a menu shows it after the tab: "Ctrl+N", "F5", "Ins", "+".
+bool LooksLikeKey(std::string_view text) {
+    if (text.empty() || text.find(' ') != std::string_view::npos) return false;
+    for (std::string_view prefix : {"Ctrl+", "Alt+", "Shft+", "Shift+"}) {
+        if (text.substr(0, prefix.size()) == prefix) return true;
+    }
+    if (text.size() >= 2 && text[0] == 'F' && text[1] >= '0' && text[1] <= '9') return true;
+    return text.size() == 1 && !std::isalnum(static_cast<unsigned char>(text[0]));
+}
+
+QString LabelOf(int command, std::string_view text) {
+    const auto keys = Bar().desktopKeys.find(command);
+    return QString::fromStdString(MenuItemLabel(
+        text, keys == Bar().desktopKeys.end() ? std::vector<std::string>{} : keys->second));
+}
+
 // The checks of the window items: the window is open.
 int KindOfWindowItem(int command) {
     switch (command) {
@@ -85,7 +103,7 @@ int KindOfWindowItem(int command) {
 void ApplyState(int command, QAction* action) {
     const MenuItemState& state = Bar().states[command];
     action->setEnabled(state.Enabled && CommandAvailable(command));
-    if (!state.Text.empty()) action->setText(Q(state.Text));
+    if (!state.Text.empty()) action->setText(LabelOf(command, state.Text));
     const int kind = KindOfWindowItem(command);
     if (kind != kNoKind) {
         action->setChecked(ProgramWindows().Record(kind).Open && KindWidget(kind) &&
@@ -101,6 +119,20 @@ bool Checkable(int command) {
 }
 
 }  // namespace
+
+std::string MenuItemLabel(std::string_view text, const std::vector<std::string>& moreKeys) {
+    std::string label(text);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    if (label.find('\t') == std::string::npos) {
+        const std::size_t key = label.find_last_of(' ');
+        const std::size_t run = key == std::string::npos ? key : label.find_last_not_of(' ', key);
+        if (run != std::string::npos && key - run >= 2 && LooksLikeKey(label.substr(key + 1)))
+            label = label.substr(0, run + 1) + '\t' + label.substr(key + 1);
+    }
+    for (const std::string& more : moreKeys)
+        label += (label.find('\t') == std::string::npos ? "\t" : "/") + more;
+    return label;
+}
 
 MenuContext CurrentMenuContext() {
     MenuContext c;
@@ -183,6 +215,9 @@ void BuildMenuBar(MainWindow* window) {
     bar = MenuBarState{};
     QMenuBar* menuBar = window->menuBar();
     menuBar->clear();
+    for (const Accelerator& a : DesktopAccelerators())
+        bar.desktopKeys[a.Command].push_back(
+            KeysOf(a).toString(QKeySequence::NativeText).toStdString());
     const auto menu = MainMenu();
     for (int d = 0; d < static_cast<int>(menu.size()); ++d) {
         QMenu* dropDown = menuBar->addMenu(Q(menu[static_cast<std::size_t>(d)].Title));
@@ -193,7 +228,7 @@ void BuildMenuBar(MainWindow* window) {
                 dropDown->addSeparator();
                 continue;
             }
-            QAction* action = dropDown->addAction(Q(entry.Text));
+            QAction* action = dropDown->addAction(LabelOf(entry.Id, entry.Text));
             action->setData(entry.Id);
             action->setObjectName(QString("command%1").arg(entry.Id));
             action->setCheckable(Checkable(entry.Id));
@@ -204,7 +239,9 @@ void BuildMenuBar(MainWindow* window) {
         }
         QObject::connect(dropDown, &QMenu::aboutToShow, window, [d] { UpdateDropDown(d); });
     }
-    for (const Accelerator& a : MainAccelerators()) {
+    std::vector<Accelerator> keys(MainAccelerators().begin(), MainAccelerators().end());
+    keys.insert(keys.end(), DesktopAccelerators().begin(), DesktopAccelerators().end());
+    for (const Accelerator& a : keys) {
         auto* shortcut = new QShortcut(KeysOf(a), window);
         shortcut->setObjectName(QString("accelerator%1").arg(a.Command));
         const int command = a.Command;

@@ -2,6 +2,8 @@
 // The main window's menu bar built from the menu tree, its accelerators, and the Songs menu's
 // items of the open songs. Each drop-down's items are enabled, checked and named by the enabling
 // rules as it opens; a command reached by its accelerator is checked by the same rules first.
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -13,6 +15,11 @@ class MainWindow;
 struct MenuContext;
 
 void BuildMenuBar(MainWindow* window);
+
+// An item's text as the menu shows it: a key written after a run of spaces ("&New          Ctrl+N")
+// moves behind a tab, so that the menu aligns it at the right as it does "&Undo\tCtrl+Z"; trailing
+// spaces go. Further keys of the command are added after a "/" ("E&xit\tCtrl+E/Ctrl+Q").
+std::string MenuItemLabel(std::string_view text, const std::vector<std::string>& moreKeys = {});
 // Runs a command of the menus or a song item, when the rules allow it now.
 void RunMenuCommand(int command);
 // Applies the enabling rules to one drop-down (as when it opens).

@@ -11,8 +11,10 @@ namespace velmora {
 
 namespace {
 
-// Requests are one line: "open " and the path, or "show". The answer is "ok".
+// Requests are one line: "open " or "play " and the path, or "show". The answer is "ok".
 constexpr char kOpen[] = "open ";
+constexpr char kPlay[] = "play ";
+static_assert(sizeof kOpen == sizeof kPlay);
 constexpr char kShow[] = "show";
 constexpr char kAnswer[] = "ok\n";
 
@@ -24,11 +26,13 @@ QString InstanceSocketName() {
     return QDir(dir).filePath(QString("velmora-%1.socket").arg(getuid()));
 }
 
-HandOver HandOverToRunning(const QString& socketName, const QString& file, int timeoutMs) {
+HandOver HandOverToRunning(const QString& socketName, const QString& file, bool play,
+                           int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(socketName);
     if (!socket.waitForConnected(timeoutMs)) return HandOver::NoneRunning;
-    QByteArray request = file.isEmpty() ? QByteArray(kShow) : kOpen + file.toUtf8();
+    QByteArray request =
+        file.isEmpty() ? QByteArray(kShow) : (play ? kPlay : kOpen) + file.toUtf8();
     request.replace('\n', ' ');  // the request is one line; no path of ours holds a newline
     request += '\n';
     socket.write(request);
@@ -77,7 +81,8 @@ void InstanceServer::Read(QLocalSocket* socket) {
     socket->readAll();  // one request per connection
     if (line.endsWith('\n')) line.chop(1);
     const bool show = line == kShow;
-    const bool open = line.startsWith(kOpen) && line.size() > int(sizeof(kOpen) - 1);
+    const bool play = line.startsWith(kPlay);
+    const bool open = (line.startsWith(kOpen) || play) && line.size() > int(sizeof(kOpen) - 1);
     if (!show && !open) {
         socket->abort();
         return;
@@ -89,7 +94,7 @@ void InstanceServer::Read(QLocalSocket* socket) {
     if (show)
         emit ShowRequested();
     else
-        emit OpenRequested(QString::fromUtf8(line.mid(sizeof(kOpen) - 1)));
+        emit OpenRequested(QString::fromUtf8(line.mid(sizeof(kOpen) - 1)), play);
 }
 
 }  // namespace velmora

@@ -18,8 +18,10 @@ enum class HandOver {
     NoAnswer,     // something listens but did not confirm in time
 };
 
-// Asks the running program to open file (an absolute path; empty just brings it forward).
-HandOver HandOverToRunning(const QString& socketName, const QString& file, int timeoutMs = 3000);
+// Asks the running program to open file (an absolute path; empty just brings it forward), and
+// with play to play it once it is loaded, as -p asks of a first start.
+HandOver HandOverToRunning(const QString& socketName, const QString& file, bool play = false,
+                           int timeoutMs = 3000);
 
 class InstanceServer : public QObject {
     Q_OBJECT
@@ -32,7 +34,7 @@ public:
     bool Listen(const QString& socketName);
 
 signals:
-    void OpenRequested(const QString& file);
+    void OpenRequested(const QString& file, bool play);
     void ShowRequested();
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/FileCommands.h"
+#include "resources/ProgramVersion.h"
 #include "resources/StringTable.h"
 #include "shell/CommandLine.h"
 #include "shell/DefaultPrinter.h"
@@ -104,6 +105,7 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     calls.RefreshCounters = [] {
         if (TransportView* view = TheTransportView()) view->Refresh();
     };
+    calls.RefreshCaption = [] { RefreshMainWindowTitle(); };
     calls.PunchLights = [](std::int64_t nowMs) {
         if (TransportView* view = TheTransportView()) view->Blink(nowMs);
     };
@@ -148,8 +150,9 @@ void ConnectSongList() {
     SetSongQuestions(&questions);
     SongListHooks& hooks = SongHooksOfList();
     hooks.SongsChanged = [] {
-        // The Transport's caption is the current song's title.
+        // The Transport's caption is the current song's title; the main window's names it too.
         if (const SongSlot* slot = CurrentSlot()) SetKindTitle(kTransportWindow, slot->Title);
+        RefreshMainWindowTitle();
     };
     hooks.RedrawSongWindows = [] {
         for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
@@ -167,9 +170,9 @@ void FollowSongChanges(Transport& transport) {
 void ConnectLaterStarts(InstanceServer& instance) {
     QObject::connect(
         &instance, &InstanceServer::OpenRequested, &instance,
-        [](const QString& path) {
+        [](const QString& path, bool play) {
             BringKindToFront(ProgramWindows().Record(kMainWindow));
-            OpenCommandLineFile(path.toStdString());
+            OpenCommandLineFile(path.toStdString(), play);
         },
         Qt::QueuedConnection);
     QObject::connect(
@@ -177,28 +180,58 @@ void ConnectLaterStarts(InstanceServer& instance) {
         [] { BringKindToFront(ProgramWindows().Record(kMainWindow)); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+std::vector<std::string> WordsAfterName(const QStringList& arguments) {
+    std::vector<std::string> words;
+    for (int i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
+    return words;
+}
+
+// A later start hands each of its songs to the running program, the last one with -p; with no
+// song it brings that program forward.
+HandOver HandOverSongs(const QString& socketName, const CommandLine& line) {
+    if (line.Files.empty()) return HandOverToRunning(socketName, QString());
+    for (std::size_t i = 0; i < line.Files.size(); ++i) {
+        const QString file = QFileInfo(QString::fromStdString(line.Files[i])).absoluteFilePath();
+        const bool last = i + 1 == line.Files.size();
+        const HandOver result = HandOverToRunning(socketName, file, last && line.PlayOnLoad);
+        // Nobody listens before the first song went over: this start is the running program.
+        if (result != HandOver::Delivered) return i == 0 ? result : HandOver::NoAnswer;
+    }
+    return HandOver::Delivered;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv) {
+    // Help and version need no screen: they are answered before the desktop is reached.
+    {
+        std::vector<std::string> words;
+        for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+        const CommandLine early = ParseCommandLine(words);
+        if (early.ShowHelp || early.ShowVersion) {
+            std::fputs(early.ShowHelp ? kCommandLineUsage : VersionText().c_str(), stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("velmora");
+    QApplication::setApplicationVersion(kProgramVersion);
+    QApplication::setDesktopFileName("velmora");
     QApplication::setFont(QFont("DejaVu Sans", 9));
 
-    std::vector<std::string> words;
-    const QStringList arguments = QApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
-    const CommandLine line = ParseCommandLine(words);
+    const CommandLine line = ParseCommandLine(WordsAfterName(QApplication::arguments()));
     if (line.Error != CommandLineError::None) {
-        std::fprintf(stderr, "%s\n%s\n", CommandLineErrorText(line).c_str(), kCommandLineUsage);
+        std::fprintf(stderr, "%s\n%s", CommandLineErrorText(line).c_str(), kCommandLineUsage);
         return 2;
     }
 
-    // One program per user: a second start hands its file over and ends.
+    // One program per user: a second start hands its files over and ends.
     const QString socketName = InstanceSocketName();
     QLockFile startLock(socketName + ".lock");
     startLock.tryLock(5000);
-    const QString file = line.File.empty()
-                             ? QString()
-                             : QFileInfo(QString::fromStdString(line.File)).absoluteFilePath();
-    switch (HandOverToRunning(socketName, file)) {
+    switch (HandOverSongs(socketName, line)) {
         case HandOver::Delivered:
             return 0;
         case HandOver::NoAnswer:
@@ -250,7 +283,8 @@ int Main(int argc, char** argv) {
     FollowSongChanges(transport);
     InstallProgramCommands();
     NewSong();
-    if (!line.File.empty()) OpenCommandLineFile(line.File, line.PlayOnLoad);
+    for (std::size_t i = 0; i < line.Files.size(); ++i)
+        OpenCommandLineFile(line.Files[i], line.PlayOnLoad && i + 1 == line.Files.size());
     if (!line.PlayOnLoad && !line.StartMinimised && Calls().ShowAboutBox) Calls().ShowAboutBox();
 
     MainLoop loop(

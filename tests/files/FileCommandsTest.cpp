@@ -373,20 +373,20 @@ TEST_F(FileCommandsTest, TheCommandLineTakesAnyNameTheFileSystemAllows) {
         std::string path;
         bool opens;
         int text;  // first message, 0 none
+        int songsAfter;
     };
     WriteFile(PathIn("text.vsg"), "just some text, not a song");
     const Case cases[] = {
-        {odd, true, 0},
-        {"", false, 0},
-        {PathIn("missing.mid"), false, 644},
-        {PathIn("text.vsg"), true, 0},  // native by its first bytes; the reader refuses it
-        {PathIn("tiny.vsg"), false, 241},
+        {odd, true, 0, 1},  // in place of the untouched start-up song
+        {"", false, 0, 1},
+        {PathIn("missing.mid"), false, 644, 1},
+        {PathIn("text.vsg"), true, 0, 1},  // native by its first bytes; the reader refuses it
+        {PathIn("tiny.vsg"), false, 241, 1},
     };
     WriteFile(PathIn("tiny.vsg"), "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         questions.messages.clear();
-        const int before = SongCount();
         const bool opened = OpenFromCommandLine(c.path);
         if (c.path == PathIn("text.vsg")) {
             EXPECT_FALSE(opened);
@@ -394,15 +394,15 @@ TEST_F(FileCommandsTest, TheCommandLineTakesAnyNameTheFileSystemAllows) {
             continue;
         }
         EXPECT_EQ(opened, c.opens);
-        EXPECT_EQ(SongCount(), before + (c.opens ? 1 : 0));
+        EXPECT_EQ(SongCount(), c.songsAfter);
         if (c.text) {
             ASSERT_FALSE(questions.messages.empty());
             EXPECT_EQ(questions.messages[0].rfind(Text(c.text), 0), 0u);
         }
     }
-    // Opened beside the start-up song, under its full name.
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"Untitled1", "a:b.with two.dots.mid"}));
-    EXPECT_EQ(OpenSongs().Slots[1]->Path, odd);
+    // The untouched start-up song gave way to it; it is open under its full name.
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"a:b.with two.dots.mid"}));
+    EXPECT_EQ(OpenSongs().Slots[0]->Path, odd);
 }
 
 TEST_F(FileCommandsTest, LongNamesAndFoldersAreKeptWhole) {

@@ -119,13 +119,26 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
         for (const MenuEntry& e : d.Entries) {
             if (e.Id == kMenuSeparator) continue;
             ASSERT_NE(CommandAction(e.Id), nullptr) << e.Id;
-            if (e.Id != 112 && (e.Id < 510 || e.Id > 512)) {
-                EXPECT_EQ(CommandAction(e.Id)->text().toStdString(), e.Text);
+            if (e.Id != 112 && (e.Id < 510 || e.Id > 512) && e.Id != 115 && e.Id != 122) {
+                EXPECT_EQ(CommandAction(e.Id)->text().toStdString(), MenuItemLabel(e.Text));
             }
+            // Keys stand behind a tab, where the menu aligns them; no padding is left.
+            EXPECT_EQ(CommandAction(e.Id)->text().indexOf("  "), -1) << e.Text;
         }
     }
+    EXPECT_EQ(CommandAction(110)->text(), "&New\tCtrl+N");
+    EXPECT_EQ(CommandAction(517)->text(), "Zoom &Out\t-");
+    EXPECT_EQ(CommandAction(115)->text(), "Save &As...\tCtrl+Shift+S");
+    EXPECT_EQ(CommandAction(122)->text(), "E&xit\tCtrl+E/Ctrl+Q");
     EXPECT_EQ(TheMainWindow()->findChildren<QShortcut*>(QRegularExpression("^accelerator")).size(),
-              static_cast<qsizetype>(MainAccelerators().size()));
+              static_cast<qsizetype>(MainAccelerators().size() + DesktopAccelerators().size()));
+    // The desktop's keys beside the program's own: Ctrl+Q leaves, Ctrl+Shift+S saves as.
+    QStringList exitKeys;
+    for (QShortcut* s : TheMainWindow()->findChildren<QShortcut*>("accelerator122"))
+        exitKeys << s->key().toString();
+    EXPECT_EQ(exitKeys, (QStringList{"Ctrl+E", "Ctrl+Q"}));
+    EXPECT_EQ(TheMainWindow()->findChild<QShortcut*>("accelerator115")->key(),
+              QKeySequence("Ctrl+Shift+S"));
     UpdateDropDown(kFileMenu);
     EXPECT_EQ(CommandAction(112)->text(), "&Close Untitled1");
     // The keys of commands that are not there stay with the focused window.
@@ -136,6 +149,26 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     for (int command :
          {119, 120, 121, 210, 211, 219, 310, 318, 450, 451, 510, 514, 516, 616, 618, 622})
         EXPECT_FALSE(ItemEnabled(command)) << command;
+}
+
+TEST(MenuItemLabel, KeysMoveBehindATab) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> more;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"&New          Ctrl+N", {}, "&New\tCtrl+N"},
+        {"Record &Filter...  Ctrl+R", {}, "Record &Filter...\tCtrl+R"},
+        {"Zoom &In     +", {}, "Zoom &In\t+"},
+        {"&Undo\tCtrl+Z/Alt+Bksp ", {}, "&Undo\tCtrl+Z/Alt+Bksp"},
+        {"C&lear                 ", {}, "C&lear"},
+        {"Track  Info", {}, "Track  Info"},  // two words, no key
+        {"Save &As...", {"Ctrl+Shift+S"}, "Save &As...\tCtrl+Shift+S"},
+        {"E&xit         Ctrl+E", {"Ctrl+Q"}, "E&xit\tCtrl+E/Ctrl+Q"},
+        {"&Track Editor\tF1", {}, "&Track Editor\tF1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MenuItemLabel(c.text, c.more), c.shown) << c.text;
 }
 
 TEST_F(MenuBarFixture, TwoSongsOpenAndTheSongsMenuSwitchesBetweenThem) {
@@ -166,6 +199,22 @@ TEST_F(MenuBarFixture, TwoSongsOpenAndTheSongsMenuSwitchesBetweenThem) {
     GetTransportState().Mode.store(kModeStopped);
     EXPECT_EQ(NotesText(), notesB);
     EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(96))});
+}
+
+TEST_F(MenuBarFixture, TheCaptionNamesTheCurrentSongAndMarksItsChanges) {
+    EXPECT_EQ(MainWindowTitle({}, false), "Velmora");
+    RefreshMainWindowTitle();
+    EXPECT_EQ(TheMainWindow()->windowTitle(), "Untitled1 \u2014 Velmora");
+    MarkSongModified();
+    RefreshMainWindowTitle();
+    EXPECT_EQ(TheMainWindow()->windowTitle(), "*Untitled1 \u2014 Velmora");
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    RefreshMainWindowTitle();
+    EXPECT_EQ(TheMainWindow()->windowTitle(), "test-c-major-scale.mid \u2014 Velmora");
+    ASSERT_TRUE(Choose(kFirstSongItem));  // back to the changed one
+    RefreshMainWindowTitle();
+    EXPECT_EQ(TheMainWindow()->windowTitle(), "*Untitled1 \u2014 Velmora");
 }
 
 TEST_F(MenuBarFixture, ClosingAChangedSongAsksFirst) {

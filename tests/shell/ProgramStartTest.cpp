@@ -77,38 +77,93 @@ TEST_F(ProgramFixture, SecondStartHandsOverAndEnds) {
 
 // A second start of the real program, with a song, reaches a running program that listens as
 // the program does: the song opens there and names the Transport, and the second start ends with 0.
-TEST_F(ProgramFixture, ASongHandedOverOpensInTheRunningProgram) {
-    std::vector<MessageBoxText> shown;
-    ProgramWindows().Reset();
-    SetMessageBoxSink([&shown](const MessageBoxText& b) { shown.push_back(b); });
-    ConnectSongList();
-    NewSong();
-    InstanceServer running;
-    ASSERT_TRUE(running.Listen(Socket()));
-    ConnectLaterStarts(running);
-    const QString song = QDir(runtime.path()).filePath("OTHER.mid");
-    ASSERT_TRUE(QFile::copy(QString(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid", song));
-
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(program, {song});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    // The running side answers from its event loop.
-    while (second.state() != QProcess::NotRunning && waited.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.waitForFinished(10);
+TEST_F(ProgramFixture, HelpAndVersionNeedNoScreen) {
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    struct Case {
+        QStringList arguments;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"--help"}, "usage: velmora"}, {{"-h"}, "usage: velmora"}, {{"--version"}, "velmora 0."}};
+    for (const Case& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, c.arguments);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << c.arguments[0].toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().startsWith(c.printed)) << c.printed;
     }
-    QCoreApplication::processEvents();  // the queued open
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+}
+
+// A running program that listens as the program does, with the song list and its hooks; later
+// starts of the real program hand their songs to it.
+struct HandOverFixture : ProgramFixture {
+    std::vector<MessageBoxText> shown;
+    InstanceServer running;
+    int playbacks = 0;
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        if (IsSkipped()) return;
+        ProgramWindows().Reset();
+        SetMessageBoxSink([this](const MessageBoxText& b) { shown.push_back(b); });
+        ConnectSongList();
+        SongHooksOfList().StartPlayback = [this] { ++playbacks; };
+        NewSong();
+        ASSERT_TRUE(running.Listen(Socket()));
+        ConnectLaterStarts(running);
+    }
+    void TearDown() override {
+        SetMessageBoxSink(nullptr);
+        SetSongQuestions(nullptr);
+        SongHooksOfList() = SongListHooks{};
+        DiscardAllSongs();
+    }
+    QString Song(const char* corpusName, const char* as) {
+        const QString song = QDir(runtime.path()).filePath(as);
+        QFile::copy(QString(VELMORA_CORPUS_DIR) + "/" + corpusName, song);
+        return song;
+    }
+    // Starts the program a second time; the running side answers from this event loop.
+    int SecondStart(const QStringList& arguments) {
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(program, arguments);
+        if (!second.waitForStarted(10000)) return -100;
+        QElapsedTimer waited;
+        waited.start();
+        while (second.state() != QProcess::NotRunning && waited.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            second.waitForFinished(10);
+        }
+        QCoreApplication::processEvents();  // the queued opens
+        QCoreApplication::processEvents();
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -101;
+    }
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        for (const auto& slot : OpenSongs().Slots) titles.push_back(slot->Title);
+        return titles;
+    }
+};
+
+TEST_F(HandOverFixture, ASongHandedOverOpensInTheRunningProgram) {
+    EXPECT_EQ(SecondStart({Song("test-c-major-scale.mid", "OTHER.mid")}), 0);
     EXPECT_TRUE(shown.empty()) << shown.front().Text;
     EXPECT_EQ(ProgramWindows().Record(kTransportWindow).Title, "OTHER.mid");
+    EXPECT_EQ(playbacks, 0);
+}
 
-    SetMessageBoxSink(nullptr);
-    SetSongQuestions(nullptr);
-    SongHooksOfList() = SongListHooks{};
+TEST_F(HandOverFixture, TwoSongsOpenBothAndPlayTheLastWhenAsked) {
+    const QString first = Song("test-c-major-scale.mid", "first.mid");
+    const QString second = Song("test-multichannel-chords-1.mid", "second.mid");
+    EXPECT_EQ(SecondStart({first, second, "-p"}), 0);
+    EXPECT_TRUE(shown.empty()) << shown.front().Text;
+    // The untouched start-up song gave way to the first of them.
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"first.mid", "second.mid"}));
+    EXPECT_EQ(CurrentSlot()->Title, "second.mid");
+    EXPECT_EQ(playbacks, 1);
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ struct InstanceFixture : ::testing::Test {
 
     // Runs the hand-over from a second thread (as a second start would from its own process)
     // while this thread's event loop serves the running program.
-    HandOver HandOverWhileServing(const QString& file, int timeoutMs = 3000) {
+    HandOver HandOverWhileServing(const QString& file, bool play = false, int timeoutMs = 3000) {
         auto result = std::async(std::launch::async,
-                                 [&] { return HandOverToRunning(name(), file, timeoutMs); });
+                                 [&] { return HandOverToRunning(name(), file, play, timeoutMs); });
         while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
@@ -35,22 +35,27 @@ struct InstanceFixture : ::testing::Test {
 };
 
 TEST_F(InstanceFixture, NobodyRunning) {
-    EXPECT_EQ(HandOverToRunning(name(), "/tmp/a.vsg", 200), HandOver::NoneRunning);
+    EXPECT_EQ(HandOverToRunning(name(), "/tmp/a.vsg", false, 200), HandOver::NoneRunning);
 }
 
 TEST_F(InstanceFixture, SecondStartHandsItsFileToTheRunningProgram) {
     InstanceServer running;
     ASSERT_TRUE(running.Listen(name()));
     QStringList opened;
+    QList<bool> played;
     int shows = 0;
-    QObject::connect(&running, &InstanceServer::OpenRequested,
-                     [&](const QString& f) { opened << f; });
+    QObject::connect(&running, &InstanceServer::OpenRequested, [&](const QString& f, bool play) {
+        opened << f;
+        played << play;
+    });
     QObject::connect(&running, &InstanceServer::ShowRequested, [&] { ++shows; });
 
     EXPECT_EQ(HandOverWhileServing("/home/me/My Songs/take.2.vsg"), HandOver::Delivered);
     EXPECT_EQ(HandOverWhileServing(""), HandOver::Delivered);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], "/home/me/My Songs/take.2.vsg");
+    // "FILE -p" plays the song in the running program as it would in a first start.
+    EXPECT_EQ(HandOverWhileServing("/home/me/play me.mid", true), HandOver::Delivered);
+    EXPECT_EQ(opened, (QStringList{"/home/me/My Songs/take.2.vsg", "/home/me/play me.mid"}));
+    EXPECT_EQ(played, (QList<bool>{false, true}));
     EXPECT_EQ(shows, 1);
 
     // A second program cannot take over the socket while the first listens.
@@ -69,12 +74,12 @@ TEST_F(InstanceFixture, SocketLeftByADeadProgramIsReplaced) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
 
-    EXPECT_EQ(HandOverToRunning(name(), "x", 200), HandOver::NoneRunning);
+    EXPECT_EQ(HandOverToRunning(name(), "x", false, 200), HandOver::NoneRunning);
     InstanceServer running;
     EXPECT_TRUE(running.Listen(name()));
     QStringList opened;
     QObject::connect(&running, &InstanceServer::OpenRequested,
-                     [&](const QString& f) { opened << f; });
+                     [&](const QString& f, bool) { opened << f; });
     EXPECT_EQ(HandOverWhileServing("/tmp/b.mid"), HandOver::Delivered);
     EXPECT_EQ(opened, QStringList{"/tmp/b.mid"});
 }
@@ -101,6 +106,7 @@ TEST_F(InstanceFixture, GarbageIsRefusedWithoutOpeningAnything) {
     };
     EXPECT_TRUE(send("delete everything\n"));
     EXPECT_TRUE(send("open \n"));
+    EXPECT_TRUE(send("play \n"));
     EXPECT_TRUE(send(QByteArray(kLongestHandOver + 100, 'a')));  // no end of line
     QCoreApplication::processEvents();
     EXPECT_EQ(requests, 0);
