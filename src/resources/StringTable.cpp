@@ -623,6 +623,17 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2451, "No"},
     {2452, "&Cancel"},
     {2454, "Close All and Ignore Changes"},
+    // Editing: undo names, the locked-marker warning, the measure dialog, the edit script.
+    {2600, "Delete Measures"},
+    {2601, "This operation will move LOCKED markers!"},
+    {2602, "Do you want the markers to..."},
+    {2603, "Move with music"},
+    {2604, "Stay with time"},
+    {2605, "Always move with music"},
+    {2606, "Always stay with time"},
+    {2607, "&All tracks"},
+    {2608, "Only on &track"},
+    {2609, "OK"},
 });
 
 constexpr bool IsStrictlyIncreasing() {

@@ -6,8 +6,11 @@
 #include "engine/Engine.h"
 #include "song/Conductor.h"
 #include "song/Heap.h"
+#include "song/Measures.h"
+#include "song/Smpte.h"
 #include "song/SongHooks.h"
 #include "song/SongState.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 namespace {
@@ -27,6 +30,11 @@ int Room() {
 
 bool Before(const MarkerRecord& a, const MarkerRecord& b) {
     return a.Measure != b.Measure ? a.Measure < b.Measure : a.Clock < b.Clock;
+}
+
+bool SortsBefore(const MarkerRecord& a, const MarkerRecord& b) {
+    if (a.Measure != b.Measure || a.Clock != b.Clock) return Before(a, b);
+    return std::strncmp(a.Text, b.Text, sizeof a.Text) < 0;
 }
 
 }  // namespace
@@ -88,7 +96,64 @@ int InsertMarker(const MarkerRecord& marker) {
     return at;
 }
 
-void RemoveMarker(int index) {
+void FillMarkerTimes(MarkerRecord& m) {
+    const ConductorMeasure* c = ConductorData(ConductorMeasureAt(m.Measure));
+    if (c->ClocksPerBeat > 0) {
+        m.Beat = static_cast<std::uint16_t>(m.Clock / c->ClocksPerBeat);
+        m.BeatClock = static_cast<std::uint16_t>(m.Clock % c->ClocksPerBeat);
+    }
+    SongConductor conductor(ConductorTrack());
+    m.Smpte = SmpteAt(conductor, {m.Measure, m.Clock}, GetSetupBlock());
+}
+
+int InsertMarker(int measure, int clock, std::string_view text, std::uint8_t kind) {
+    if (MarkerCount() >= kMaxMarkers) {
+        SongBeep();
+        return -1;
+    }
+    if (measure < 0 || clock < 0 || clock > 0xFFFF || !EnsureMeasure(kConductorList, measure))
+        return -1;
+    MarkerRecord m{};
+    m.Measure = static_cast<std::uint16_t>(measure);
+    m.Clock = static_cast<std::uint16_t>(clock);
+    m.Kind = kind;
+    const std::size_t length = std::min(text.size(), sizeof m.Text - 1);
+    std::memcpy(m.Text, text.data(), length);
+    FillMarkerTimes(m);
+    return InsertMarker(m);
+}
+
+bool MoveMarker(int index, int measure, int clock) {
+    if (index < 0 || index >= MarkerCount() || measure < 0 || clock < 0 || clock > 0xFFFF)
+        return false;
+    if (!EnsureMeasure(kConductorList, measure)) return false;
+    SetMarkerList(nullptr, 0);
+    MarkerRecord& m = *MarkerAt(index);
+    m.Measure = static_cast<std::uint16_t>(measure);
+    m.Clock = static_cast<std::uint16_t>(clock);
+    FillMarkerTimes(m);
+    SortMarkers();
+    MarkersChanged();
+    return true;
+}
+
+void SortMarkers() {
+    MarkerRecord* a = Array();
+    const int count = MarkerCount();
+    if (a == nullptr) return;
+    SetMarkerList(nullptr, 0);
+    for (bool exchanged = true; exchanged;) {
+        exchanged = false;
+        for (int i = 0; i + 1 < count; ++i) {
+            if (SortsBefore(a[i + 1], a[i])) {
+                std::swap(a[i], a[i + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+void DeleteMarker(int index) {
     SongState& s = CurrentSongState();
     if (index < 0 || index >= s.MarkerCount) return;
     MarkerRecord* a = Array();

@@ -56,6 +56,19 @@ int SongMeasureCount() {
     return Conductor().MeasureCount;
 }
 
+int ListMeasureCount(int list) {
+    if (IsTrackList(list)) return Track(list).MeasureCount;
+    return list == kConductorList ? Conductor().MeasureCount : 0;
+}
+
+void SetListMeasureCount(int list, int count) {
+    const auto value = static_cast<std::uint16_t>(count);
+    if (IsTrackList(list))
+        Track(list).MeasureCount = value;
+    else if (list == kConductorList)
+        Conductor().MeasureCount = value;
+}
+
 MeasureBlock* MeasureAt(int list, int n) {
     if (n < -1) return nullptr;
     MeasureBlock* b = ListHead(list);

@@ -36,6 +36,10 @@ MeasureBlock* ListHead(int list);
 TrackRecord& Track(int track);  // 0-63
 // The song's measure count (the conductor's).
 int SongMeasureCount();
+// MeasureCount of a track (0-63) or of the conductor (64); 0 for other lists. Setting it is the
+// caller's to do inside a TrackHold of the list.
+int ListMeasureCount(int list);
+void SetListMeasureCount(int list, int count);
 
 // Follows n links from the head; n = -1 yields the head slot; null when the list is shorter.
 MeasureBlock* MeasureAt(int list, int n);

@@ -48,10 +48,10 @@ TEST_F(MarkersTest, MarkersGoAfterEarlierAndEqualPositions) {
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(EngineList(), std::make_pair<const MarkerRecord*>(MarkerAt(0), 6));
 
-    RemoveMarker(2);
+    DeleteMarker(2);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"b", "e", "a", "c", "f"}));
     EXPECT_EQ(EngineList().second, 5);
-    RemoveMarker(5);  // no such marker
+    DeleteMarker(5);  // no such marker
     EXPECT_EQ(MarkerCount(), 5);
 }
 
