@@ -13,14 +13,6 @@ constexpr int kMeasureRangeText = 145;
 constexpr int kBeatRangeText = 146;
 constexpr int kClockRangeText = 147;
 
-// A field's number: surrounding blanks allowed, then a whole decimal number.
-std::optional<int> FieldNumber(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return ParseWholeNumber(text);
-}
-
 // "%s %d!" of a text and a bound.
 std::string RangeMessage(int textId, int bound) {
     std::string_view text = LoadText(textId);
@@ -44,7 +36,7 @@ PositionTexts PositionInputTexts(ConductorSource& conductor, SongPosition positi
 }
 
 PositionCheck CheckPositionInput(ConductorSource& conductor, const PositionTexts& input) {
-    std::optional<int> measure = FieldNumber(input.Measure);
+    std::optional<int> measure = ParseFieldNumber(input.Measure);
     if (!measure || *measure < 1 || *measure > kMaxMeasures) {
         return Failure(PositionField::Measure, std::string(LoadText(kMeasureRangeText)));
     }
@@ -53,11 +45,11 @@ PositionCheck CheckPositionInput(ConductorSource& conductor, const PositionTexts
     const ConductorMeasure* c = ConductorData(conductor.At(*measure - 1));
     int perBeat = std::max<int>(1, c->ClocksPerBeat);
     int beats = std::max(1, c->ClocksPerMeasure / perBeat);
-    std::optional<int> beat = FieldNumber(input.Beat);
+    std::optional<int> beat = ParseFieldNumber(input.Beat);
     if (!beat || *beat < 1 || *beat > beats) {
         return Failure(PositionField::Beat, RangeMessage(kBeatRangeText, beats));
     }
-    std::optional<int> clock = FieldNumber(input.Clock);
+    std::optional<int> clock = ParseFieldNumber(input.Clock);
     if (!clock || *clock < 0 || *clock > perBeat - 1) {
         return Failure(PositionField::Clock, RangeMessage(kClockRangeText, perBeat - 1));
     }

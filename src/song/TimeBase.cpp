@@ -316,6 +316,13 @@ std::optional<int> ParseWholeNumber(std::string_view text) {
     return value;
 }
 
+std::optional<int> ParseFieldNumber(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return ParseWholeNumber(text);
+}
+
 bool ParseColonFields(std::string_view text, int* out, int count) {
     for (int i = 0; i < count; ++i) {
         std::size_t colon = i + 1 < count ? text.find(':') : text.size();

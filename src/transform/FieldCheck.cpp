@@ -1,0 +1,45 @@
+#include "transform/FieldCheck.h"
+
+#include <cstdio>
+
+#include "resources/StringTable.h"
+#include "song/Pitch.h"
+#include "song/TimeBase.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kTextHighlightedValue = 432;
+constexpr int kTextMustBeBetween = 436;
+constexpr int kTextPitchOutOfRange = 182;
+
+}  // namespace
+
+std::string HighlightedRangeMessage(int low, int high) {
+    char range[48];
+    std::snprintf(range, sizeof range, "%d - %d.", low, high);
+    return std::string(LoadText(kTextHighlightedValue)) +
+           std::string(LoadText(kTextMustBeBetween)) + range;
+}
+
+std::optional<int> CheckedField(FieldCheck& check, int id, std::string_view text, int low,
+                                int high) {
+    if (!check.Ok()) return std::nullopt;
+    std::optional<int> value = ParseFieldNumber(text);
+    if (value && *value >= low && *value <= high) return value;
+    check.FailedId = id;
+    check.Message = HighlightedRangeMessage(low, high);
+    return std::nullopt;
+}
+
+std::optional<int> CheckedPitchField(FieldCheck& check, int id, std::string_view text) {
+    if (!check.Ok()) return std::nullopt;
+    std::optional<int> pitch = ParsePitch(text);
+    if (pitch && *pitch >= 0 && *pitch <= 127) return pitch;
+    check.FailedId = id;
+    check.Message = std::string(LoadText(kTextPitchOutOfRange));
+    return std::nullopt;
+}
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+// Transpose: changes the pitch of the selected notes and of the key-pressure events among them,
+// by the interval between two pitches or to one pitch for all. A pitch pushed past either end
+// of the key range folds back by octaves into the top or bottom octave.
+#include <string>
+
+#include "transform/FieldCheck.h"
+
+namespace velmora {
+
+struct TransposeRun {
+    bool SetAll = false;
+    int Value = 0;  // the pitch to set, or the interval in semitones
+};
+
+// The mode the dialog opens with: the last one confirmed with OK.
+bool& SetAllPitches();
+
+// The new pitch of a note or key-pressure event: above 127 it drops by octaves into 116-127,
+// below 0 it rises by octaves into 0-11.
+int TransposedPitch(const TransposeRun& run, int pitch);
+
+// The dialog's controls.
+inline constexpr int kTransposeIntervalId = 703;
+inline constexpr int kTransposeFromId = 704;
+inline constexpr int kTransposeToId = 706;
+inline constexpr int kTransposeBarId = 707;
+inline constexpr int kTransposeSetAllId = 708;
+inline constexpr int kTransposeSetPitchId = 709;
+
+inline constexpr int kTextMiddleC = 517;  // "C3", the fields' first text
+
+struct TransposeTexts {
+    std::string From, To, SetPitch;
+};
+
+// OK's checks: the "set all" field, or "to" then "from", must hold a pitch 0-127 (message 182).
+FieldCheck CheckTransposeInput(bool setAll, const TransposeTexts& texts, TransposeRun& run);
+
+}  // namespace velmora
