@@ -51,6 +51,7 @@ struct PieceMeasure {
     const MeasureBlock* conductor = nullptr;
 
     explicit PieceMeasure(int measure) : n(measure), conductor(ConductorMeasureAt(measure)) {}
+    explicit PieceMeasure(const ConductorCursor& at) : n(at.Measure()), conductor(at.Block()) {}
     int Length() const { return std::max<int>(1, ConductorData(conductor)->ClocksPerMeasure); }
     void Advance() {
         ++n;
@@ -92,11 +93,12 @@ std::uint8_t* OpenPieceGap(int track, const PieceMeasure& measure, MeasureBlock*
     return gap;
 }
 
-// Writes the pieces of a note from `time` in the given measure on.
+// Writes the pieces of a note from `time` in the given measure on. `previous` is the track's
+// block before that measure when the caller knows it, else null.
 bool InsertPieces(int track, PieceMeasure cursor, int time, const NoteSpec& note,
-                  std::int64_t length, std::uint8_t flag, std::uint8_t attribute) {
+                  std::int64_t length, std::uint8_t flag, std::uint8_t attribute,
+                  MeasureBlock* previous = nullptr) {
     std::int64_t left = length;
-    MeasureBlock* previous = nullptr;
     while (left > 0) {
         TrackHold hold(track);
         std::uint8_t* gap = OpenPieceGap(track, cursor, previous, time, kNoteEventSize);
@@ -130,27 +132,57 @@ std::uint8_t* OpenEventGap(int track, int n, int time, int size) {
 
 bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
                 std::uint8_t attribute) {
-    if (!IsTrackList(track) || !IsNoteStatus(note.Status)) return false;
+    return NoteInserter(track).Insert(n, note, length, flag, attribute);
+}
+
+NoteInserter::NoteInserter(int track)
+    : track_(track), conductor_(ConductorTrack()), cursor_(conductor_) {
+    Rewind();
+}
+
+void NoteInserter::Rewind() {
+    cursor_ = ConductorCursor(conductor_);
+    previous_ = IsTrackList(track_) ? ListHead(track_) : nullptr;
+}
+
+void NoteInserter::MoveTo(int n) {
+    if (n < cursor_.Measure()) Rewind();
+    while (cursor_.Measure() < n) {
+        if (previous_ != nullptr) previous_ = NextMeasure(previous_);
+        cursor_.Advance();
+    }
+}
+
+bool NoteInserter::Insert(int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
+                          std::uint8_t attribute) {
+    if (!IsTrackList(track_) || !IsNoteStatus(note.Status)) return false;
     WaitCursorScope wait;
     if (length < 1) length = 1;
-
-    // Where the note starts, as an absolute clock: before the song's start it starts at 0:0.
-    const PieceMeasure measure(std::max(n, 0));
-    if (n >= 0 && note.Time >= 0 && note.Time < measure.Length())
-        return InsertPieces(track, measure, note.Time, note, length, flag, attribute);
-    // The time lies in another measure: find it along the song from its start. Before the
-    // song's start the note starts at 0:0.
-    SongConductor conductor(ConductorTrack());
-    std::int64_t start = 0;
-    if (n >= 0) {
-        ConductorCursor toMeasure(conductor);
-        while (toMeasure.Measure() < n) toMeasure.Advance();
-        start = std::max<std::int64_t>(0, toMeasure.StartClock() + note.Time);
+    // Where the note starts: a time past its measure carries on into the following ones, a time
+    // before it is found along the song from its start, and before the song's start the note
+    // starts at 0:0.
+    std::int64_t time = note.Time;
+    if (n < 0 || time < 0) {
+        std::int64_t start = 0;
+        if (n >= 0) {
+            MoveTo(n);
+            start = std::max<std::int64_t>(0, cursor_.StartClock() + time);
+        }
+        Rewind();
+        ConductorCursor at(conductor_);
+        at.AdvanceTo(start);
+        MoveTo(at.Measure());
+        time = start - cursor_.StartClock();
+    } else {
+        MoveTo(n);
+        while (time >= cursor_.Length()) {
+            time -= cursor_.Length();
+            MoveTo(cursor_.Measure() + 1);
+        }
     }
-    ConductorCursor cursor(conductor);
-    cursor.AdvanceTo(start);
-    const int time = static_cast<int>(std::min<std::int64_t>(start - cursor.StartClock(), 0xFFFE));
-    return InsertPieces(track, PieceMeasure(cursor.Measure()), time, note, length, flag, attribute);
+    lowestChanged_ = std::min(lowestChanged_, cursor_.Measure());
+    return InsertPieces(track_, PieceMeasure(cursor_), static_cast<int>(time), note, length, flag,
+                        attribute, previous_);
 }
 
 bool InsertChord(const StepChord& chord, std::uint8_t flag) {

@@ -10,6 +10,7 @@
 
 #include "song/MeasureBlock.h"
 #include "song/StepChord.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
@@ -36,6 +37,32 @@ std::uint8_t* OpenEventGap(int track, int n, int time, int size);
 // returned.
 bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
                 std::uint8_t attribute);
+
+// Inserts notes into one track as InsertNote does, following the song's measure lists from the
+// place of the last insertion instead of from their heads: notes put back measure after measure
+// cost no walk from the song's start. A note before the last one's measure starts the walk
+// again from the head. While an inserter is in use no other code may relink the track's
+// measures (changing event bytes in place is fine).
+class NoteInserter {
+public:
+    explicit NoteInserter(int track);
+    bool Insert(int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
+                std::uint8_t attribute);
+    // The first measure an insertion has written into since the inserter was made or reset.
+    int LowestChanged() const { return lowestChanged_; }
+    void ResetLowestChanged() { lowestChanged_ = kNoMeasureChanged; }
+    static constexpr int kNoMeasureChanged = 1 << 30;
+
+private:
+    void Rewind();
+    void MoveTo(int n);
+
+    int track_;
+    SongConductor conductor_;
+    ConductorCursor cursor_;
+    MeasureBlock* previous_ = nullptr;  // the track's block before the cursor's measure, or null
+    int lowestChanged_ = kNoMeasureChanged;
+};
 
 // Inserts up to 16 notes of one length at one time, one gap per measure piece. A chord of length
 // 0 inserts nothing and succeeds; a chord whose count, channel, track or clock is out of range
