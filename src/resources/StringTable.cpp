@@ -634,6 +634,14 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2607, "&All tracks"},
     {2608, "Only on &track"},
     {2609, "OK"},
+    // Sysex librarian.
+    {3600,
+     "The buffer holds 512 messages, as many as a Sysex file can keep. Receiving has stopped."},
+    {3601, "Do you want to save these\nSysex messages before they are replaced?"},
+    {3602, "The Sysex message could not be sent on port "},
+    {3603,
+     "The record port has no MIDI input device that can be opened.\nChoose one in MIDI Setup."},
+    {3604, "Some Sysex data arrived faster than it could be stored and was lost."},
 });
 
 constexpr bool IsStrictlyIncreasing() {

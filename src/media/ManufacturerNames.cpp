@@ -1,0 +1,17 @@
+#include "media/ManufacturerNames.h"
+
+#include "resources/StringTable.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kTextHighId = 438;  // " ID# "
+}
+
+std::string ManufacturerName(int id) {
+    if (id >= kFirstManufacturerText && id <= kLastManufacturerText)
+        return std::string(LoadText(id));
+    return std::string(LoadText(kTextHighId)) + " " + std::to_string(id);
+}
+
+}  // namespace velmora
