@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "engine/Engine.h"
 #include "platform/FakeSystemMemory.h"
 #include "song/ClearSong.h"
 #include "song/Events.h"
@@ -15,6 +14,7 @@
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace {
 

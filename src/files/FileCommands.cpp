@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/FileErrorReport.h"
 #include "files/SongFileKind.h"
@@ -15,6 +14,7 @@
 #include "song/ClearSong.h"
 #include "song/Heap.h"
 #include "song/Markers.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 
 namespace velmora {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/MidiEventStream.h"
 #include "files/MidiFileImage.h"
@@ -14,6 +13,7 @@
 #include "song/Conductor.h"
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TimeBase.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <queue>
 
-#include "engine/Engine.h"
 #include "files/MidiQuantity.h"
 #include "song/MeasureBlock.h"
+#include "song/SharedBlocks.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/NativeChunks.h"
 #include "files/SongMarkers.h"
 #include "song/ClearSong.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TimeBase.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/NativeChunks.h"
 #include "song/MeasureBlock.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

@@ -4,11 +4,11 @@
 #include <cinttypes>
 #include <string>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/SongMarkers.h"
 #include "song/MeasureTimeline.h"
 #include "song/Pitch.h"
+#include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
 
 namespace velmora {

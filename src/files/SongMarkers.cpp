@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "song/Heap.h"
+#include "song/MarkerHandover.h"
 #include "song/SongState.h"
 
 namespace velmora {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
+#include "song/SharedBlocks.h"
 #include "song/SongHooks.h"
 
 namespace velmora {

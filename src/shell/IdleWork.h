@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/SharedBlocks.h"
 #include "shell/PlayedInput.h"
 #include "shell/WindowRegistry.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <map>
 
-#include "engine/Engine.h"
 #include "files/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/MenuEnabling.h"
@@ -18,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/Windows.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

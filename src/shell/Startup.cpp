@@ -32,6 +32,7 @@
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

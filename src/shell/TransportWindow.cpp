@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "engine/Engine.h"
 #include "resources/StringTable.h"
 #include "shell/Bitmaps.h"
 #include "shell/Drawing.h"
 #include "shell/TransportBitmaps.h"
 #include "shell/Windows.h"
+#include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 #include "song/TimeBase.h"
 

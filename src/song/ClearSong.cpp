@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "song/Conductor.h"
 #include "song/Heap.h"
+#include "song/MarkerHandover.h"
 #include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 #include "song/SongHooks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"

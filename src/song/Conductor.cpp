@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "song/Events.h"
 #include "song/Heap.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TimeBase.h"
 #include "song/TrackHold.h"

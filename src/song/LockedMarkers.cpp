@@ -1,9 +1,10 @@
 #include "song/LockedMarkers.h"
 
-#include "engine/Engine.h"
 #include "song/Conductor.h"
 #include "song/EditHooks.h"
+#include "song/MarkerHandover.h"
 #include "song/Markers.h"
+#include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 #include "song/SongState.h"
 #include "song/TimeBase.h"

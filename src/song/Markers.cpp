@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "song/Conductor.h"
 #include "song/Heap.h"
+#include "song/MarkerHandover.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 #include "song/SongHooks.h"
 #include "song/SongState.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "song/Compaction.h"
 #include "song/Conductor.h"
 #include "song/Events.h"
 #include "song/Heap.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 

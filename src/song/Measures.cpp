@@ -2,11 +2,12 @@
 
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "song/Conductor.h"
+#include "song/EditHold.h"
 #include "song/Events.h"
 #include "song/Heap.h"
 #include "song/MemoryEnvironment.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 

@@ -6,7 +6,7 @@
 // buffer's address, bounds or counters is made while the engine's buffer use is paused.
 #include <cstdint>
 
-#include "engine/SharedBlocks.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

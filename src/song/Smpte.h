@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/SharedBlocks.h"
+#include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
 
 namespace velmora {

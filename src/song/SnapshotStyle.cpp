@@ -2,10 +2,10 @@
 // before the change; each undo or redo step exchanges the live measures with the copy.
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "resources/StringTable.h"
 #include "song/Conductor.h"
 #include "song/EditHooks.h"
+#include "song/SharedBlocks.h"
 #include "song/TrackHold.h"
 #include "song/Undo.h"
 

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "engine/Engine.h"
+#include "song/EditHold.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "resources/StringTable.h"
 #include "song/Clipboard.h"
 #include "song/Compaction.h"
 #include "song/EditHooks.h"
 #include "song/Heap.h"
 #include "song/LockedMarkers.h"
+#include "song/MarkerHandover.h"
 #include "song/MarkerRecord.h"
 #include "song/Markers.h"
 #include "song/SongState.h"

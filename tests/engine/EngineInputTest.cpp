@@ -7,6 +7,7 @@
 #include "engine/player/EngineDevices.h"
 #include "platform/midi/MidiDeviceList.h"
 #include "platform/midi/ScriptedInput.h"
+#include "song/RecordRing.h"
 
 namespace velmora::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "song/Conductor.h"
 #include "song/Events.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
 
 namespace velmora::testing {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineSongFixture.h"
+#include "song/EditHold.h"
 
 namespace velmora::testing {
 namespace {

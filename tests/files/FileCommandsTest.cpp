@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "OpenSongsFixture.h"
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/FileCommands.h"
 #include "files/SongFileKind.h"
@@ -18,6 +17,7 @@
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 
 namespace velmora::test {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ScriptedQuestions.h"
-#include "engine/Engine.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 
 namespace velmora::test {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "files/MidiQuantity.h"
 #include "song/ClearSong.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 
 namespace velmora::test {

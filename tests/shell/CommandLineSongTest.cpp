@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 
 #include "QuietTransport.h"
-#include "engine/Engine.h"
 #include "files/FileCommands.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
 #include "shell/Windows.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

@@ -19,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Engine.h"
 #include "files/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/ScriptedQuestions.h"
@@ -32,6 +31,7 @@
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 
 namespace velmora {

@@ -3,6 +3,7 @@
 
 #include "SongLayoutFixture.h"
 #include "song/Compaction.h"
+#include "song/EditHold.h"
 #include "song/TimeBase.h"
 #include "song/TrackHold.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SongLayoutFixture.h"
+#include "song/MarkerHandover.h"
 #include "song/Markers.h"
 
 namespace velmora::testing {

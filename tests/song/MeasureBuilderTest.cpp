@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "song/EditHold.h"
 #include "song/Heap.h"
 #include "song/MeasureBuilder.h"
 #include "song/SongLayoutFixture.h"

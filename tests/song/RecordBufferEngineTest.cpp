@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SongMemoryFixture.h"
-#include "engine/Engine.h"
+#include "song/RecordRing.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "SongMemoryFixture.h"
-#include "engine/Engine.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/Events.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/SongHooks.h"
 #include "song/SongRecordPrinters.h"
 #include "song/SongState.h"

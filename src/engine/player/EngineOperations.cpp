@@ -15,6 +15,9 @@
 #include "engine/player/RealTimeDriver.h"
 #include "platform/MonotonicClock.h"
 #include "platform/midi/CaptureOutput.h"
+#include "song/MarkerHandover.h"
+#include "song/RecordRing.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

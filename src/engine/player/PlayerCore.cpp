@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "song/EditHold.h"
+#include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 
 namespace velmora {

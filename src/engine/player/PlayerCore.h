@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/SharedBlocks.h"
 #include "engine/player/MarkerNotices.h"
 #include "engine/player/TimeCodeMessages.h"
 #include "platform/midi/MidiOutput.h"
 #include "song/MarkerRecord.h"
+#include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
 #include "song/TrackRecord.h"
 

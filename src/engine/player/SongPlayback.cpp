@@ -18,6 +18,7 @@
 #include "platform/midi/Synthesizer.h"
 #include "platform/midi/WavWriter.h"
 #include "resources/StringTable.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

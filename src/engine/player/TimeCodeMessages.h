@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/SharedBlocks.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

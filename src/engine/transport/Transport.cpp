@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "resources/StringTable.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 #include "song/TimeBase.h"
 

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "engine/SharedBlocks.h"
+#include "song/SharedBlocks.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {

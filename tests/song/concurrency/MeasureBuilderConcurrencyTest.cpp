@@ -8,12 +8,13 @@
 #include <random>
 #include <thread>
 
-#include "engine/Engine.h"
 #include "song/ClearSong.h"
+#include "song/EditHold.h"
 #include "song/Heap.h"
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

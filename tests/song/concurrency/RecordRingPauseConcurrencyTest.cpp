@@ -6,8 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/Engine.h"
 #include "song/RecordBuffer.h"
+#include "song/RecordRing.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

@@ -8,14 +8,15 @@
 #include <random>
 #include <thread>
 
-#include "engine/Engine.h"
 #include "song/ClearSong.h"
 #include "song/Compaction.h"
 #include "song/Conductor.h"
+#include "song/EditHold.h"
 #include "song/Events.h"
 #include "song/Heap.h"
 #include "song/Measures.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

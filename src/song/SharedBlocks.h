@@ -1,8 +1,9 @@
 #pragma once
-// The blocks the engine owns and shares with the program. The engine thread and the program
-// thread both touch TransportState, the record descriptor and the live values, so their fields
-// are atomics. The track table lives in song memory (see TrackTable()); SetupBlock is stored
-// whole in the preferences file and keeps its 16-byte layout.
+// The blocks the program and the engine share. The engine thread and the program thread both
+// touch TransportState, the record descriptor and the live values, so their fields are atomics.
+// The track table lives in song memory (see GetTrackTable()); SetupBlock is stored whole in the
+// preferences file and keeps its 16-byte layout. The song defines them so that it needs nothing
+// from the engine; the engine reads and writes them through the same accessors.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -93,5 +94,16 @@ struct LiveValues {
         for (auto& v : Track) v.store(0xFF);
     }
 };
+
+// Shared blocks, fetched at start-up in this order.
+TrackRecord* GetTrackTable();  // 66 records; record 64 is a ConductorRecord
+TransportState& GetTransportState();
+SetupBlock& GetSetupBlock();
+RecordDescriptor& GetRecordDescriptor();
+LiveValues& GetLiveValues();
+
+inline ConductorRecord& Conductor() {
+    return *reinterpret_cast<ConductorRecord*>(GetTrackTable() + kConductorList);
+}
 
 }  // namespace velmora

@@ -1,13 +1,15 @@
-// The engine's side of the record ring. The engine stores each recorded byte at the
+// The record ring between the program and the engine. The engine stores each recorded byte at the
 // descriptor's WritePointer, wrapping at the end of the buffer, and counts ByteCount up; it
 // never stores over bytes the program has not read, so a full ring drops new bytes.
 //
 // The pause works like the edit hold: the program raises the pause count and then waits until
 // the engine is not storing; the engine marks itself storing and then looks at the count.
+#include "song/RecordRing.h"
+
 #include <atomic>
 #include <thread>
 
-#include "engine/Engine.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,9 @@
-// The engine's shared blocks. The track table sits in the fixed area at the start of song memory,
+// The shared blocks. The track table sits in the fixed area at the start of song memory,
 // so song references can point at its records like at any other song block.
+#include "song/SharedBlocks.h"
+
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "song/SongRef.h"
 
 namespace velmora {

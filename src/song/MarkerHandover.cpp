@@ -2,10 +2,10 @@
 // every change; the engine reads it between EngineEnterMarkers and EngineLeaveMarkers, and
 // SetMarkerList returns only when the engine is not reading the list it replaces, so the old
 // array may be changed or freed at once.
+#include "song/MarkerHandover.h"
+
 #include <atomic>
 #include <thread>
-
-#include "engine/Engine.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Engine.h"
+#include "song/RecordRing.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

@@ -5,11 +5,13 @@
 // looks at the count, leaving at once when the list is held. Both sides use sequentially
 // consistent atomics, so one of them always sees the other: the engine never reads a list while
 // a hold is in force, and the program never changes a list the engine is reading.
+#include "song/EditHold.h"
+
 #include <array>
 #include <atomic>
 #include <thread>
 
-#include "engine/Engine.h"
+#include "song/TrackRecord.h"
 
 namespace velmora {
 
