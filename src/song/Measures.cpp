@@ -10,6 +10,7 @@
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
+#include "song/TrackPlay.h"
 
 namespace velmora {
 namespace {
@@ -162,19 +163,7 @@ bool EnsureMeasure(int list, int n) {
     if (list == kConductorList) return true;
     if (!IsTrackList(list)) return false;
     TrackRecord& t = Track(list);
-    if (t.MeasureCount == 0) {
-        {
-            TrackHold hold(list);  // the engine reads the Play bit of the tracks it plays
-            t.Flags |= kTrackPlay;
-        }
-        MarkSongModified();
-        // A track the play switch turned off while the engine ran still carries that hold; the
-        // engine starts playing the track when it goes. Holds of edits in progress stay.
-        const std::uint16_t mode = GetTransportState().Mode.load();
-        const bool beingRecorded = (t.Flags & kTrackRecord) != 0 && mode == kModeRecording;
-        if (mode != kModeStopped && !beingRecorded && TrackHoldCount(list) > EditHoldDepth(list))
-            ResumeTrack(list);
-    }
+    if (t.MeasureCount == 0) SwitchTrackToPlay(list);
     if (n < t.MeasureCount) return true;
     MeasureBlock* last = MeasureAt(list, t.MeasureCount - 1);
     while (n >= t.MeasureCount) {
