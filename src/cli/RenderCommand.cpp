@@ -43,6 +43,10 @@ int RunRender(int argc, char** argv) {
         std::fprintf(stderr, "usage: velmora-cli %s\n", kUsage);
         return 2;
     }
+    if (SongFileOutcome same; OutputIsInput(file, out, same)) {
+        std::fprintf(stderr, "velmora-cli: %s\n", same.Messages.front().c_str());
+        return 1;
+    }
     const SongFileOutcome loaded = LoadSongFile(file);
     for (const std::string& m : loaded.Messages)
         std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());

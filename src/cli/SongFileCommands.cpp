@@ -66,6 +66,10 @@ int RunConvert(int argc, char** argv) {
         std::fprintf(stderr, "usage: velmora-cli convert IN OUT [--format 0|1]\n");
         return 2;
     }
+    if (SongFileOutcome same; OutputIsInput(in, out, same)) {
+        std::fprintf(stderr, "velmora-cli: %s\n", same.Messages.front().c_str());
+        return 1;
+    }
     SongFileKind loaded;
     if (!Load(in, loaded)) return 1;
     // Without --format a MIDI file keeps the format it was read in; other songs become format 1.

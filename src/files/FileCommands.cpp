@@ -1,7 +1,5 @@
 #include "files/FileCommands.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "files/SongFileKind.h"
 #include "files/SongFiles.h"
 #include "files/SongPaths.h"
+#include "platform/RegularFile.h"
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
 #include "song/Heap.h"
@@ -26,7 +25,6 @@ constexpr int kTextExtensionMidAsVsg = 91;
 constexpr int kTextLowMemory = 93;
 constexpr int kTextProblemReading = 114;
 constexpr int kTextSongSetDropped = 119;
-constexpr int kTextNoFileStatus = 124;
 constexpr int kTextCommandLineSongBad = 241;
 constexpr int kTextAreYouSure = 477;
 constexpr int kTextAlreadyOpen = 541;
@@ -38,6 +36,7 @@ constexpr int kTextBeforeClosing = 659;
 constexpr int kTextTheFileNamed = 660;
 constexpr int kTextFileOfOtherSong = 2300;
 constexpr int kTextSaveOverOtherSong = 2301;
+constexpr int kTextWildcardInName = 2507;
 
 std::string Text(int id) {
     return std::string(LoadText(id));
@@ -58,29 +57,28 @@ bool AlreadyOpen(const std::string& path, const SongSlot* except) {
     return false;
 }
 
-// The checks before a file is read: it opens, its status is known, and it is not too large.
+// The checks before a file is read: it is a regular file that opens. A folder, a pipe, a
+// socket or a device is refused with its own reason, at once (opening never waits). Any size
+// is read that memory allows: the memory estimate decides.
 bool CheckReadable(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        SongMessage(Text(kTextErrorOpening) + path, Text(kTextDoesFileExist));
-        return false;
+    const FileError error = CheckRegularFile(path);
+    switch (error) {
+        case FileError::None:
+            return true;
+        case FileError::NotFound:
+            SongMessage(Text(kTextErrorOpening) + path, Text(kTextDoesFileExist));
+            return false;
+        default:
+            SongMessage(FileErrorReport(false, error));
+            return false;
     }
-    struct stat status {};
-    const bool known = ::fstat(fileno(f), &status) == 0;
-    std::fclose(f);
-    if (!known) {
-        SongMessage(Text(kTextNoFileStatus));
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        SongMessage(Text(kTextErrorOpening) + path, Text(kTextDoesFileExist));
-        return false;
-    }
-    if (status.st_size >= kLargestSongFile) {
-        SongMessage(Text(kTextProblemReading) + path);
-        return false;
-    }
-    return true;
+}
+
+// Why a regular file is no song: it is empty, or starts like no song or MIDI file.
+std::string WhyNoSong(const std::string& path) {
+    std::vector<std::uint8_t> start;
+    ReadFileStart(path, 1, start);
+    return "\n" + Text(start.empty() ? kTextFileEmpty : kTextNeitherSongNorMidi);
 }
 
 void WarnOnLowMemory() {
@@ -270,7 +268,7 @@ bool OpenSongByName(const std::string& path) {
     }
     if (!CheckReadable(path)) return false;
     if (DetectSongFileKind(path) == kDetectUnreadable) {
-        SongMessage(Text(kTextProblemReading) + path);
+        SongMessage(Text(kTextProblemReading) + path + WhyNoSong(path));
         return false;
     }
     return LoadAsNewSong(path, true);
@@ -296,7 +294,7 @@ bool OpenFromCommandLine(const std::string& path, bool play) {
     }
     if (!CheckReadable(path)) return false;
     if (DetectSongFileKind(path) == kDetectUnreadable) {
-        SongMessage(Text(kTextCommandLineSongBad));
+        SongMessage(Text(kTextCommandLineSongBad) + WhyNoSong(path));
         return false;
     }
     OpenSongs().LastDirectory = FolderOf(ResolvedPath(path));
@@ -386,12 +384,19 @@ bool SaveSongAs() {
     OpenSongList& list = OpenSongs();
     SaveAsRequest request;
     request.Directory = list.LastDirectory;
-    request.InitialName = slot->HasFile ? slot->Title : "*.VSG";
     request.Type = SaveTypeOfKind(slot->Kind);
+    // The song's own title with the extension of its type, never a pattern that would be
+    // written as a file of that name.
+    request.InitialName =
+        slot->HasFile ? slot->Title : WithExtension(slot->Title, ExtensionOfSaveType(request.Type));
     const std::optional<SaveAsChoice> choice = questions->AskSaveAsPath(request);
     if (!choice || choice->Path.empty()) return false;
     // The dialog gives the name the extension of the chosen type on OK.
     const std::string path = WithExtension(choice->Path, ExtensionOfSaveType(choice->Type));
+    if (FileNameOf(path).find_first_of("*?") != std::string::npos) {
+        SongMessage(Text(kTextWildcardInName) + FileNameOf(path));
+        return false;
+    }
     list.LastDirectory = FolderOf(ResolvedPath(path));
     const int kind = KindOfSaveType(choice->Type);
     if (choice->Type == SaveType::Native && ExtensionStartsWith(path, "mid")) {

@@ -50,7 +50,6 @@ const char* ExtensionOfSaveType(SaveType type);  // ".vsg", ".mid" or ".rmi"
 // Whether the current song may be saved (it has changes and a file): the Save and Revert items.
 bool CurrentSongSavable();
 
-inline constexpr std::int64_t kLargestSongFile = 9437184;  // 144 x 65,536 bytes
 inline constexpr std::int64_t kLowMemoryWarning = 200000;
 
 }  // namespace velmora

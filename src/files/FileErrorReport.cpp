@@ -13,7 +13,11 @@ int FileErrorReasonText(FileError error) {
         case FileError::BadName:
             return 355;  // "File or directory not found."
         case FileError::AccessDenied:
-            return 357;  // "File is locked."
+            return kTextPermissionDenied;
+        case FileError::IsFolder:
+            return kTextIsFolder;
+        case FileError::NotRegular:
+            return kTextNotRegularFile;
         case FileError::DiskFull:
             return 358;  // "Disk is full."
         case FileError::ReadOnly:

@@ -34,8 +34,12 @@ MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes, MidiFileI
     int chunks = 0;
     while (static_cast<int>(image.Tracks.size()) < image.DeclaredTracks &&
            chunks < kMaxMidiChunks) {
-        if (!in.Read(tag, 4) || !in.U32BE(length)) break;
+        if (!in.Read(tag, 4) || !in.U32BE(length)) {
+            image.Truncated = true;
+            break;
+        }
         ++chunks;
+        if (length > in.Remaining()) image.Truncated = true;
         std::size_t n = std::min<std::size_t>(length, in.Remaining());
         if (std::memcmp(tag, "MTrk", 4) == 0) {
             image.Tracks.emplace_back(in.Here(), n);

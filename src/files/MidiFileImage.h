@@ -20,7 +20,8 @@ struct MidiFileImage {
     int Division = 0;        // ticks per quarter note, positive
     int DeclaredTracks = 0;  // the header's count
     bool Riff = false;
-    bool RiffFormOk = true;                             // "RMID" at offset 8
+    bool RiffFormOk = true;  // "RMID" at offset 8
+    bool Truncated = false;  // a chunk runs past the file's end, or tracks are missing
     std::vector<std::span<const std::uint8_t>> Tracks;  // "MTrk" chunk data, in file order
 };
 

@@ -351,6 +351,7 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     }
     report.Format = image.Format;
     report.SingleTrackChunk = image.Tracks.size() == 1;
+    report.Truncated = image.Truncated;
 
     ClearSong(false);
     CurrentSongState().Modified = false;

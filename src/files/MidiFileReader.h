@@ -22,7 +22,8 @@ struct MidiReadReport {
     bool Riff = false;
     bool RiffFormBad = false;  // "Unable to read RIFF file." was shown; the MIDI header decided
     bool SingleTrackChunk = false;
-    int DroppedNotes = 0;  // note-ons beyond the notes that can sound at once
+    bool Truncated = false;  // the file ends inside a chunk or before its last track
+    int DroppedNotes = 0;    // note-ons beyond the notes that can sound at once
 };
 
 // Clears the song (without freeing the parked song's data) and reads the file into it.

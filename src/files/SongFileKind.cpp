@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
+#include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace velmora {
 
@@ -17,12 +19,9 @@ int DetectSongFileKind(std::span<const std::uint8_t> b) {
 }
 
 int DetectSongFileKind(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return kDetectUnreadable;
-    std::uint8_t bytes[kDetectBytes];
-    in.read(reinterpret_cast<char*>(bytes), kDetectBytes);
-    if (in.gcount() != static_cast<std::streamsize>(kDetectBytes)) return kDetectUnreadable;
-    return DetectSongFileKind(std::span<const std::uint8_t>(bytes, kDetectBytes));
+    std::vector<std::uint8_t> bytes;
+    if (ReadFileStart(path, kDetectBytes, bytes) != FileError::None) return kDetectUnreadable;
+    return DetectSongFileKind(bytes);
 }
 
 bool KindFromExtension(const std::string& path, int midiFormat, SongFileKind& kind) {

@@ -1,7 +1,5 @@
 #include "files/SongFiles.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "files/CurrentSong.h"
@@ -11,6 +9,8 @@
 #include "files/NativeSongReader.h"
 #include "files/NativeSongWriter.h"
 #include "files/SongMarkers.h"
+#include "files/SongPaths.h"
+#include "platform/RegularFile.h"
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
 #include "song/Heap.h"
@@ -42,33 +42,8 @@ bool EnoughMemory(std::int64_t needed) {
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error) {
-    bytes.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = FileErrorFromErrno(errno);
-        return false;
-    }
-    // Read straight into a buffer of the file's size; a file that grows meanwhile is read on.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0) bytes.resize(static_cast<std::size_t>(size));
-        std::rewind(f);
-    }
-    std::size_t have = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-    bytes.resize(have);
-    std::uint8_t buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(f) != 0;
-    int err = errno;
-    std::fclose(f);
-    if (failed) {
-        error = FileErrorFromErrno(err == 0 ? EIO : err);
-        return false;
-    }
-    error = FileError::None;
-    return true;
+    error = ReadRegularFile(path, bytes);
+    return error == FileError::None;
 }
 
 SongFileOutcome LoadSongFile(const std::string& path) {
@@ -79,14 +54,22 @@ SongFileOutcome LoadSongFile(const std::string& path) {
         out.Messages.push_back(FileErrorReport(false, error));
         return out;
     }
-    int detected = DetectSongFileKind(bytes);
-    if (detected == kDetectUnreadable) {
-        out.Messages.push_back(FileErrorReportWithReason(false, kTextCantRead));
+    if (bytes.empty()) {
+        out.Messages.push_back(Text(kTextFileEmpty));
         return out;
     }
+    int detected = DetectSongFileKind(bytes);
     // A MIDI file of another format than 0 or 1 is refused by the MIDI reader with its message,
     // not read as a song file because its format byte happens to be 2.
     bool midiHeader = bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0;
+    if (detected == kDetectUnreadable && !midiHeader) {
+        out.Messages.push_back(Text(kTextNeitherSongNorMidi));
+        return out;
+    }
+    if (midiHeader && bytes.size() >= 10 && bytes[9] == 2) {
+        out.Messages.push_back(Text(kTextMidiFormatTwo));
+        return out;
+    }
     if (midiHeader || detected == 0 || detected == 1 || detected == kDetectRiff) {
         if (!EnoughMemory(static_cast<std::int64_t>((bytes.size() + 4473) * 13 / 10))) {
             out.Messages.push_back(Text(kTextNotEnoughToLoad));
@@ -108,6 +91,7 @@ SongFileOutcome LoadSongFile(const std::string& path) {
             case MidiReadResult::Loaded:
                 break;
         }
+        if (report.Truncated) out.Messages.push_back(Text(kTextEndedEarly));
         if (report.Riff) {
             out.Kind = report.SingleTrackChunk ? SongFileKind::Riff0 : SongFileKind::Riff1;
         } else {
@@ -152,6 +136,13 @@ SongFileOutcome LoadSongFile(const std::string& path) {
     CurrentSongState().Loaded = true;
     out.Ok = true;
     return out;
+}
+
+bool OutputIsInput(const std::string& input, const std::string& output, SongFileOutcome& out) {
+    if (!SameExistingFile(input, output)) return false;
+    out.Ok = false;
+    out.Messages.push_back(Text(kTextOutputIsInput) + output);
+    return true;
 }
 
 SongFileOutcome SaveSongFile(const std::string& path, SongFileKind kind) {

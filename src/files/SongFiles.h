@@ -24,6 +24,9 @@ SongFileOutcome LoadSongFile(const std::string& path);
 // Writes the current song to path as kind, through a temporary file renamed over path.
 SongFileOutcome SaveSongFile(const std::string& path, SongFileKind kind);
 
+// The output a command writes must not be the song file it read: refused with message 2506.
+bool OutputIsInput(const std::string& input, const std::string& output, SongFileOutcome& out);
+
 // The whole content of a file; false with the reason when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error);
 

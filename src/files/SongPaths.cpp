@@ -77,6 +77,11 @@ bool SamePath(const std::string& a, const std::string& b) {
     return ResolvedPath(a) == ResolvedPath(b);
 }
 
+bool SameExistingFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;

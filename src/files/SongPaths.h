@@ -17,6 +17,8 @@ std::string WithExtension(const std::string& path, const char* extension);
 // the path when it does not exist.
 std::string ResolvedPath(const std::string& path);
 bool SamePath(const std::string& a, const std::string& b);
+// Whether two names reach one existing file (through links, other spellings or hard links).
+bool SameExistingFile(const std::string& a, const std::string& b);
 // folder + "/" + name, without doubling the "/".
 std::string JoinPath(const std::string& folder, const std::string& name);
 

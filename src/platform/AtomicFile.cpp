@@ -30,8 +30,9 @@ FileError FileErrorFromErrno(int err) {
             return FileError::TooManyOpen;
         case ENAMETOOLONG:
         case EINVAL:
-        case EISDIR:
             return FileError::BadName;
+        case EISDIR:
+            return FileError::IsFolder;
         default:
             return FileError::IoError;
     }
@@ -52,6 +53,11 @@ void AtomicFile::Fail(int err) {
 bool AtomicFile::Open() {
     if (target_.empty() || target_.back() == '/') {
         error_ = FileError::BadName;
+        return false;
+    }
+    if (struct stat existing;
+        ::stat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        error_ = FileError::IsFolder;
         return false;
     }
     std::string pattern = target_ + ".XXXXXX";

@@ -17,6 +17,8 @@ enum class FileError {
     ReadOnly,      // read-only file system
     TooManyOpen,   // out of file handles
     BadName,       // the name cannot be used on this system
+    IsFolder,      // the name is a folder's
+    NotRegular,    // a named pipe, socket or device, which songs are never read from
     IoError,       // any other read or write error
 };
 FileError FileErrorFromErrno(int err);

@@ -623,6 +623,17 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2451, "No"},
     {2452, "&Cancel"},
     {2454, "Close All and Ignore Changes"},
+    // Reading and writing song files: causes with texts of their own.
+    {2500, "Permission denied."},
+    {2501, "This is a folder, not a file."},
+    {2502, "This is not a regular file (a named pipe, socket or device)."},
+    {2503, "The file is empty."},
+    {2504,
+     "This MIDI file is of format 2 (independent patterns, one per track); only formats 0 and 1 "
+     "can be read as a song."},
+    {2505, "This file is neither a song file nor a MIDI file."},
+    {2506, "The output would overwrite the song file it was read from: "},
+    {2507, "A song file's name may not hold * or ?: "},
     // Editing: undo names, the locked-marker warning, the measure dialog, the edit script.
     {2600, "Delete Measures"},
     {2601, "This operation will move LOCKED markers!"},

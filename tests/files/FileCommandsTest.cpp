@@ -1,6 +1,7 @@
 // New, Open, Close, Close All, Save, Save As, Revert, drops and the command-line song over real
 // song files, with scripted answers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "OpenSongsFixture.h"
+#include "SongFixture.h"
 #include "files/CurrentSong.h"
 #include "files/FileCommands.h"
 #include "files/SongFileKind.h"
@@ -349,8 +351,75 @@ TEST_F(FileCommandsTest, AnUntitledSongOffersTheNativeType) {
     questions.saveAsChoices.clear();
     EXPECT_FALSE(SaveSong());  // Save of a song without a file is Save As
     ASSERT_EQ(questions.saveAsRequests.size(), 1u);
-    EXPECT_EQ(questions.saveAsRequests[0].InitialName, "*.VSG");
+    EXPECT_EQ(questions.saveAsRequests[0].InitialName, "Untitled1.vsg");
     EXPECT_EQ(questions.saveAsRequests[0].Type, SaveType::Native);
+}
+
+TEST_F(FileCommandsTest, SaveAsRefusesNamesWithWildcards) {
+    for (const char* typed : {"*.vsg", "song?.vsg", "*"}) {
+        SCOPED_TRACE(typed);
+        questions.messages.clear();
+        SaveAsAnswer(PathIn(typed), SaveType::Native);
+        EXPECT_FALSE(SaveSongAs());
+        ASSERT_EQ(questions.messages.size(), 1u);
+        EXPECT_EQ(questions.messages[0].rfind(Text(2507), 0), 0u);
+        EXPECT_FALSE(CurrentSlot()->HasFile);
+    }
+    EXPECT_TRUE(fs::is_empty(PathIn("")));
+}
+
+// Names that are no song file, each refused at once with its own reason, the open songs kept.
+TEST_F(FileCommandsTest, OpeningWhatIsNoRegularSongFileIsRefusedWithItsReason) {
+    ASSERT_TRUE(OpenSongByName(Copy(kScale)));
+    const std::string before = NotesText();
+    fs::create_directory(PathIn("folder.mid"));
+    ASSERT_EQ(::mkfifo(PathIn("pipe.mid").c_str(), 0600), 0);
+    WriteFile(PathIn("empty.mid"), "");
+    WriteFile(PathIn("random.mid"), std::string("\x13\x99garbage that is no song at all", 33));
+    Copy("test-2-tracks-type-2.mid");
+    struct Case {
+        std::string name;
+        int reason;  // the text the message holds
+    } cases[] = {
+        {"folder.mid", 2501}, {"folder.mid/", 2501}, {"pipe.mid", 2502},
+        {"empty.mid", 2503},  {"random.mid", 2505},  {"test-2-tracks-type-2.mid", 2504},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        questions.messages.clear();
+        EXPECT_FALSE(OpenSongByName(PathIn(c.name)));
+        EXPECT_FALSE(OpenFromCommandLine(PathIn(c.name)));
+        ASSERT_FALSE(questions.messages.empty());
+        EXPECT_NE(questions.messages[0].find(Text(c.reason)), std::string::npos)
+            << questions.messages[0];
+        EXPECT_EQ(NotesText(), before);
+    }
+}
+
+TEST_F(FileCommandsTest, LargeAndCutShortMidiFilesOpen) {
+    // A MIDI file beyond the old 9 MB limit (a long chunk of other data after the track), and
+    // one cut inside its track, which opens with the warning that it ended early.
+    MidiTrackBytes t;
+    t.Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+    std::vector<std::uint8_t> bytes = MidiFileBytes(0, 240, {t});
+    const std::size_t whole = bytes.size();
+    const std::uint32_t filler = 15 * 1024 * 1024;
+    bytes.insert(bytes.end(),
+                 {'X', 'F', 'I', 'L', static_cast<std::uint8_t>(filler >> 24),
+                  static_cast<std::uint8_t>(filler >> 16), static_cast<std::uint8_t>(filler >> 8),
+                  static_cast<std::uint8_t>(filler)});
+    bytes.resize(bytes.size() + filler);
+    WriteFile(PathIn("large.mid"), std::string(bytes.begin(), bytes.end()));
+    questions.messages.clear();
+    EXPECT_TRUE(OpenSongByName(PathIn("large.mid")));
+    EXPECT_TRUE(questions.messages.empty());
+    EXPECT_EQ(ListSongNotes().size(), 1u);
+
+    bytes.resize(whole - 6);
+    WriteFile(PathIn("cut.mid"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(OpenSongByName(PathIn("cut.mid")));
+    ASSERT_EQ(questions.messages.size(), 1u);
+    EXPECT_EQ(questions.messages[0], Text(2201));
 }
 
 TEST_F(FileCommandsTest, DroppedFilesOpenInOrderAndSongSetsAreRefused) {

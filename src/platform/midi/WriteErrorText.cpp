@@ -26,6 +26,12 @@ std::string WriteErrorText(const std::string& path, FileError error) {
         case FileError::BadName:
             why = "the name cannot be used";
             break;
+        case FileError::IsFolder:
+            why = "it is a folder";
+            break;
+        case FileError::NotRegular:
+            why = "it is not a regular file";
+            break;
         case FileError::IoError:
             break;
     }
