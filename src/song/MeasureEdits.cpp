@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "song/Conductor.h"
+#include "song/EditHold.h"
 #include "song/EditHooks.h"
 #include "song/Events.h"
 #include "song/Heap.h"
@@ -11,6 +11,7 @@
 #include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 #include "song/Undo.h"

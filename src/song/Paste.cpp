@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "song/ClearRegion.h"
 #include "song/Clipboard.h"
 #include "song/Compaction.h"
 #include "song/Conductor.h"
+#include "song/EditHold.h"
 #include "song/EditHooks.h"
 #include "song/Events.h"
 #include "song/Heap.h"
@@ -17,6 +17,7 @@
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
+#include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
 #include "song/TrackPlay.h"
 #include "song/Undo.h"

@@ -1,7 +1,8 @@
 #include "song/TrackPlay.h"
 
-#include "engine/Engine.h"
+#include "song/EditHold.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 
