@@ -1,0 +1,104 @@
+#pragma once
+// The checks of the shared small dialogs, field by field in their fixed order, as plain
+// functions: the dialogs call them on OK, tests and scripts call them without a window. A check
+// names the first field that failed and the text its error box shows; the dialog then selects
+// that field's text and stays open. Text that is not a number fails like a number out of range.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "song/TimeBase.h"
+#include "song/TrackRecord.h"
+
+namespace velmora {
+
+inline constexpr int kTextHighlightedValue = 432;  // "The highlighted value"
+inline constexpr int kTextMustBeBetween = 436;     // " must be between "
+inline constexpr int kTextRangeNumbers = 2902;     // "%d - %d."
+inline constexpr int kTextPitchOutOfRange = 182;
+inline constexpr int kTextPortAOrB = 2040;     // "Port Must be A or B."
+inline constexpr int kTextOutBeforeIn = 2041;  // "Out time must be greater than in time."
+inline constexpr int kTextMixerNotUnique = 177;
+inline constexpr int kTextMixerAllUsed = 178;
+
+struct DialogCheck {
+    int FailedId = 0;  // control id of the failing field; 0 when all passed
+    std::string Message;
+    bool Ok() const { return FailedId == 0; }
+};
+
+// label + " must be between " + "low - high."; an empty label reads "The highlighted value".
+std::string RangeMessage(std::string_view label, int low, int high);
+// The field's number in low..high; otherwise the check fails on `id` with the range message. A
+// check that has already failed stays as it was and nothing is read.
+std::optional<int> CheckRange(DialogCheck& check, int id, std::string_view text, int low, int high,
+                              std::string_view label = {});
+// A pitch name ("C3" = 60) or number in 0..127; otherwise text 182.
+std::optional<int> CheckPitch(DialogCheck& check, int id, std::string_view text);
+
+// CVALUE: the number in low..high; "-" stands for low when the caller allows none. Nothing for
+// any other text (the dialog beeps and puts the previous value back).
+std::optional<int> ValueFieldNumber(std::string_view text, int low, int high, bool noneAllowed);
+// CVALUE as the Val column's volume dialog: "-" is no value (-1), else 0..127.
+std::optional<int> VolumeFieldNumber(std::string_view text);
+// The scroll bar of the value dialogs: line +-1, page +-high/5, thumb to `thumb`; top = high.
+int ScrollValue(int value, int code, int low, int high, int thumb);
+// DBL_VALUE's scroll bar steps only the focused field; same as ScrollValue.
+
+// ENTERCHAN: channel 0..16 ("-" = 0) in field 34, port letter A or B (either case) in 35.
+inline constexpr int kChannelField = 34;
+inline constexpr int kPortField = 35;
+struct ChannelPortFields {
+    std::string Channel;
+    std::string Port;
+};
+struct ChannelPort {
+    int Channel = 0;
+    int Port = 0;
+};
+std::optional<int> PortFromLetter(std::string_view text);
+DialogCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out);
+// MIXERCHAN with the mixer chosen: the line must be one no other track uses.
+DialogCheck CheckMixerLine(int line, int lines, const std::function<bool(int line)>& usedByOther);
+// A line no other track uses, for the mixer button; nothing (text 178) when all are taken.
+std::optional<int> FreeMixerLine(int lines, const std::function<bool(int line)>& usedByOther);
+
+// What the punch and note dialogs need of the conductor: the meter of a measure (0-based).
+struct MeasureMeter {
+    int BeatsPerMeasure = 4;
+    int ClocksPerBeat = 240;
+};
+using MeterOf = std::function<MeasureMeter(int measure)>;
+
+// PUNCH_IN: "In at" 1304-1306 and "Out at" 1308-1310, bar 1..9999, beat 1..beats of that
+// measure, clock 0..clocks per beat - 1. The out point shown is one clock after the stored one.
+struct PunchFields {
+    std::string InBar, InBeat, InClock, OutBar, OutBeat, OutClock;
+};
+struct PunchPoints {
+    SongPosition In;
+    SongPosition Out;  // the stored out point: one clock before the shown one
+};
+DialogCheck CheckPunch(const PunchFields& fields, const MeterOf& meter, PunchPoints& out);
+// The fields a dialog shows for stored points.
+PunchFields PunchFieldsOf(const PunchPoints& points, const MeterOf& meter);
+
+// EDIT_NOTE: start 2203-2205, key 2206, velocities 2207 and 2208, duration in measures, beats
+// and clocks 2209-2211, channel 2212.
+struct NoteFields {
+    std::string Bar, Beat, Clock, Key, OnVelocity, OffVelocity, DurationMeasures, DurationBeats,
+        DurationClocks, Channel;
+};
+struct NoteValues {
+    SongPosition Start;
+    int Pitch = 60;
+    int OnVelocity = 64;
+    int OffVelocity = 0;
+    int Length = 240;  // clocks, at least 1
+    int Channel = 1;   // 1-16
+};
+DialogCheck CheckNote(const NoteFields& fields, const MeterOf& meter, NoteValues& out);
+NoteFields NoteFieldsOf(const NoteValues& note, const MeterOf& meter);
+
+}  // namespace velmora
