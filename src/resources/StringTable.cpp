@@ -648,7 +648,6 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     // Track Editor, its dialogs and the device definitions.
     {2900, "No more device definitions can be added."},
     {2901, "The file is too large to be a device definition:\n"},
-    {2902, "%d - %d."},
     {2903, "Choose Instrument"},
     {2904, "Enter Text"},
     {2905, "Choose Channel and Port"},

@@ -27,22 +27,23 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::optional<int> Number(std::string_view text) {
-    return ParseWholeNumber(Trimmed(text));
+    return ParseFieldNumber(text);
 }
 
 // Bar, beat and clock fields of one point, checked in that order.
-std::optional<SongPosition> CheckPoint(DialogCheck& check, int firstId, std::string_view bar,
+std::optional<SongPosition> CheckPoint(FieldCheck& check, int firstId, std::string_view bar,
                                        std::string_view beat, std::string_view clock,
                                        const MeterOf& meter) {
     const std::string barLabel(LoadText(kTextBar));
-    const std::optional<int> b = CheckRange(check, firstId, bar, 1, kMaxMeasures, barLabel);
+    const std::optional<int> b =
+        CheckedLabelledField(check, firstId, bar, 1, kMaxMeasures, barLabel);
     if (!b) return std::nullopt;
     const MeasureMeter m = meter(*b - 1);
-    const std::optional<int> beatValue = CheckRange(
+    const std::optional<int> beatValue = CheckedLabelledField(
         check, firstId + 1, beat, 1, std::max(1, m.BeatsPerMeasure), LoadText(kTextBeat));
     if (!beatValue) return std::nullopt;
-    const std::optional<int> c = CheckRange(check, firstId + 2, clock, 0,
-                                            std::max(1, m.ClocksPerBeat) - 1, LoadText(kTextClock));
+    const std::optional<int> c = CheckedLabelledField(
+        check, firstId + 2, clock, 0, std::max(1, m.ClocksPerBeat) - 1, LoadText(kTextClock));
     if (!c) return std::nullopt;
     return SongPosition{*b - 1, (*beatValue - 1) * m.ClocksPerBeat + *c};
 }
@@ -52,33 +53,6 @@ int MeasureLength(const MeasureMeter& m) {
 }
 
 }  // namespace
-
-std::string RangeMessage(std::string_view label, int low, int high) {
-    char range[48];
-    std::snprintf(range, sizeof range, std::string(LoadText(kTextRangeNumbers)).c_str(), low, high);
-    const std::string_view subject = label.empty() ? LoadText(kTextHighlightedValue) : label;
-    return std::string(subject) + std::string(LoadText(kTextMustBeBetween)) + range;
-}
-
-std::optional<int> CheckRange(DialogCheck& check, int id, std::string_view text, int low, int high,
-                              std::string_view label) {
-    if (!check.Ok()) return std::nullopt;
-    const std::optional<int> value = Number(text);
-    if (value && *value >= low && *value <= high) return value;
-    check.FailedId = id;
-    check.Message = RangeMessage(label, low, high);
-    return std::nullopt;
-}
-
-std::optional<int> CheckPitch(DialogCheck& check, int id, std::string_view text) {
-    if (!check.Ok()) return std::nullopt;
-    std::optional<int> pitch = ParsePitch(Trimmed(text));
-    if (!pitch) pitch = Number(text);
-    if (pitch && *pitch >= 0 && *pitch <= 127) return pitch;
-    check.FailedId = id;
-    check.Message = std::string(LoadText(kTextPitchOutOfRange));
-    return std::nullopt;
-}
 
 std::optional<int> ValueFieldNumber(std::string_view text, int low, int high, bool noneAllowed) {
     if (noneAllowed && Trimmed(text) == "-") return low;
@@ -124,11 +98,11 @@ std::optional<int> PortFromLetter(std::string_view text) {
     return std::nullopt;
 }
 
-DialogCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out) {
-    DialogCheck check;
+FieldCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out) {
+    FieldCheck check;
     std::optional<int> channel = Trimmed(fields.Channel) == "-"
                                      ? std::optional<int>(0)
-                                     : CheckRange(check, kChannelField, fields.Channel, 0, 16);
+                                     : CheckedField(check, kChannelField, fields.Channel, 0, 16);
     if (!check.Ok()) return check;
     const std::optional<int> port = PortFromLetter(fields.Port);
     if (!port) {
@@ -140,25 +114,8 @@ DialogCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out) 
     return check;
 }
 
-DialogCheck CheckMixerLine(int line, int lines, const std::function<bool(int)>& usedByOther) {
-    DialogCheck check;
-    if (!CheckRange(check, kChannelField, std::to_string(line), 0, lines - 1)) return check;
-    if (usedByOther && usedByOther(line)) {
-        check.FailedId = kChannelField;
-        check.Message = std::string(LoadText(kTextMixerNotUnique));
-    }
-    return check;
-}
-
-std::optional<int> FreeMixerLine(int lines, const std::function<bool(int)>& usedByOther) {
-    for (int line = 0; line < lines; ++line) {
-        if (!usedByOther || !usedByOther(line)) return line;
-    }
-    return std::nullopt;
-}
-
-DialogCheck CheckPunch(const PunchFields& f, const MeterOf& meter, PunchPoints& out) {
-    DialogCheck check;
+FieldCheck CheckPunch(const PunchFields& f, const MeterOf& meter, PunchPoints& out) {
+    FieldCheck check;
     const std::optional<SongPosition> in =
         CheckPoint(check, 1304, f.InBar, f.InBeat, f.InClock, meter);
     const std::optional<SongPosition> shownOut =
@@ -205,26 +162,26 @@ PunchFields PunchFieldsOf(const PunchPoints& points, const MeterOf& meter) {
     return f;
 }
 
-DialogCheck CheckNote(const NoteFields& f, const MeterOf& meter, NoteValues& out) {
-    DialogCheck check;
+FieldCheck CheckNote(const NoteFields& f, const MeterOf& meter, NoteValues& out) {
+    FieldCheck check;
     const std::optional<SongPosition> start =
         CheckPoint(check, 2203, f.Bar, f.Beat, f.Clock, meter);
-    const std::optional<int> pitch = CheckPitch(check, 2206, f.Key);
-    const std::optional<int> on = CheckRange(check, 2207, f.OnVelocity, 1, 127);
-    const std::optional<int> off = CheckRange(check, 2208, f.OffVelocity, 0, 127);
+    const std::optional<int> pitch = CheckedPitchField(check, 2206, f.Key);
+    const std::optional<int> on = CheckedField(check, 2207, f.OnVelocity, 1, 127);
+    const std::optional<int> off = CheckedField(check, 2208, f.OffVelocity, 0, 127);
     const MeasureMeter m = start ? meter(start->Measure) : MeasureMeter{};
     const std::optional<int> measures =
-        CheckRange(check, 2209, f.DurationMeasures, 0, kMaxMeasures);
+        CheckedField(check, 2209, f.DurationMeasures, 0, kMaxMeasures);
     const std::optional<int> beats =
-        CheckRange(check, 2210, f.DurationBeats, 0, std::max(1, m.BeatsPerMeasure) - 1);
+        CheckedField(check, 2210, f.DurationBeats, 0, std::max(1, m.BeatsPerMeasure) - 1);
     const std::optional<int> clocks =
-        CheckRange(check, 2211, f.DurationClocks, 0, std::max(1, m.ClocksPerBeat) - 1);
-    const std::optional<int> channel = CheckRange(check, 2212, f.Channel, 1, 16);
+        CheckedField(check, 2211, f.DurationClocks, 0, std::max(1, m.ClocksPerBeat) - 1);
+    const std::optional<int> channel = CheckedField(check, 2212, f.Channel, 1, 16);
     if (!check.Ok()) return check;
     const int length = *measures * MeasureLength(m) + *beats * m.ClocksPerBeat + *clocks;
     if (length < 1) {
         check.FailedId = 2211;
-        check.Message = RangeMessage({}, 1, std::max(1, m.ClocksPerBeat) - 1);
+        check.Message = HighlightedRangeMessage(1, std::max(1, m.ClocksPerBeat) - 1);
         return check;
     }
     out = NoteValues{*start, *pitch, *on, *off, length, *channel};

@@ -10,32 +10,12 @@
 
 #include "song/TimeBase.h"
 #include "song/TrackRecord.h"
+#include "transform/FieldCheck.h"
 
 namespace velmora {
 
-inline constexpr int kTextHighlightedValue = 432;  // "The highlighted value"
-inline constexpr int kTextMustBeBetween = 436;     // " must be between "
-inline constexpr int kTextRangeNumbers = 2902;     // "%d - %d."
-inline constexpr int kTextPitchOutOfRange = 182;
 inline constexpr int kTextPortAOrB = 2040;     // "Port Must be A or B."
 inline constexpr int kTextOutBeforeIn = 2041;  // "Out time must be greater than in time."
-inline constexpr int kTextMixerNotUnique = 177;
-inline constexpr int kTextMixerAllUsed = 178;
-
-struct DialogCheck {
-    int FailedId = 0;  // control id of the failing field; 0 when all passed
-    std::string Message;
-    bool Ok() const { return FailedId == 0; }
-};
-
-// label + " must be between " + "low - high."; an empty label reads "The highlighted value".
-std::string RangeMessage(std::string_view label, int low, int high);
-// The field's number in low..high; otherwise the check fails on `id` with the range message. A
-// check that has already failed stays as it was and nothing is read.
-std::optional<int> CheckRange(DialogCheck& check, int id, std::string_view text, int low, int high,
-                              std::string_view label = {});
-// A pitch name ("C3" = 60) or number in 0..127; otherwise text 182.
-std::optional<int> CheckPitch(DialogCheck& check, int id, std::string_view text);
 
 // CVALUE: the number in low..high; "-" stands for low when the caller allows none. Nothing for
 // any other text (the dialog beeps and puts the previous value back).
@@ -58,12 +38,7 @@ struct ChannelPort {
     int Port = 0;
 };
 std::optional<int> PortFromLetter(std::string_view text);
-DialogCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out);
-// MIXERCHAN with the mixer chosen: the line must be one no other track uses.
-DialogCheck CheckMixerLine(int line, int lines, const std::function<bool(int line)>& usedByOther);
-// A line no other track uses, for the mixer button; nothing (text 178) when all are taken.
-std::optional<int> FreeMixerLine(int lines, const std::function<bool(int line)>& usedByOther);
-
+FieldCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out);
 // What the punch and note dialogs need of the conductor: the meter of a measure (0-based).
 struct MeasureMeter {
     int BeatsPerMeasure = 4;
@@ -80,7 +55,7 @@ struct PunchPoints {
     SongPosition In;
     SongPosition Out;  // the stored out point: one clock before the shown one
 };
-DialogCheck CheckPunch(const PunchFields& fields, const MeterOf& meter, PunchPoints& out);
+FieldCheck CheckPunch(const PunchFields& fields, const MeterOf& meter, PunchPoints& out);
 // The fields a dialog shows for stored points.
 PunchFields PunchFieldsOf(const PunchPoints& points, const MeterOf& meter);
 
@@ -98,7 +73,7 @@ struct NoteValues {
     int Length = 240;  // clocks, at least 1
     int Channel = 1;   // 1-16
 };
-DialogCheck CheckNote(const NoteFields& fields, const MeterOf& meter, NoteValues& out);
+FieldCheck CheckNote(const NoteFields& fields, const MeterOf& meter, NoteValues& out);
 NoteFields NoteFieldsOf(const NoteValues& note, const MeterOf& meter);
 
 }  // namespace velmora

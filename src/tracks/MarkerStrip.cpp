@@ -6,19 +6,26 @@
 #include "song/Conductor.h"
 #include "song/Markers.h"
 #include "song/Measures.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
 namespace {
 
-void CopyText(MarkerRecord& marker, std::string_view text) {
-    const std::string clean = CutUtf8(ProfileText(text), kMarkerTextLimit);
-    std::memset(marker.Text, 0, sizeof marker.Text);
-    std::memcpy(marker.Text, clean.data(), clean.size());
+constexpr std::size_t kMarkerTextLimit = sizeof MarkerRecord::Text - 1;
+
+bool InSong(int measure) {
+    return measure >= 0 && measure < SongMeasureCount();
 }
 
-bool ValidMeasure(int measure) {
-    return measure >= 0 && measure < kMaxMeasures;
+int IndexOf(const MarkerRecord& wanted) {
+    for (int i = 0; i < MarkerCount(); ++i) {
+        const MarkerRecord* m = MarkerAt(i);
+        if (m->Measure == wanted.Measure && m->Clock == wanted.Clock &&
+            std::strncmp(m->Text, wanted.Text, sizeof m->Text) == 0)
+            return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -31,39 +38,40 @@ int MarkerInMeasure(int measure) {
 }
 
 int AddMarkerAt(int measure, std::string_view text) {
-    if (!ValidMeasure(measure) || measure >= SongMeasureCount()) return -1;
-    MarkerRecord marker{};
-    marker.Measure = static_cast<std::uint16_t>(measure);
-    marker.Kind = kTextMarker;
-    CopyText(marker, text);
-    return InsertMarker(marker);
+    if (!InSong(measure)) return -1;
+    const int index = InsertMarker(measure, 0, ProfileText(text), kTextMarker);
+    CommitPendingChange();
+    return index;
 }
 
 bool RenameMarker(int index, std::string_view text) {
     MarkerRecord* marker = MarkerAt(index);
     if (!marker) return false;
-    MarkerRecord renamed = *marker;
-    CopyText(renamed, text);
-    if (std::memcmp(renamed.Text, marker->Text, sizeof marker->Text) == 0) return true;
-    RemoveMarker(index);
-    return InsertMarker(renamed) >= 0;
+    const std::string clean = CutUtf8(ProfileText(text), kMarkerTextLimit);
+    std::memset(marker->Text, 0, sizeof marker->Text);
+    std::memcpy(marker->Text, clean.data(), clean.size());
+    SortMarkers();
+    MarkersChanged();
+    CommitPendingChange();
+    return true;
 }
 
 int MoveMarkerTo(int index, int measure) {
-    MarkerRecord* marker = MarkerAt(index);
-    if (!marker || !ValidMeasure(measure) || measure >= SongMeasureCount()) return -1;
+    const MarkerRecord* marker = MarkerAt(index);
+    if (!marker || !InSong(measure)) return -1;
     MarkerRecord moved = *marker;
-    if (moved.Measure == measure) return index;
-    moved.Measure = static_cast<std::uint16_t>(measure);
     const ConductorMeasure* c = ConductorData(ConductorMeasureAt(measure));
+    moved.Measure = static_cast<std::uint16_t>(measure);
     if (c && moved.Clock >= c->ClocksPerMeasure) moved.Clock = 0;
-    RemoveMarker(index);
-    return InsertMarker(moved);
+    if (!MoveMarker(index, moved.Measure, moved.Clock)) return -1;
+    CommitPendingChange();
+    return IndexOf(moved);
 }
 
-bool DeleteMarker(int index) {
+bool RemoveMarkerAt(int index) {
     if (!MarkerAt(index)) return false;
-    RemoveMarker(index);
+    DeleteMarker(index);
+    CommitPendingChange();
     return true;
 }
 

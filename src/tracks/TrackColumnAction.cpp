@@ -55,13 +55,13 @@ TrackRows TrackColumnAction(TrackEngine& engine, const TrackEditorSettings& sett
                 return {};
             }
             const std::optional<int> program =
-                Ask(q.AskValue, kTextProgramNumber, 0, OnMixerLine(r) ? kMixerLines - 1 : 128,
+                Ask(q.AskValue, kTextProgramNumber, 0, OnMixerLine(r) ? HighestMixerProgram() : 128,
                     static_cast<int>(r.Program), true);
             return program ? SetProgram(engine, t, *program) : TrackRows();
         }
         case kColumnController: {
             if (OnMixerLine(r)) {
-                if (q.ShowMessage) q.ShowMessage(kTextMixerLineController);
+                if (q.ShowMessage) q.ShowMessage(kTextMixerLineNeedsVolume);
                 return {};
             }
             const std::optional<int> controller =

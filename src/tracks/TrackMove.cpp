@@ -9,11 +9,14 @@
 #include "song/Measures.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
 bool MoveTrack(int from, int to) {
     if (from < 0 || from >= kTrackCount || to < 0 || to >= kTrackCount || from == to) return false;
+    // The pending undo change names tracks by row: it is committed before the rows change.
+    CommitPendingChange();
     const int low = std::min(from, to);
     const int high = std::max(from, to);
     std::vector<std::unique_ptr<TrackHold>> holds;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "media/MixerLines.h"
 #include "platform/ProfileFile.h"
 #include "song/Measures.h"
 #include "song/SongState.h"
@@ -46,10 +47,6 @@ TrackRows SetSwitch(int track, bool value, bool exclusive, std::uint8_t TrackRec
 }
 
 }  // namespace
-
-bool OnMixerLine(const TrackRecord& track) {
-    return (track.Port & kPortMixerLine) != 0;
-}
 
 bool ValueIsVolume(const TrackRecord& track) {
     return OnMixerLine(track) || track.VolumeController == kVolumeController;
@@ -162,7 +159,7 @@ TrackRows SetChannelPort(TrackEngine& engine, int track, int channel, int port) 
 
 TrackRows SetProgram(TrackEngine& engine, int track, int program) {
     TrackRecord& r = Track(track);
-    const int high = OnMixerLine(r) ? kMixerLines - 1 : 128;
+    const int high = OnMixerLine(r) ? HighestMixerProgram() : 128;
     if (program < 0 || program > high) return {};
     {
         TrackHold hold(track);
@@ -221,6 +218,7 @@ TrackRows SetValue(TrackEngine& engine, int track, int value) {
         liveValues.Track[track].store(live);
         rows.set(track);
     }
+    if (value >= 0 && OnMixerLine(r)) SetMixerLevel(r.Program, value);
     if (value >= 0 && r.Channel != 0 && !OnMixerLine(r)) {
         const std::uint8_t controller =
             ValueIsVolume(r) ? kVolumeController : static_cast<std::uint8_t>(r.VolumeController);

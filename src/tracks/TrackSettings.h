@@ -6,6 +6,7 @@
 #include <bitset>
 #include <string_view>
 
+#include "media/MixerChannels.h"
 #include "song/TrackRecord.h"
 #include "tracks/TrackEditorSettings.h"
 #include "tracks/TrackEngine.h"
@@ -14,11 +15,8 @@ namespace velmora {
 
 using TrackRows = std::bitset<kTrackCount>;
 
-inline constexpr int kTextMixerLineController = 518;
 inline constexpr int kVolumeController = 7;
-inline constexpr int kMixerLines = 24;  // program numbers of a mixer-line track: 0..23
 
-bool OnMixerLine(const TrackRecord& track);
 // The Val column shows the track's Volume (a mixer-line track, or controller 7), else its
 // ControllerValue.
 bool ValueIsVolume(const TrackRecord& track);
@@ -37,9 +35,10 @@ TrackRows SetLoop(const TrackSwitchRules& rules, int track, bool on);
 TrackRows SetTrackName(int track, std::string_view name);
 // channel 0 (none) or 1-16; port 0 (A), 1 (B) or kPortMixerLine.
 TrackRows SetChannelPort(TrackEngine& engine, int track, int channel, int port);
-// program 0 (none) or 1-128 (0-23 on a mixer line): sent at once when the track has a channel.
+// program 0 (none) or 1-128 (a line of the mixer's table on a mixer line): sent at once when
+// the track has a channel.
 TrackRows SetProgram(TrackEngine& engine, int track, int program);
-// Refused on a mixer line (the caller shows kTextMixerLineController).
+// Refused on a mixer line (the caller shows kTextMixerLineNeedsVolume).
 TrackRows SetController(int track, int controller);
 // value -1 (none) or 0-127: stored, sent at once, shared by the tracks of the same channel and
 // port when it is a volume.

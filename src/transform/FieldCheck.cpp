@@ -16,21 +16,29 @@ constexpr int kTextPitchOutOfRange = 182;
 
 }  // namespace
 
-std::string HighlightedRangeMessage(int low, int high) {
+std::string RangeMessage(std::string_view label, int low, int high) {
     char range[48];
     std::snprintf(range, sizeof range, "%d - %d.", low, high);
-    return std::string(LoadText(kTextHighlightedValue)) +
-           std::string(LoadText(kTextMustBeBetween)) + range;
+    return std::string(label) + std::string(LoadText(kTextMustBeBetween)) + range;
 }
 
-std::optional<int> CheckedField(FieldCheck& check, int id, std::string_view text, int low,
-                                int high) {
+std::string HighlightedRangeMessage(int low, int high) {
+    return RangeMessage(LoadText(kTextHighlightedValue), low, high);
+}
+
+std::optional<int> CheckedLabelledField(FieldCheck& check, int id, std::string_view text, int low,
+                                        int high, std::string_view label) {
     if (!check.Ok()) return std::nullopt;
     std::optional<int> value = ParseFieldNumber(text);
     if (value && *value >= low && *value <= high) return value;
     check.FailedId = id;
-    check.Message = HighlightedRangeMessage(low, high);
+    check.Message = RangeMessage(label, low, high);
     return std::nullopt;
+}
+
+std::optional<int> CheckedField(FieldCheck& check, int id, std::string_view text, int low,
+                                int high) {
+    return CheckedLabelledField(check, id, text, low, high, LoadText(kTextHighlightedValue));
 }
 
 std::optional<int> CheckedPitchField(FieldCheck& check, int id, std::string_view text) {

@@ -16,11 +16,16 @@ struct FieldCheck {
 
 // "The highlighted value must be between low - high." (texts 432 and 436).
 std::string HighlightedRangeMessage(int low, int high);
+// The same message naming the field by its label ("Bar must be between 1 - 9999.").
+std::string RangeMessage(std::string_view label, int low, int high);
 
 // The field's number when it lies in low..high; otherwise `check` gets the field and the
 // highlighted-value message. A check that failed before stays as it was.
 std::optional<int> CheckedField(FieldCheck& check, int id, std::string_view text, int low,
                                 int high);
+// As CheckedField, the message naming the field by `label`.
+std::optional<int> CheckedLabelledField(FieldCheck& check, int id, std::string_view text, int low,
+                                        int high, std::string_view label);
 // A pitch name or key number in 0..127; otherwise message 182.
 std::optional<int> CheckedPitchField(FieldCheck& check, int id, std::string_view text);
 

@@ -6,36 +6,6 @@
 namespace velmora {
 namespace {
 
-TEST(DialogChecksTest, CheckRangeNamesTheFieldAndTheRange) {
-    struct Case {
-        std::string text;
-        std::string label;
-        std::optional<int> value;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"12", "", 12, ""},
-        {" 0 ", "", 0, ""},
-        {"17", "", std::nullopt, "The highlighted value must be between 0 - 16."},
-        {"-1", "Channel", std::nullopt, "Channel must be between 0 - 16."},
-        {"12a", "", std::nullopt, "The highlighted value must be between 0 - 16."},
-        {"", "", std::nullopt, "The highlighted value must be between 0 - 16."},
-    };
-    for (const Case& c : cases) {
-        DialogCheck check;
-        EXPECT_EQ(CheckRange(check, 34, c.text, 0, 16, c.label), c.value) << c.text;
-        EXPECT_EQ(check.Message, c.message) << c.text;
-        EXPECT_EQ(check.FailedId, c.value ? 0 : 34);
-    }
-}
-
-TEST(DialogChecksTest, AFailedCheckKeepsItsFirstField) {
-    DialogCheck check;
-    CheckRange(check, 1, "x", 0, 1);
-    EXPECT_FALSE(CheckRange(check, 2, "1", 0, 1));
-    EXPECT_EQ(check.FailedId, 1);
-}
-
 TEST(DialogChecksTest, ValueDialogsReadDashAsNone) {
     EXPECT_EQ(ValueFieldNumber("-", 0, 128, true), 0);
     EXPECT_EQ(ValueFieldNumber("-", 0, 128, false), std::nullopt);
@@ -68,7 +38,7 @@ TEST(DialogChecksTest, ChannelAndPort) {
     };
     for (const Case& c : cases) {
         ChannelPort out{-5, -5};
-        const DialogCheck check = CheckChannelPort({c.channel, c.port}, out);
+        const FieldCheck check = CheckChannelPort({c.channel, c.port}, out);
         EXPECT_EQ(check.FailedId, c.failed) << c.channel << c.port;
         if (c.failed == kPortField) {
             EXPECT_EQ(check.Message, "Port Must be A or B.");
@@ -78,16 +48,6 @@ TEST(DialogChecksTest, ChannelAndPort) {
             EXPECT_EQ(out.Port, c.result.Port);
         }
     }
-}
-
-TEST(DialogChecksTest, MixerLinesMustBeUnique) {
-    const auto used = [](int line) { return line < 3; };
-    EXPECT_EQ(CheckMixerLine(2, 24, used).Message,
-              "Mixer channel is not unique!\nPress mixer button to get a unique channel.");
-    EXPECT_TRUE(CheckMixerLine(3, 24, used).Ok());
-    EXPECT_FALSE(CheckMixerLine(24, 24, used).Ok());
-    EXPECT_EQ(FreeMixerLine(24, used), 3);
-    EXPECT_EQ(FreeMixerLine(3, used), std::nullopt);
 }
 
 MeasureMeter FourFour(int) {
@@ -112,7 +72,7 @@ TEST(DialogChecksTest, PunchOutMustFollowInAndIsStoredOneClockEarlier) {
     };
     for (const Case& c : cases) {
         PunchPoints out;
-        const DialogCheck check = CheckPunch(c.fields, FourFour, out);
+        const FieldCheck check = CheckPunch(c.fields, FourFour, out);
         EXPECT_EQ(check.FailedId, c.failed) << c.fields.OutBar << ":" << c.fields.OutClock;
         EXPECT_EQ(check.Message, c.message);
         if (c.failed == 0) {
@@ -164,14 +124,6 @@ TEST(DialogChecksTest, TheNoteEditorChecksEveryFieldInOrder) {
         NoteValues out;
         EXPECT_EQ(CheckNote(spoilt, FourFour, out).FailedId, c.failed);
     }
-}
-
-TEST(DialogChecksTest, PitchFieldsTakeNamesAndNumbers) {
-    DialogCheck check;
-    EXPECT_EQ(CheckPitch(check, 2403, "C3"), 60);
-    EXPECT_EQ(CheckPitch(check, 2403, "61"), 61);
-    EXPECT_EQ(CheckPitch(check, 2403, "C12"), std::nullopt);
-    EXPECT_EQ(check.Message, "The highlighted pitch is out of range.");
 }
 
 }  // namespace

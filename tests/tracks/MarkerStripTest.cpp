@@ -37,7 +37,7 @@ TEST_F(MarkerStripTest, AddRenameMoveAndDeleteKeepTheListInOrder) {
     EXPECT_EQ(MoveMarkerTo(0, 10), 1);
     EXPECT_EQ(Markers(),
               (std::vector<std::pair<int, std::string>>{{8, "Chorus 1"}, {10, "Verse"}}));
-    ASSERT_TRUE(DeleteMarker(0));
+    ASSERT_TRUE(RemoveMarkerAt(0));
     EXPECT_EQ(Markers(), (std::vector<std::pair<int, std::string>>{{10, "Verse"}}));
     EXPECT_TRUE(SongModified());
 }
@@ -47,7 +47,7 @@ TEST_F(MarkerStripTest, MarkersStayInsideTheSong) {
     EXPECT_EQ(AddMarkerAt(-1, "before"), -1);
     ASSERT_EQ(AddMarkerAt(3, "x"), 0);
     EXPECT_EQ(MoveMarkerTo(0, 40), -1);
-    EXPECT_FALSE(DeleteMarker(4));
+    EXPECT_FALSE(RemoveMarkerAt(4));
 }
 
 TEST_F(MarkerStripTest, ATextKeepsNinetyFiveCharactersAndNoLineBreaks) {

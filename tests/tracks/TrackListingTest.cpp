@@ -47,8 +47,8 @@ TEST_F(TrackListingTest, ACorpusSongListsItsTracks) {
         Listing(),
         "track\tname\tplay\trecord\tsolo\tloop\tchannel\tport\tprogram\tprogram_name\tmeasures"
         "\tnotes\n"
-        "1\tTrack 1\ton\toff\toff\toff\t1\tA\t-\t\t3\t8\n"
-        "2\tTrack 2\ton\toff\toff\toff\t2\tA\t-\t\t3\t8\n");
+        "1\tStandard MIDI file type 1\ton\toff\toff\toff\t1\tA\t-\t\t3\t8\n"
+        "2\t\ton\toff\toff\toff\t2\tA\t-\t\t3\t8\n");
 }
 
 TEST_F(TrackListingTest, SettingsShowAsTheyAreMade) {
@@ -61,11 +61,13 @@ TEST_F(TrackListingTest, SettingsShowAsTheyAreMade) {
     SetDevice(0, kGeneralMidiDevice);
     SetProgram(engine, 0, 33);
     const std::string listing = Listing();
-    EXPECT_NE(listing.find("2\tTrack 2\ton\tvolume\ton\toff\t16\tB\t33\tProgram 33\t3\t8\n"),
+    EXPECT_NE(listing.find("2\t\ton\tvolume\ton\toff\t16\tB\t33\tProgram 33\t3\t8\n"),
               std::string::npos)
         << listing;
-    EXPECT_NE(listing.find("1\tTrack 1\ton\toff\toff\toff\t1\tA\t33\tAcoustic Bass\t3\t8\n"),
-              std::string::npos)
+    EXPECT_NE(
+        listing.find(
+            "1\tStandard MIDI file type 1\ton\toff\toff\toff\t1\tA\t33\tAcoustic Bass\t3\t8\n"),
+        std::string::npos)
         << listing;
     EXPECT_NE(listing.find("11\tEmpty but named\toff\toff\toff\toff\t-\tA\t-\t\t0\t0\n"),
               std::string::npos)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TrackFixture.h"
+#include "song/Undo.h"
 #include "tracks/TrackMove.h"
 #include "tracks/TrackSettings.h"
 
@@ -43,6 +44,18 @@ TEST_F(TrackMoveTest, MovingUpShiftsTheRowsBetweenDown) {
     ASSERT_TRUE(MoveTrack(6, 2));
     EXPECT_EQ(Names(8), (std::vector<std::string>{"T1", "T2", "T7", "T3", "T4", "T5", "T6", "T8"}));
     EXPECT_EQ(Track(3).MeasureCount, 3);
+}
+
+TEST_F(TrackMoveTest, ThePendingUndoIsCommittedSoItCannotActOnTheWrongTracks) {
+    ResetEditStateForTests();
+    ASSERT_TRUE(InsertNote(2, 0, NoteSpec{120}, 60, kFlagMarked, 0));
+    RegisterMarkedChange(MakeSelection(2, 0, 0, 2, 0, 959), kUndoPaste);
+    ASSERT_TRUE(UndoPending());
+    ASSERT_TRUE(MoveTrack(2, 6));
+    EXPECT_FALSE(UndoPending());
+    UndoRedo();  // nothing left to undo: the moved track keeps its note
+    EXPECT_EQ(Events(MeasureAt(6, 0)).size(), 2u);
+    EXPECT_TRUE(Events(MeasureAt(2, 0)).empty());
 }
 
 TEST_F(TrackMoveTest, RowsOutsideTheTableChangeNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TrackFixture.h"
+#include "media/MixerLines.h"
 #include "song/TrackHold.h"
 #include "tracks/TrackSettings.h"
 
@@ -177,6 +178,8 @@ TEST_F(TrackSettingsTest, AProgramIsSentWhenTheTrackHasAChannel) {
 }
 
 TEST_F(TrackSettingsTest, AMixerLineTrackKeepsVolumeAsItsControllerAndTakesItsLinesVolume) {
+    const std::uint16_t lines = Mixer().LineCount;
+    Mixer().LineCount = 24;
     Track(1).Port = kPortMixerLine;
     Track(1).Program = 3;
     Track(1).Volume = 60;
@@ -186,6 +189,7 @@ TEST_F(TrackSettingsTest, AMixerLineTrackKeepsVolumeAsItsControllerAndTakesItsLi
     EXPECT_TRUE(SetProgram(engine, 2, 24).none()) << "lines are 0-23";
     SetProgram(engine, 2, 3);
     EXPECT_EQ(Track(2).Volume, 60);
+    Mixer().LineCount = lines;
 }
 
 TEST_F(TrackSettingsTest, ANameIsCutToItsFieldAndCleanedOfLineBreaks) {
