@@ -132,20 +132,20 @@ std::uint8_t* OpenEventGap(int track, int n, int time, int size) {
 
 bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
                 std::uint8_t attribute) {
-    return NoteInserter(track).Insert(n, note, length, flag, attribute);
+    return EventInserter(track).Insert(n, note, length, flag, attribute);
 }
 
-NoteInserter::NoteInserter(int track)
+EventInserter::EventInserter(int track)
     : track_(track), conductor_(ConductorTrack()), cursor_(conductor_) {
     Rewind();
 }
 
-void NoteInserter::Rewind() {
+void EventInserter::Rewind() {
     cursor_ = ConductorCursor(conductor_);
     previous_ = IsTrackList(track_) ? ListHead(track_) : nullptr;
 }
 
-void NoteInserter::MoveTo(int n) {
+void EventInserter::MoveTo(int n) {
     if (n < cursor_.Measure()) Rewind();
     while (cursor_.Measure() < n) {
         if (previous_ != nullptr) previous_ = NextMeasure(previous_);
@@ -153,8 +153,8 @@ void NoteInserter::MoveTo(int n) {
     }
 }
 
-bool NoteInserter::Insert(int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
-                          std::uint8_t attribute) {
+bool EventInserter::Insert(int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
+                           std::uint8_t attribute) {
     if (!IsTrackList(track_) || !IsNoteStatus(note.Status)) return false;
     WaitCursorScope wait;
     if (length < 1) length = 1;
@@ -183,6 +183,21 @@ bool NoteInserter::Insert(int n, const NoteSpec& note, std::int32_t length, std:
     lowestChanged_ = std::min(lowestChanged_, cursor_.Measure());
     return InsertPieces(track_, PieceMeasure(cursor_), static_cast<int>(time), note, length, flag,
                         attribute, previous_);
+}
+
+bool EventInserter::InsertShort(int n, const ShortEvent& event) {
+    if (!IsTrackList(track_) || n < 0 || IsNoteStatus(event.Status)) return false;
+    MoveTo(n);
+    TrackHold hold(track_);
+    if (!EnsureMeasure(track_, n)) return false;
+    if (previous_ == nullptr) previous_ = MeasureAt(track_, n - 1);
+    ShortEvent e = event;
+    e.Time = static_cast<std::uint16_t>(std::min<int>(e.Time, cursor_.Length() - 1));
+    std::uint8_t* gap = OpenGapAfter(track_, previous_, e.Time, kShortEventSize);
+    if (gap == nullptr) return false;
+    std::memcpy(gap, &e, sizeof e);
+    lowestChanged_ = std::min(lowestChanged_, n);
+    return true;
 }
 
 bool InsertChord(const StepChord& chord, std::uint8_t flag) {

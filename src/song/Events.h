@@ -38,16 +38,19 @@ std::uint8_t* OpenEventGap(int track, int n, int time, int size);
 bool InsertNote(int track, int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
                 std::uint8_t attribute);
 
-// Inserts notes into one track as InsertNote does, following the song's measure lists from the
-// place of the last insertion instead of from their heads: notes put back measure after measure
-// cost no walk from the song's start. A note before the last one's measure starts the walk
-// again from the head. While an inserter is in use no other code may relink the track's
+// Inserts notes into one track as InsertNote does (and short events), following the song's measure
+// lists from the place of the last insertion instead of from their heads: notes put back measure
+// after measure cost no walk from the song's start. A note before the last one's measure starts the
+// walk again from the head. While an inserter is in use no other code may relink the track's
 // measures (changing event bytes in place is fine).
-class NoteInserter {
+class EventInserter {
 public:
-    explicit NoteInserter(int track);
+    explicit EventInserter(int track);
     bool Insert(int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
                 std::uint8_t attribute);
+    // Inserts a short event at its time in measure n (a time outside the measure is held to
+    // it), making the measure exist, before the events of equal time.
+    bool InsertShort(int n, const ShortEvent& event);
     // The first measure an insertion has written into since the inserter was made or reset.
     int LowestChanged() const { return lowestChanged_; }
     void ResetLowestChanged() { lowestChanged_ = kNoMeasureChanged; }

@@ -7,6 +7,7 @@
 
 #include "resources/StringTable.h"
 #include "song/NoteValues.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
@@ -85,6 +86,22 @@ void QuantizeEntry(const QuantizeRun& run, WorkEntry& entry) {
         entry.Time = swungStart;
     }
     entry.Time += run.Slide;
+}
+
+CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
+    CommitPendingChange();
+    const CollectOutcome outcome = CollectSelection(
+        [&run](CollectedMeasure& m) {
+            for (WorkEntry& e : m.Entries) {
+                QuantizeEntry(run, e);
+                if (!PutBackNote(m, e)) return false;
+            }
+            return true;
+        },
+        {.NotesOnly = true}, region);
+    constexpr int kRedrawn[] = {3, 1, 8, 2, 11};
+    FinishMarkedChange(outcome, ChangeUndoRegion(region.Region(), {0, 0}), kUndoQuantize, kRedrawn);
+    return outcome;
 }
 
 QuantizeTexts QuantizeFieldTexts(const QuantizeSettings& s) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "transform/FieldCheck.h"
+#include "transform/RegionWalk.h"
 #include "transform/WorkEntry.h"
 
 namespace velmora {
@@ -59,6 +60,11 @@ int SwungOffset(int r, int unit, int swing);
 // The three steps on one collected note: grid (with window, intensity and "Attacks only"),
 // swing of start and end, slide.
 void QuantizeEntry(const QuantizeRun& run, WorkEntry& entry);
+
+// The command: commits the pending change, puts every selected note back quantized (notes only,
+// no selection test) and registers the change, kind 13, over the selected tracks from 0:0 to the
+// song's end.
+CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region);
 
 // The dialog's controls.
 inline constexpr int kQuantizeEntireNoteId = 903;

@@ -1,5 +1,7 @@
 #include "transform/Transpose.h"
 
+#include "song/Undo.h"
+
 namespace velmora {
 
 bool& SetAllPitches() {
@@ -12,6 +14,29 @@ int TransposedPitch(const TransposeRun& run, int pitch) {
     if (p > 127) p -= 12 * ((p - 116) / 12);
     if (p < 0) p += 12 * ((11 - p) / 12);
     return p;
+}
+
+CollectOutcome RunTranspose(const TransposeRun& run, const ChangeRegion& region) {
+    CommitPendingChange();
+    const CollectOutcome outcome = CollectSelection(
+        [&run](CollectedMeasure& m) {
+            for (WorkEntry& e : m.Entries) {
+                e.Pitch = static_cast<std::uint8_t>(TransposedPitch(run, e.Pitch));
+                if (IsNoteStatus(e.Status)) {
+                    if (!PutBackNote(m, e)) return false;
+                    continue;
+                }
+                const ShortEvent pressure{static_cast<std::uint16_t>(e.Time), e.Status, e.Pitch,
+                                          e.OnVelocity, kFlagMarked};
+                if (!m.Inserter.InsertShort(m.Measure, pressure)) return false;
+            }
+            return true;
+        },
+        {.NotesOnly = true, .KeyPressure = true}, region);
+    const Selection& s = region.Region();
+    constexpr int kRedrawn[] = {3, 2, 8, 11};
+    FinishMarkedChange(outcome, ChangeUndoRegion(s, {s.M1, s.C1}), kUndoTranspose, kRedrawn);
+    return outcome;
 }
 
 FieldCheck CheckTransposeInput(bool setAll, const TransposeTexts& texts, TransposeRun& run) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "transform/FieldCheck.h"
+#include "transform/RegionWalk.h"
 
 namespace velmora {
 
@@ -19,6 +20,11 @@ bool& SetAllPitches();
 // The new pitch of a note or key-pressure event: above 127 it drops by octaves into 116-127,
 // below 0 it rises by octaves into 0-11.
 int TransposedPitch(const TransposeRun& run, int pitch);
+
+// The command: commits the pending change, puts every selected note and key-pressure event back
+// at its new pitch (a tied note whole, from its head) and registers the change, kind 14, over
+// the selected tracks from the selection's start to the song's end.
+CollectOutcome RunTranspose(const TransposeRun& run, const ChangeRegion& region);
 
 // The dialog's controls.
 inline constexpr int kTransposeIntervalId = 703;

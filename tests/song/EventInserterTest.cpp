@@ -9,7 +9,7 @@
 namespace velmora::testing {
 namespace {
 
-class NoteInserterTest : public SongLayoutTest {
+class EventInserterTest : public SongLayoutTest {
 protected:
     struct Insertion {
         int measure, time, length;
@@ -29,8 +29,8 @@ protected:
         const auto single = Track0();
         ClearSong(true);
         ASSERT_TRUE(AppendConductorMeasures(3));
-        NoteInserter inserter(0);
-        int lowest = NoteInserter::kNoMeasureChanged;
+        EventInserter inserter(0);
+        int lowest = EventInserter::kNoMeasureChanged;
         for (const Insertion& i : insertions) {
             ASSERT_TRUE(
                 inserter.Insert(i.measure, Note(i.time, 60 + i.length % 12), i.length, 1, 0));
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(NoteInserterTest, InOrderAndOutOfOrder) {
+TEST_F(EventInserterTest, InOrderAndOutOfOrder) {
     ExpectSameAsSingleInsertions({{0, 0, 10},
                                   {0, 500, 2000},
                                   {1, 0, 30},
@@ -54,7 +54,7 @@ TEST_F(NoteInserterTest, InOrderAndOutOfOrder) {
                                   {-1, 0, 20}});
 }
 
-TEST_F(NoteInserterTest, RandomInsertions) {
+TEST_F(EventInserterTest, RandomInsertions) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> measure(0, 6), time(-1200, 2400), length(1, 3000);
     std::vector<Insertion> insertions;

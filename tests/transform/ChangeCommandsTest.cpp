@@ -1,0 +1,288 @@
+// Quantize and Transpose over songs: what they change, what they leave, and their undo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+#include "ChangeFixture.h"
+#include "song/LiveSongImage.h"
+
+namespace velmora::testing {
+namespace {
+
+// A live note head as the song plays it: where it starts and its whole length.
+struct Head {
+    int track, measure, time, status, pitch, velocity, length;
+    auto Key() const { return std::tie(track, measure, time, status, pitch, velocity, length); }
+    friend bool operator<(const Head& a, const Head& b) { return a.Key() < b.Key(); }
+    friend bool operator==(const Head& a, const Head& b) { return a.Key() == b.Key(); }
+};
+std::ostream& operator<<(std::ostream& out, const Head& h) {
+    return out << "{t" << h.track << " " << h.measure << ":" << h.time << " 0x" << std::hex
+               << h.status << std::dec << " p" << h.pitch << " v" << h.velocity << " len "
+               << h.length << "}";
+}
+
+std::vector<Head> Heads() {
+    std::vector<Head> heads;
+    for (int t = 0; t < kTrackCount; ++t) {
+        int n = 0;
+        for (MeasureBlock* b = NextMeasure(ListHead(t)); b != nullptr; b = NextMeasure(b), ++n) {
+            const std::uint8_t* d = b->Data();
+            for (std::uint32_t o = 0; o < EventBytes(b); o += EventSize(d + o)) {
+                const std::uint8_t* e = d + o;
+                if (!IsLive(e) || !IsNoteStatus(e[2]) || (e[6] & kContinuedFromPrevious)) continue;
+                // Pieces of a pending change carry Flag 1: count the live chain.
+                std::int32_t length = e[8] | (e[9] << 8);
+                bool more = (e[6] & kContinuesToNext) != 0;
+                for (MeasureBlock* next = NextMeasure(b); more && next; next = NextMeasure(next)) {
+                    const std::uint8_t* nd = next->Data();
+                    const std::uint8_t* piece = nullptr;
+                    for (std::uint32_t p = 0; p < EventBytes(next); p += EventSize(nd + p)) {
+                        const std::uint8_t* c = nd + p;
+                        if (IsLive(c) && c[2] == e[2] && c[3] == e[3] &&
+                            (c[6] & kContinuedFromPrevious)) {
+                            piece = c;
+                            break;
+                        }
+                    }
+                    if (!piece) break;
+                    length += piece[8] | (piece[9] << 8);
+                    more = (piece[6] & kContinuesToNext) != 0;
+                }
+                heads.push_back({t, n, EventTime(e), e[2], e[3], e[4], length});
+            }
+        }
+    }
+    std::sort(heads.begin(), heads.end());
+    return heads;
+}
+
+class ChangeCommandsTest : public ChangeTest {
+protected:
+    // A random song: `tracks` tracks of `measures` 4/4 measures, notes of any length at any
+    // clock, on two channels. No pitch comes twice in a track: two tied notes of one pitch and
+    // channel whose pieces meet in a measure cannot be told apart, in the song's data as on a
+    // keyboard.
+    void RandomSong(std::mt19937& random, int tracks, int measures, int notesPerTrack) {
+        MakeSong(measures);
+        std::uniform_int_distribution<int> measure(0, measures - 1), time(0, 959), length(1, 1500),
+            channel(1, 2);
+        std::vector<int> pitches;
+        for (int p = 30; p <= 100; ++p) pitches.push_back(p);
+        for (int t = 0; t < tracks; ++t) {
+            std::shuffle(pitches.begin(), pitches.end(), random);
+            for (int i = 0; i < notesPerTrack; ++i)
+                AddNoteOn(t, measure(random), time(random), length(random), pitches[i],
+                          channel(random));
+        }
+        CommitPendingChange();
+    }
+    static QuantizeRun GridRun(int grid, bool entire = true) {
+        QuantizeSettings s;
+        s.GridClocks = grid;
+        s.EntireNote = entire;
+        return QuantizeRunOf(s);
+    }
+};
+
+TEST_F(ChangeCommandsTest, QuantizeAtFullIntensityPutsEveryStartOnTheGrid) {
+    std::mt19937 random(11);
+    for (int grid : {60, 40, 120, 240, 30}) {
+        SCOPED_TRACE(grid);
+        ClearSong(true);
+        ResetEditStateForTests();
+        RandomSong(random, 3, 8, 50);
+        const std::vector<Head> before = Heads();
+        SelectTracks(0, 2, 0, 0, 7, 959);
+        const CollectOutcome outcome = RunQuantize(GridRun(grid), Region());
+        EXPECT_EQ(outcome.Events, before.size());
+        const std::vector<Head> after = Heads();
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<std::tuple<int, int, int>> lengthsBefore, lengthsAfter;
+        for (const Head& h : before) lengthsBefore.push_back({h.track, h.pitch, h.length});
+        for (const Head& h : after) {
+            EXPECT_EQ(h.time % grid, 0) << h;
+            lengthsAfter.push_back({h.track, h.pitch, h.length});
+        }
+        std::sort(lengthsBefore.begin(), lengthsBefore.end());
+        std::sort(lengthsAfter.begin(), lengthsAfter.end());
+        EXPECT_EQ(lengthsAfter, lengthsBefore);
+        ExpectSongConsistent();
+    }
+}
+
+TEST_F(ChangeCommandsTest, QuantizeThenUndoGivesTheSongBack) {
+    std::mt19937 random(5);
+    RandomSong(random, 4, 10, 70);
+    AddShort(1, 3, 200, 0xB0, 7, 100);
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    SelectTracks(0, 3, 2, 100, 8, 500);
+    QuantizeSettings s;
+    s.SwingOn = true;
+    s.SlideOn = true;
+    s.SlideLeft = true;
+    s.SlideClocks = 700;
+    s.SwingTenths = 700;
+    RunQuantize(QuantizeRunOf(s), Region());
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(UndoItemText(), "&Undo Quantize \tCtrl+Z/Alt+Bksp");
+    const std::vector<std::uint8_t> changed = LiveSongImage();
+    EXPECT_NE(changed, before);
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), changed);
+    CommitPendingChange();
+    EXPECT_EQ(LiveSongImage(), changed);
+    ExpectSongConsistent();
+}
+
+TEST_F(ChangeCommandsTest, QuantizeEdges) {
+    struct Case {
+        const char* what;
+        QuantizeSettings settings;
+        int measure, time, length;
+        Head expected;  // track 0, channel 1, pitch 60
+    };
+    QuantizeSettings off;
+    off.QuantizeOn = false;
+    QuantizeSettings slideLeft = off;
+    slideLeft.SlideOn = true;
+    slideLeft.SlideLeft = true;
+    slideLeft.SlideClocks = 100;
+    QuantizeSettings attacks;
+    attacks.EntireNote = false;
+    QuantizeSettings swing = off;
+    swing.SwingOn = true;
+    swing.SwingTenths = 750;
+    const Case cases[] = {
+        {"nothing ticked puts the note back as it was",
+         off,
+         1,
+         77,
+         33,
+         {0, 1, 77, 0x90, 60, 64, 33}},
+        {"before the bar line into the next measure", {}, 0, 950, 30, {0, 1, 0, 0x90, 60, 64, 30}},
+        {"a slide before the song's start stops at 0:0",
+         slideLeft,
+         0,
+         50,
+         30,
+         {0, 0, 0, 0x90, 60, 64, 30}},
+        {"attacks only: the end stays", attacks, 0, 100, 100, {0, 0, 120, 0x90, 60, 64, 80}},
+        // Its end at 180 lies in the pair's second half and swings to 210.
+        {"swing 75 on eighths: the off-beat to 180",
+         swing,
+         2,
+         120,
+         60,
+         {0, 2, 180, 0x90, 60, 64, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSong(true);
+        ResetEditStateForTests();
+        MakeSong(3);
+        AddNote(0, c.measure, c.time, c.length);
+        SelectTracks(0, 0, 0, 0, 2, 959);
+        QuantizeSettings s = c.settings;
+        s.GridClocks = QuantizeGridClocks(s);
+        RunQuantize(QuantizeRunOf(s), Region());
+        EXPECT_EQ(Heads(), std::vector<Head>({c.expected}));
+        EXPECT_TRUE(UndoItemEnabled());
+    }
+}
+
+TEST_F(ChangeCommandsTest, SwungNotesKeepTheirOrder) {
+    MakeSong(1);
+    for (int time = 0; time < 960; time += 7) AddNote(0, 0, time, 5, 40 + time / 7 % 60);
+    const std::vector<Head> before = Heads();
+    SelectTracks(0, 0, 0, 0, 0, 959);
+    QuantizeSettings s;
+    s.QuantizeOn = false;
+    s.SwingOn = true;
+    s.SwingTenths = 750;
+    RunQuantize(QuantizeRunOf(s), Region());
+    std::vector<Head> after = Heads();  // sorted by time, then by pitch
+    ASSERT_EQ(after.size(), before.size());
+    std::stable_sort(after.begin(), after.end(),
+                     [](const Head& a, const Head& b) { return a.time < b.time; });
+    std::vector<Head> byTime = before;
+    std::sort(byTime.begin(), byTime.end(),
+              [](const Head& a, const Head& b) { return a.time < b.time; });
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].pitch, byTime[i].pitch) << i;
+}
+
+TEST_F(ChangeCommandsTest, TransposeAtBothEndsWithTiesAndKeyPressure) {
+    MakeSong(3);
+    AddNote(0, 0, 0, 10, 127);
+    AddNote(0, 0, 10, 10, 0);
+    AddNote(0, 0, 20, 10, 2);
+    AddNote(0, 0, 900, 1200, 64);  // tied over two bar lines
+    AddShort(0, 1, 30, 0xA0, 64, 99);
+    AddShort(0, 1, 40, 0xB0, 64, 99);
+    SelectTracks(0, 0, 0, 0, 2, 959);
+    RunTranspose({false, 12}, Region());
+    EXPECT_EQ(Heads(), std::vector<Head>({{0, 0, 0, 0x90, 127, 64, 10},
+                                          {0, 0, 10, 0x90, 12, 64, 10},
+                                          {0, 0, 20, 0x90, 14, 64, 10},
+                                          {0, 0, 900, 0x90, 76, 64, 1200}}));
+    UndoRedo();
+    RunTranspose({false, -12}, Region());
+    EXPECT_EQ(Heads(), std::vector<Head>({{0, 0, 0, 0x90, 115, 64, 10},
+                                          {0, 0, 10, 0x90, 0, 64, 10},
+                                          {0, 0, 20, 0x90, 2, 64, 10},
+                                          {0, 0, 900, 0x90, 52, 64, 1200}}));
+    RunTranspose({true, 69}, Region());
+    for (const Head& h : Heads()) EXPECT_EQ(h.pitch, 69);
+    std::vector<EventValue> live;
+    for (const EventValue& e : Events(0, 1))
+        if (e.Flag < kFlagRemoved && e.Status != 0x90) live.push_back(e);
+    EXPECT_EQ(live, std::vector<EventValue>({{30, 0xA0, 69, 0, 1, 0}, {40, 0xB0, 64, 0, 0, 0}}));
+    EXPECT_EQ(UndoItemText(), "&Undo Transpose \tCtrl+Z/Alt+Bksp");
+    ExpectSongConsistent();
+}
+
+TEST_F(ChangeCommandsTest, TheWalkNeverTouchesWhatTheRegionOrTheFilterLeaves) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        ClearSong(true);
+        ResetEditStateForTests();
+        RandomSong(random, 4, 8, 30);
+        std::uniform_int_distribution<int> track(0, 3), measure(0, 7), clock(0, 959),
+            pitch(30, 100), every(1, 3), channel(0, 1);
+        int t1 = track(random), t2 = track(random), m1 = measure(random), m2 = measure(random);
+        if (t1 > t2) std::swap(t1, t2);
+        if (m1 > m2) std::swap(m1, m2);
+        int p1 = pitch(random), p2 = pitch(random);
+        if (p1 > p2) std::swap(p1, p2);
+        const int c1 = clock(random), c2 = clock(random);
+        SelectRegion(MakeSelection(t1, m1, c1, t2, m2, c2, p1, p2), kOwnerPianoRoll);
+        ChangeFilterSettings& f = AppliedChangeFilter();
+        f = ChangeFilterSettings{};
+        f.ChannelOn = true;
+        f.Channel = channel(random);
+        f.EveryOn = true;
+        f.EveryMeasures = every(random);
+        UseChangeFilter() = round % 3 != 0;
+        std::vector<Head> expected = Heads();
+        for (Head& h : expected) {
+            const bool inTime = (h.measure > m1 || (h.measure == m1 && h.time >= c1)) &&
+                                (h.measure < m2 || (h.measure == m2 && h.time <= c2));
+            const bool selected =
+                h.track >= t1 && h.track <= t2 && inTime && h.pitch >= p1 && h.pitch <= p2;
+            const bool passes = !UseChangeFilter() || ((h.status & 0x0F) == f.Channel &&
+                                                       (h.measure - m1 + 1) % f.EveryMeasures == 0);
+            if (selected && passes) ++h.pitch;
+        }
+        std::sort(expected.begin(), expected.end());
+        RunTranspose({false, 1}, Region());
+        EXPECT_EQ(Heads(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace velmora::testing
