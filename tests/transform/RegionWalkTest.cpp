@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ChangeFixture.h"
-#include "engine/Engine.h"
+#include "song/EditHold.h"
+#include "song/SharedBlocks.h"
 #include "song/Compaction.h"
 
 namespace velmora::testing {
