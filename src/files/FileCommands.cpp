@@ -263,7 +263,7 @@ bool OpenSongByName(const std::string& path) {
     OpenSongList& list = OpenSongs();
     list.LastDirectory = FolderOf(ResolvedPath(path));
     if (AlreadyOpen(path, nullptr)) {
-        SongMessage(Text(kTextTheFileNamed) + path + Text(kTextAlreadyOpen));
+        SongNotice(Text(kTextTheFileNamed) + path + Text(kTextAlreadyOpen));
         return false;
     }
     if (!CheckReadable(path)) return false;
@@ -278,7 +278,7 @@ void OpenDroppedFiles(const std::vector<std::string>& paths) {
     if (paths.empty() || !SongsMayChange(kTextStopBeforeReplacing)) return;
     for (const std::string& path : paths) {
         if (ExtensionIs(path, "vpl")) {
-            SongMessage(Text(kTextSongSetDropped));
+            SongNotice(Text(kTextSongSetDropped));
         } else {
             OpenSongByName(path);
         }
@@ -289,7 +289,7 @@ bool OpenFromCommandLine(const std::string& path, bool play) {
     if (path.empty()) return false;
     if (!SongsMayChange(kTextStopBeforeReplacing)) return false;
     if (AlreadyOpen(path, nullptr)) {
-        SongMessage(Text(kTextTheFileNamed) + path + Text(kTextAlreadyOpen));
+        SongNotice(Text(kTextTheFileNamed) + path + Text(kTextAlreadyOpen));
         return false;
     }
     if (!CheckReadable(path)) return false;

@@ -15,6 +15,7 @@ namespace velmora {
 namespace {
 
 constexpr int kTextErrorCaption = 431;
+constexpr int kTextProgramCaption = 300;  // the program's name, the main window's caption
 constexpr int kTextNoMemoryForSlot = 128;
 constexpr int kTextNoMemoryForSong = 131;
 constexpr int kTextCannotLocateSong = 129;
@@ -63,9 +64,14 @@ void SongMessage(const std::string& text, const std::string& caption) {
                          text);
 }
 
+void SongNotice(const std::string& text) {
+    SongMessage(text, std::string(LoadText(kTextProgramCaption)));
+}
+
 bool SongsMayChange(int messageText) {
     if (GetTransportState().Mode.load() == kModeStopped) return true;
-    SongMessage(std::string(LoadText(messageText)));
+    // A refusal while the song plays: nothing went wrong, the user is told what to do.
+    SongNotice(std::string(LoadText(messageText)));
     return false;
 }
 
@@ -117,7 +123,7 @@ bool AddSlot(const std::string& path, const std::string& title, int kind, bool h
 }
 
 bool SwitchToSong(int index) {
-    if (!SongsMayChange(kTextSongListInPlay)) return false;
+    if (!SongsMayChange(kTextStopBeforeSwitching)) return false;
     OpenSongList& list = OpenSongs();
     if (index < 0 || index >= static_cast<int>(list.Slots.size())) {
         SongMessage(std::string(LoadText(kTextCannotLocateSong)));

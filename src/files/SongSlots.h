@@ -101,11 +101,15 @@ SongListHooks& SongHooksOfList();
 
 // Shows a message through the questions (caption 431 "Error !" unless given).
 void SongMessage(const std::string& text, const std::string& caption = {});
+// A message that tells how things stand rather than that something failed: captioned with the
+// program's name.
+void SongNotice(const std::string& text);
 
 // The guard of every operation that replaces or frees the current song: while the engine plays
 // or records from it, the operation is refused with a message and false is returned.
 bool SongsMayChange(int messageText);
 inline constexpr int kTextSongListInPlay = 96;
+inline constexpr int kTextStopBeforeSwitching = 2800;
 inline constexpr int kTextStopBeforeReplacing = 2302;
 
 // Copies the live song into the slot, and back.

@@ -645,6 +645,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2607, "&All tracks"},
     {2608, "Only on &track"},
     {2609, "OK"},
+    // The desktop program: songs, sound, the command line.
+    {2800, "Stop playing before you switch to another song."},
     // Track Editor, its dialogs and the device definitions.
     {2900, "No more device definitions can be added."},
     {2901, "The file is too large to be a device definition:\n"},

@@ -61,7 +61,20 @@ int FilterPosition(const QStringList& filters, const QString& filter) {
     return -1;
 }
 
-QStringList DialogFilters(std::string_view table) {
+namespace {
+
+// A filter's name without the extensions the table writes after it ("Songs .vsg.mid.mff.rmi",
+// "MIDI Files *.mid*.mff"): the dialog lists the patterns in its own way.
+QString NameWithoutExtensions(std::string_view name) {
+    QStringList words = Qs(name).split(' ', Qt::SkipEmptyParts);
+    while (words.size() > 1 && (words.back().startsWith('.') || words.back().startsWith("*.")))
+        words.removeLast();
+    return words.join(' ');
+}
+
+}  // namespace
+
+QStringList DialogFilters(std::string_view table, std::string_view besideMidi) {
     QStringList filters;
     if (table.empty()) return filters;
     const char separator = table.back();
@@ -74,20 +87,34 @@ QStringList DialogFilters(std::string_view table) {
         start = end + 1;
     }
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList shown;
         QStringList patterns;
+        auto add = [&](std::string_view pattern) {
+            shown << (pattern == "*.*" ? QString("*") : Qs(pattern).toLower());
+            patterns << DialogPattern(pattern);
+        };
         std::string_view rest = parts[i + 1];
         while (!rest.empty()) {
             const std::size_t end = std::min(rest.find(';'), rest.size());
-            if (end > 0) patterns << DialogPattern(rest.substr(0, end));
+            if (end > 0) {
+                add(rest.substr(0, end));
+                if (!besideMidi.empty() && Qs(rest.substr(0, end)).toLower() == "*.mid")
+                    add(besideMidi);
+            }
             rest.remove_prefix(std::min(end + 1, rest.size()));
         }
-        filters << Qs(parts[i]) + " (" + patterns.join(' ') + ")";
+        filters << NameWithoutExtensions(parts[i]) + " (" + shown.join(' ') + ") (" +
+                       patterns.join(' ') + ")";
     }
     return filters;
 }
 
 void DesktopQuestions::Message(const std::string& caption, const std::string& text) {
-    ShowWarningBox({caption, text});
+    // Only errors carry the error caption; the others are notices under the program's name.
+    if (caption == LoadText(kTextErrorCaption))
+        ShowWarningBox({caption, text});
+    else
+        ShowInformationBox({caption, text});
 }
 
 SaveAnswer DesktopQuestions::AskSaveChanges(const std::string& caption, const std::string& text) {
@@ -126,7 +153,7 @@ std::optional<OpenChoice> DesktopQuestions::AskOpenPath(const OpenRequest& reque
     QFileDialog dialog(KindWidget(kMainWindow), Text(kTextOpenTitle), Qs(request.Directory));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);  // the patterns spell out both cases
-    const QStringList filters = DialogFilters(LoadText(kTextOpenFilters));
+    const QStringList filters = DialogFilters(LoadText(kTextOpenFilters), kKaraokePattern);
     dialog.setNameFilters(filters);
     if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.FilterIndex - 1]);

@@ -19,11 +19,16 @@ public:
     std::optional<SaveAsChoice> AskSaveAsPath(const SaveAsRequest& request) override;
 };
 
-// A filter table of the string table ("Name|*.a;*.b|Other|*.c|", the last character is the
-// separator) as file dialog filters ("Name (*.a *.[aA] *.b *.[bB])"). Names on Linux have a case,
-// the tables' extensions do not: the patterns match either case, and "*.*" matches every file,
-// also one without a dot.
-QStringList DialogFilters(std::string_view table);
+// A filter table of the string table ("Name *.a|*.a;*.b|Other|*.c|", the last character is the
+// separator) as file dialog filters: the name without the extensions written after it, the
+// patterns as the user reads them, then the patterns the dialog matches
+// ("Name (*.a *.b) (*.a *.[aA] *.b *.[bB])"; the dialog shows what stands before the last
+// parentheses). Names on Linux have a case, the tables' extensions do not: the patterns match
+// either case, and "*.*" matches every file, also one without a dot. besideMidi, when given, is
+// a pattern added wherever the table lists "*.mid".
+QStringList DialogFilters(std::string_view table, std::string_view besideMidi = {});
+// Karaoke files are MIDI files under their own extension: the Open dialog shows them too.
+inline constexpr std::string_view kKaraokePattern = "*.kar";
 // The place of a filter in filters, given as the dialog reports it: its full text, or only the
 // name the dialog shows when the patterns are hidden; -1 when it is none of them.
 int FilterPosition(const QStringList& filters, const QString& filter);

@@ -44,16 +44,28 @@ void ShowMessageWith(int textId, std::string_view text) {
     ShowWarningBox(ErrorBoxText(textId, text));
 }
 
-void ShowWarningBox(const MessageBoxText& box) {
+namespace {
+
+void ShowBox(const MessageBoxText& box, QMessageBox::Icon icon) {
     if (Sink()) {
         Sink()(box);
         return;
     }
     if (!qApp) return;
-    QMessageBox message(QMessageBox::Warning, QString::fromStdString(box.Caption),
-                        QString::fromStdString(box.Text), QMessageBox::Ok, KindWidget(kMainWindow));
+    QMessageBox message(icon, QString::fromStdString(box.Caption), QString::fromStdString(box.Text),
+                        QMessageBox::Ok, KindWidget(kMainWindow));
     message.setWindowModality(Qt::ApplicationModal);
     message.exec();
+}
+
+}  // namespace
+
+void ShowWarningBox(const MessageBoxText& box) {
+    ShowBox(box, QMessageBox::Warning);
+}
+
+void ShowInformationBox(const MessageBoxText& box) {
+    ShowBox(box, QMessageBox::Information);
 }
 
 void SetMessageBoxSink(std::function<void(const MessageBoxText&)> sink) {

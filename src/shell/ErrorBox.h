@@ -28,6 +28,8 @@ void ShowMessage(int textId);
 void ShowMessageWith(int textId, std::string_view text);
 // Shows a composed box (warning icon, modal).
 void ShowWarningBox(const MessageBoxText& box);
+// A box that tells how things stand (information icon, modal).
+void ShowInformationBox(const MessageBoxText& box);
 
 // Where boxes go instead of the screen (tests, the command-line tool); empty shows them.
 void SetMessageBoxSink(std::function<void(const MessageBoxText&)> sink);

@@ -32,7 +32,7 @@ void MemoryView::PaintKind(QPainter& painter, const QRect&) {
     painter.setPen(WindowTextColour());
     const QFontMetrics fm(SmallFont());
     for (int line = 0; line < kMemoryWindowLines; ++line) {
-        const std::string text = MemoryWindowLine(f, line);
+        const std::string text = MemoryWindowFittedLine(f, line);
         painter.drawText(kMargin, 2 + line * LineHeight() + fm.ascent(),
                          QString::fromStdString(text));
     }

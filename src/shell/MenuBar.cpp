@@ -14,6 +14,7 @@
 #include "files/MenuEnabling.h"
 #include "files/SongSlots.h"
 #include "resources/Menus.h"
+#include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/Windows.h"
@@ -106,8 +107,11 @@ void ApplyState(int command, QAction* action) {
     if (!state.Text.empty()) action->setText(LabelOf(command, state.Text));
     const int kind = KindOfWindowItem(command);
     if (kind != kNoKind) {
+        // One graph window shows one data kind at a time: its command alone is checked.
+        const int graph = GraphKindOfCommand(command);
         action->setChecked(ProgramWindows().Record(kind).Open && KindWidget(kind) &&
-                           KindWidget(kind)->isVisible());
+                           KindWidget(kind)->isVisible() &&
+                           (graph < 0 || graph == ShownGraphKind()));
     } else if (action->isCheckable()) {
         action->setChecked(state.Checked);
     }

@@ -7,6 +7,7 @@
 #include "files/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
@@ -88,8 +89,12 @@ void InstallWindowCommands() {
     const auto notationFont = [] { return StartState().NotationFontPresent; };
     Routine(411, [] { ToggleKind(kTrackEditor); });
     Routine(413, [] { ToggleKind(kPianoRoll); });
-    for (int command = 414; command <= 420; ++command)
-        Routine(command, [] { ShowKindInFront(kGraphWindow); });
+    for (int command = 414; command <= 420; ++command) {
+        Routine(command, [command] {
+            ChooseGraphKind(GraphKindOfCommand(command));
+            ShowKindInFront(kGraphWindow);
+        });
+    }
     Routine(421, [] { ToggleKind(kEventEditor); });
     Routine(
         422, [] { ToggleKind(kNotationEditor); }, notationFont);

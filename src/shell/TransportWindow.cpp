@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
+#include <limits>
 
 #include "resources/StringTable.h"
 #include "shell/Bitmaps.h"
@@ -155,6 +156,24 @@ RepeatPace NextRepeat(RepeatPace pace) {
     return pace;
 }
 
+std::vector<int> LayOutCounterLabels(const std::vector<LabelSpan>& labels, int gap, int right) {
+    std::vector<int> lefts;
+    int next = std::numeric_limits<int>::min();
+    for (const LabelSpan& label : labels) {
+        int left = label.Centre - label.Width / 2;
+        if (!lefts.empty()) left = std::max(left, next);
+        lefts.push_back(left);
+        next = left + label.Width + gap;
+    }
+    if (!lefts.empty()) {
+        const int over = lefts.back() + labels.back().Width - right;
+        if (over > 0) {
+            for (int& left : lefts) left -= over;
+        }
+    }
+    return lefts;
+}
+
 bool TransportWindowKey(Transport& transport, int qtKey) {
     using Key = Transport::Key;
     const bool editing = transport.EditField() >= 0;
@@ -263,11 +282,22 @@ void TransportView::DrawFrame(QPainter& painter) {
     labelFont.setPixelSize(9);
     painter.setFont(labelFont);
     painter.setPen(ButtonTextColour());
+    // The labels would touch ("Measure BeatClock") centred over the narrow beat and clock
+    // counters: they keep a gap between them.
     const int labels[3] = {kTextMeasureLabel, kTextBeatLabel, kTextClockLabel};
+    const QFontMetrics metrics(labelFont);
+    std::vector<LabelSpan> spans;
     for (int i = 0; i < 3; ++i) {
         const Rect& r = kRects[kTransportMeasureCounter + i];
-        painter.drawText(QRect(r.Left - 4, 0, r.Width() + 8, r.Top), Qt::AlignCenter,
-                         Qs(LoadText(labels[i])));
+        spans.push_back(
+            {(r.Left + r.Right) / 2, metrics.horizontalAdvance(Qs(LoadText(labels[i])))});
+    }
+    const std::vector<int> lefts = LayOutCounterLabels(spans, 4, 118);
+    for (int i = 0; i < 3; ++i) {
+        const int top = kRects[kTransportMeasureCounter + i].Top;
+        painter.drawText(QRect(lefts[static_cast<std::size_t>(i)], 0,
+                               spans[static_cast<std::size_t>(i)].Width + 1, top),
+                         Qt::AlignLeft | Qt::AlignVCenter, Qs(LoadText(labels[i])));
     }
     const Rect& t = kRects[kTransportTimeCounter];
     painter.drawText(QRect(t.Left, t.Top - 2, t.Width(), 12), Qt::AlignCenter,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/transport/Transport.h"
 #include "shell/KindView.h"
@@ -29,6 +30,15 @@ struct TransportLook {
     int EditField = -1;  // the counter field being typed into, shown highlighted
     bool operator==(const TransportLook&) const = default;
 };
+
+// Where the labels over the measure, beat and clock counters go: each centred over its counter,
+// pushed right as far as it takes to keep gap pixels from the one before, and all pulled back
+// left if the last would pass right. Gives each label's left edge.
+struct LabelSpan {
+    int Centre;
+    int Width;
+};
+std::vector<int> LayOutCounterLabels(const std::vector<LabelSpan>& labels, int gap, int right);
 
 // pressed: the button presses the transport commands reported (Stop, Play, Record and the
 // others they press and release); held: a control held down with the mouse (-1 none).

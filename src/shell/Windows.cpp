@@ -148,6 +148,41 @@ void PlaceFrame(int kind) {
     s.placing = false;
 }
 
+// The Transport and the Conductor are the program's control strip: whatever the other windows
+// do (an editor maximised, another brought forward) they stay above them, captioned, in their
+// places.
+constexpr int kStripKinds[] = {kConductorWindow, kTransportWindow};
+
+void RaiseControlStrip() {
+    WindowSet& s = Set();
+    for (int kind : kStripKinds) {
+        KindWindow* f = s.frames[kind];
+        if (f && f->isVisible() && !f->isMinimized()) f->raise();
+    }
+}
+
+// The stacking changes after the activation signal; the strip is raised once it settled.
+void RaiseControlStripSoon() {
+    if (!qApp) return;
+    QMetaObject::invokeMethod(
+        qApp, [] { RaiseControlStrip(); }, Qt::QueuedConnection);
+}
+
+// The smallest main window that still holds the Transport whole beside the Conductor, under the
+// menu bar.
+void SetSmallestMainWindow() {
+    WindowSet& s = Set();
+    KindWindow* transport = s.frames[kTransportWindow];
+    KindWindow* conductor = s.frames[kConductorWindow];
+    if (!s.main || !transport) return;
+    QMdiArea* area = s.main->Workspace();
+    const int width = transport->width() + (conductor ? conductor->width() + 3 : 0) + 6;
+    const int height = transport->height() + 4;
+    const QSize around = s.main->size() - area->viewport()->size();
+    s.main->setMinimumSize(std::max(width, 0) + std::max(around.width(), 0),
+                           std::max(height, 0) + std::max(around.height(), 0));
+}
+
 void ScheduleDelivery() {
     WindowSet& s = Set();
     if (!qApp || s.deliveryScheduled.exchange(true)) return;
@@ -316,7 +351,11 @@ void CreateKind(int kind) {
                              set.registry.LastActiveKind = k;
                              if (set.start.InMainLoop && !set.restoring)
                                  set.registry.NoteActivation(k);
+                             RaiseControlStripSoon();
                          });
+        // An editor maximised stays so when another window comes forward; the one that comes
+        // forward keeps its own size.
+        s.main->Workspace()->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
         return;
     }
     if (!s.main) return;
@@ -342,6 +381,7 @@ void CreateKind(int kind) {
                          WindowRecord& rec = ProgramWindows().Record(kind);
                          if ((now & Qt::WindowMaximized) && !(old & Qt::WindowMaximized)) {
                              rec.Maximized = 1;
+                             RaiseControlStripSoon();
                          } else if (!(now & Qt::WindowMaximized) && (old & Qt::WindowMaximized)) {
                              rec.Maximized = 0;
                              RestorePlacement(rec);
@@ -362,9 +402,11 @@ void CreateAllKinds() {
     }
     for (int k = 1; k < kKindCount; ++k) CreateKind(k);
     if (InitialLayoutPending()) ApplyInitialPlacements();
+    SetSmallestMainWindow();
     if (!s.start.Minimised) {
         for (int k = kKindCount - 1; k >= 1; --k) ShowKind(k);
     }
+    RaiseControlStrip();
 }
 
 void ShowKind(int kind) {

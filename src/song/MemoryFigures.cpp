@@ -1,6 +1,7 @@
 #include "song/MemoryFigures.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "song/Heap.h"
@@ -46,16 +47,44 @@ MemoryFigures CurrentMemoryFigures() {
     return f;
 }
 
-std::string MemoryWindowLine(const MemoryFigures& figures, int line) {
-    static constexpr int kLabels[kMemoryWindowLines] = {
-        kTextFreeMemoryLabel, kTextScoreSizeLabel, kTextClipboardSizeLabel, kTextLargestBlockLabel,
-        kTextRecordBufferLabel};
+namespace {
+
+constexpr int kLabels[kMemoryWindowLines] = {kTextFreeMemoryLabel, kTextScoreSizeLabel,
+                                             kTextClipboardSizeLabel, kTextLargestBlockLabel,
+                                             kTextRecordBufferLabel};
+
+std::int64_t LineValue(const MemoryFigures& figures, int line) {
     const std::int64_t values[kMemoryWindowLines] = {figures.freeMemory, figures.scoreSize,
                                                      figures.clipboardSize, figures.largestBlock,
                                                      figures.recordBuffer};
+    return values[line];
+}
+
+}  // namespace
+
+std::string FittedSize(std::int64_t bytes) {
+    static constexpr const char* kUnits[] = {"KB", "MB", "GB"};
+    double value = static_cast<double>(bytes < 0 ? 0 : bytes) / 1024.0;
+    std::size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    return text;
+}
+
+std::string MemoryWindowFittedLine(const MemoryFigures& figures, int line) {
+    if (line < 0 || line >= kMemoryWindowLines) return {};
+    return std::string(MemoryText(kLabels[line])) + FittedSize(LineValue(figures, line));
+}
+
+std::string MemoryWindowLine(const MemoryFigures& figures, int line) {
     if (line < 0 || line >= kMemoryWindowLines) return {};
     char number[32];
-    std::snprintf(number, sizeof number, "%5.1f", static_cast<double>(values[line]) / 1024.0);
+    std::snprintf(number, sizeof number, "%5.1f",
+                  static_cast<double>(LineValue(figures, line)) / 1024.0);
     std::string text(MemoryText(kLabels[line]));
     text += number;
     text += MemoryText(kTextKilobyteUnit);

@@ -25,6 +25,11 @@ MemoryFigures CurrentMemoryFigures();
 // Line 0-4 of the window: label, kilobytes as "%5.1f", the unit "K" and blanks that cover a
 // longer earlier value.
 std::string MemoryWindowLine(const MemoryFigures& figures, int line);
+// The same line as the window shows it on today's machines, where memory runs to gigabytes: the
+// label and the value in KB, MB or GB with one decimal ("Free Memory = 23.0 GB").
+std::string MemoryWindowFittedLine(const MemoryFigures& figures, int line);
+// A byte count in the largest of KB, MB and GB that keeps it at 1.0 or more (KB below that).
+std::string FittedSize(std::int64_t bytes);
 inline constexpr int kMemoryWindowLines = 5;
 
 // The idle work's look at memory every 500 ms: gives empty chunks back and redraws the Memory

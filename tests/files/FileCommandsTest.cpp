@@ -90,6 +90,7 @@ TEST_F(FileCommandsTest, OpeningAnOpenFileAgainChangesNothing) {
     EXPECT_FALSE(OpenSongByName(other));
     ASSERT_EQ(questions.messages.size(), 1u);
     EXPECT_EQ(questions.messages[0], Text(660) + other + Text(541));
+    EXPECT_EQ(questions.captions, std::vector<std::string>{"Velmora"});  // a notice, no error
     EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, "Untitled2"}));
     EXPECT_EQ(CurrentTitle(), "Untitled2");
 }
@@ -264,16 +265,19 @@ TEST_F(FileCommandsTest, NothingReplacesTheSongWhilePlaying) {
          },
          2302},
         {"command line", [&] { OpenFromCommandLine(b); }, 2302},
-        {"switch", [] { SwitchToSong(0); }, 96},
+        {"switch", [] { SwitchToSong(0); }, 2800},
     };
     for (int mode : {kModePlaying, kModeRecording}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             questions.messages.clear();
+            questions.captions.clear();
             GetTransportState().Mode.store(static_cast<std::uint16_t>(mode));
             c.run();
             GetTransportState().Mode.store(kModeStopped);
             EXPECT_EQ(questions.messages, std::vector<std::string>{Text(c.text)});
+            // Nothing failed: the refusal is a notice under the program's name.
+            EXPECT_EQ(questions.captions, std::vector<std::string>{"Velmora"});
             EXPECT_TRUE(questions.asked.empty());
             EXPECT_EQ(Titles(), (std::vector<std::string>{kScale, "Untitled2"}));
             EXPECT_EQ(CurrentTitle(), "Untitled2");

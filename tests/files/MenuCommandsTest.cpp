@@ -194,12 +194,12 @@ TEST_F(CommandTableTest, CommandsAreCheckedBeforeTheyRun) {
     EXPECT_EQ(ran, std::vector<int>{110});
     EXPECT_TRUE(questions.messages.empty());
 
-    // A song item while the transport plays: message 96 and the song stays.
+    // A song item while the transport plays: the song stays, and the user is told to stop first.
     GetTransportState().Mode.store(kModePlaying);
     EXPECT_EQ(DispatchCommand(7000), DispatchResult::Done);
     GetTransportState().Mode.store(kModeStopped);
     EXPECT_EQ(OpenSongs().Current, 1);
-    EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(96))});
+    EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(2800))});
 }
 
 }  // namespace

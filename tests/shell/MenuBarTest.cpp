@@ -193,12 +193,12 @@ TEST_F(MenuBarFixture, TwoSongsOpenAndTheSongsMenuSwitchesBetweenThem) {
     ASSERT_TRUE(Choose(kFirstSongItem + 1));
     EXPECT_EQ(NotesText(), notesB);
 
-    // While the transport plays a song item is refused with message 96.
+    // While the transport plays a song item is refused, saying to stop first.
     GetTransportState().Mode.store(kModePlaying);
     ASSERT_TRUE(Choose(kFirstSongItem));
     GetTransportState().Mode.store(kModeStopped);
     EXPECT_EQ(NotesText(), notesB);
-    EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(96))});
+    EXPECT_EQ(questions.messages, std::vector<std::string>{std::string(LoadText(2800))});
 }
 
 TEST_F(MenuBarFixture, TheCaptionNamesTheCurrentSongAndMarksItsChanges) {
@@ -215,6 +215,26 @@ TEST_F(MenuBarFixture, TheCaptionNamesTheCurrentSongAndMarksItsChanges) {
     ASSERT_TRUE(Choose(kFirstSongItem));  // back to the changed one
     RefreshMainWindowTitle();
     EXPECT_EQ(TheMainWindow()->windowTitle(), "*Untitled1 \u2014 Velmora");
+}
+
+TEST_F(MenuBarFixture, TheGraphWindowShowsOneKindCheckedAndNamed) {
+    auto checkedGraphItems = [] {
+        UpdateDropDown(kWindowsMenu);
+        std::vector<int> checked;
+        for (int command = 414; command <= 420; ++command)
+            if (CommandAction(command)->isChecked()) checked.push_back(command);
+        return checked;
+    };
+    ASSERT_TRUE(Choose(414));  // F5
+    EXPECT_EQ(checkedGraphItems(), std::vector<int>{414});
+    EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Pitch Bend");
+    ASSERT_TRUE(Choose(420));  // F12
+    EXPECT_EQ(checkedGraphItems(), std::vector<int>{420});
+    EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Tempo Map");
+    ASSERT_TRUE(Choose(418));
+    EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Controllers");
+    KindWidget(kGraphWindow)->close();
+    EXPECT_TRUE(checkedGraphItems().empty());
 }
 
 TEST_F(MenuBarFixture, ClosingAChangedSongAsksFirst) {
@@ -328,7 +348,9 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     struct rlimit small = old;
     small.rlim_cur = 64;
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    if (geteuid() == 0) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
     const bool chosen = Choose(114);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);

@@ -27,6 +27,23 @@ TEST(TransportWindow, ControlsAtTheirRectangles) {
     EXPECT_EQ(TransportControlAt(-5, 500), -1);
 }
 
+TEST(TransportWindow, CounterLabelsKeepTheirGap) {
+    struct Case {
+        std::vector<LabelSpan> labels;
+        std::vector<int> lefts;
+    };
+    const Case cases[] = {
+        // Measure, Beat and Clock over counters 10-55, 55-75 and 75-103: Clock moves right.
+        {{{32, 36}, {65, 20}, {89, 24}}, {14, 55, 79}},
+        // Room enough: each stays centred.
+        {{{20, 10}, {60, 10}}, {15, 55}},
+        // Pushed past the right edge: all move back left.
+        {{{100, 20}, {110, 20}}, {74, 98}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LayOutCounterLabels(c.labels, 4, 118), c.lefts);
+}
+
 TEST(TransportWindow, LookFollowsTheTransport) {
     TransportParts t;
     std::array<bool, kTransportControls> pressed{};

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <set>
 
 #include "resources/StringTable.h"
 #include "shell/KindView.h"
@@ -46,10 +47,14 @@ struct WindowsFixture : ::testing::Test {
         BringKindToFront(ProgramWindows().Record(kind));
         QApplication::processEvents();
     }
-    static std::vector<int> StackingOrder() {
+    // Bottom first; without the Transport and Conductor, which stay on top of the others.
+    static std::vector<int> StackingOrder(bool withControlStrip = false) {
         std::vector<int> kinds;
-        for (QMdiSubWindow* s : Workspace()->subWindowList(QMdiArea::StackingOrder))
-            if (s->isVisible()) kinds.push_back(KindOfWindow(s));
+        for (QMdiSubWindow* s : Workspace()->subWindowList(QMdiArea::StackingOrder)) {
+            const int kind = KindOfWindow(s);
+            const bool strip = kind == kTransportWindow || kind == kConductorWindow;
+            if (s->isVisible() && (withControlStrip || !strip)) kinds.push_back(kind);
+        }
         return kinds;
     }
 };
@@ -111,6 +116,51 @@ TEST_F(WindowsFixture, ATinyWorkspaceKeepsEveryWindowReachable) {
         EXPECT_GE(frame.y(), 0) << k;
         EXPECT_GE(frame.height(), 60) << k;
     }
+}
+
+TEST_F(WindowsFixture, TheSmallestMainWindowHoldsTheTransportWhole) {
+    TheMainWindow()->showNormal();
+    TheMainWindow()->resize(300, 200);
+    QApplication::processEvents();
+    ApplyInitialPlacements();
+    QApplication::processEvents();
+    const QRect workspace = Workspace()->viewport()->rect();
+    for (int kind : {kTransportWindow, kConductorWindow}) {
+        const QRect frame = Frame(kind)->geometry();
+        EXPECT_TRUE(workspace.contains(frame)) << kind;
+        EXPECT_EQ(frame.size(), Frame(kind)->minimumSize()) << kind;  // not squeezed
+    }
+    EXPECT_GT(TheMainWindow()->width(), 300);
+    EXPECT_GT(TheMainWindow()->height(), 100);
+}
+
+TEST_F(WindowsFixture, AMaximisedEditorLeavesTheTransportOnTopInItsPlace) {
+    const QRect transport = Frame(kTransportWindow)->geometry();
+    const QRect conductor = Frame(kConductorWindow)->geometry();
+    Activate(kTrackEditor);
+    Frame(kTrackEditor)->showMaximized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto onTop = [] {
+        const std::vector<int> stack = StackingOrder(true);
+        return stack.size() >= 2 && std::set<int>{stack.end() - 2, stack.end()} ==
+                                        std::set<int>{kTransportWindow, kConductorWindow};
+    };
+    EXPECT_TRUE(onTop());
+    // Goodies > Transport brings it forward without restoring the editor or maximising it.
+    Activate(kTransportWindow);
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame(kTrackEditor)->isMaximized());
+    EXPECT_FALSE(Frame(kTransportWindow)->isMaximized());
+    EXPECT_EQ(Frame(kTransportWindow)->geometry(), transport);
+    EXPECT_EQ(Frame(kTransportWindow)->windowTitle().toStdString(),
+              ProgramWindows().Record(kTransportWindow).Title);
+    // Back to the editor: it is active, and the strip stays above it.
+    Activate(kTrackEditor);
+    QApplication::processEvents();
+    EXPECT_EQ(ActiveKind(), kTrackEditor);
+    EXPECT_TRUE(onTop());
+    EXPECT_EQ(Frame(kConductorWindow)->geometry(), conductor);
 }
 
 TEST_F(WindowsFixture, ActivationOrderAndRestoreAfterMinimising) {

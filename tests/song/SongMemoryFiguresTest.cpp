@@ -58,6 +58,12 @@ TEST_F(MemoryFiguresTest, WindowLinesShowKilobytes) {
     EXPECT_EQ(MemoryWindowLine(f, 2), "Clipboard Size =   0.0K    ");
     EXPECT_EQ(MemoryWindowLine(f, 3), "Largest Block =   0.1K    ");
     EXPECT_EQ(MemoryWindowLine(f, 4), "Record Buffer =   1.0K    ");
+    // As the window shows them, in units that keep the numbers short.
+    EXPECT_EQ(MemoryWindowFittedLine(f, 0), "Free Memory = 1000.0 KB");
+    EXPECT_EQ(MemoryWindowFittedLine(f, 1), "Score Size = 1.5 KB");
+    f.freeMemory = 24063865LL * 1024;  // what a desktop machine has free
+    EXPECT_EQ(MemoryWindowFittedLine(f, 0), "Free Memory = 22.9 GB");
+    EXPECT_EQ(MemoryWindowFittedLine(f, kMemoryWindowLines), "");
     EXPECT_EQ(MemoryWindowLine(f, 5), "");
 }
 
@@ -97,6 +103,19 @@ TEST_F(MemoryFiguresTest, StagingBufferIsOneBlockAtATime) {
     StagingFree();
     EXPECT_EQ(StagingBuffer(), nullptr);
     StagingFree();
+}
+
+TEST(MemoryFiguresText, FittedSizes) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0.0 KB"},
+        {-5, "0.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1024.0 KB"},
+        {1048576, "1.0 MB"},
+        {5LL << 30, "5.0 GB"},
+        {3LL << 40, "3072.0 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(FittedSize(bytes), text) << bytes;
 }
 
 TEST(SongRegionTest, ReferencesAndTheFixedArea) {
