@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

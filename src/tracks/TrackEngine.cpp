@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

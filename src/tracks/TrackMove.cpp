@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 #include "song/Undo.h"

@@ -7,6 +7,7 @@
 #include "media/MixerLines.h"
 #include "platform/ProfileFile.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 

@@ -4,6 +4,7 @@
 
 #include "TrackFixture.h"
 #include "media/MixerLines.h"
+#include "song/EditHold.h"
 #include "song/TrackHold.h"
 #include "tracks/TrackSettings.h"
 
