@@ -56,6 +56,11 @@ void IdleWork::Run(std::int64_t nowMs) {
     --idleCountdown_;
 }
 
+bool IdleWork::HasWork() const {
+    return transport_.Mode.load() != kModeStopped || Ask(calls_.EngineRunning, false) ||
+           Ask(calls_.Blinking, false) || playListPending_;
+}
+
 void IdleWork::PlayListStep(std::int64_t nowMs) {
     if (!playListPending_ || nowMs < playListDue_) return;
     playListPending_ = false;

@@ -45,6 +45,8 @@ struct IdleCalls {
     std::function<bool()> FollowPlayback;
     std::function<void()> RefreshLiveValues;
     std::function<void(std::int64_t nowMs)> PunchLights;
+    // A button blinks: the start waits for its chord.
+    std::function<bool()> Blinking;
     // Every 20 passes: conductor values, the Conductor window, marker re-timing.
     std::function<void()> ConductorRefresh;
     // Every 500 ms: empty heap chunks go back to the system and the Memory window is redrawn
@@ -66,6 +68,10 @@ public:
 
     // One pass, at the given monotonic time in milliseconds.
     void Run(std::int64_t nowMs);
+
+    // Whether the next pass has something to do soon: the transport runs or records, a button
+    // blinks, a song play list advance waits for its pause.
+    bool HasWork() const;
 
     // A song play list advance waiting for its pause to pass.
     bool PlayListPending() const { return playListPending_; }

@@ -107,6 +107,7 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
         if (TransportView* view = TheTransportView()) view->Refresh();
     };
     calls.RefreshCaption = [] { RefreshMainWindowTitle(); };
+    calls.Blinking = [&transport] { return transport.KeyStartWaiting(); };
     calls.PunchLights = [](std::int64_t nowMs) {
         if (TransportView* view = TheTransportView()) view->Blink(nowMs);
     };

@@ -80,9 +80,11 @@ void StepLocked(EngineRuntime& e, std::int64_t now) {
     }
 }
 
-void Wake(EngineRuntime& e, std::function<void()>& wake) {
+// played: a message arrived on the record input, which the program looks at between its
+// window events (MIDI learn, step entry, the transport's MIDI keys).
+void Wake(EngineRuntime& e, std::function<void()>& wake, bool played = false) {
     const std::uint8_t signals = GetTransportState().SignalBits.load();
-    const bool news = (signals & ~e.lastSignals) != 0 || e.player.Notices().Waiting() > 0;
+    const bool news = played || (signals & ~e.lastSignals) != 0 || e.player.Notices().Waiting() > 0;
     e.lastSignals = signals;
     if (news && wake) wake();
 }
@@ -142,6 +144,7 @@ void OnInput(int port, std::int64_t arrivalMicros, std::span<const std::uint8_t>
     std::function<void()> wake;
     std::lock_guard<std::mutex> hold(e.lock);
     const std::int64_t arrival = arrivalMicros - e.origin;
+    bool played = false;
     const bool realTimeMessage = !bytes.empty() && (bytes[0] >= 0xF8 || bytes[0] == 0xF2 ||
                                                     bytes[0] == 0xF1 || bytes[0] == 0xF0);
     if (realTimeMessage && (port == kSyncInput || e.input[kSyncInput] == e.input[kRecordInput])) {
@@ -154,9 +157,11 @@ void OnInput(int port, std::int64_t arrivalMicros, std::span<const std::uint8_t>
         m.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 3));
         for (std::size_t i = 0; i < m.length; ++i) m.bytes[i] = bytes[i];
         e.played.Post(m);
+        // While the transport runs the program looks often enough on its own.
+        played = GetTransportState().Mode.load() == kModeStopped;
     }
     wake = e.wake;
-    Wake(e, wake);
+    Wake(e, wake, played);
 }
 
 void StartDriver(EngineRuntime& e) {
