@@ -1,0 +1,360 @@
+#include "cli/ChangeArguments.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "song/Pitch.h"
+#include "song/Selection.h"
+#include "song/TimeBase.h"
+
+namespace velmora::cli {
+
+namespace {
+
+// The option that sets each checked field, for the messages.
+const std::map<int, const char*> kOptionOfField = {
+    {kFilterPitchLowId, "--filter-pitch"},
+    {kFilterPitchHighId, "--filter-pitch"},
+    {kFilterDurationLowId, "--filter-duration"},
+    {kFilterDurationHighId, "--filter-duration"},
+    {kFilterVelocityLowId, "--filter-velocity"},
+    {kFilterVelocityHighId, "--filter-velocity"},
+    {kFilterChannelId, "--filter-channel"},
+    {kFilterEveryMeasuresId, "--every"},
+    {kFilterWindowId, "--window"},
+    {kQuantizeSwingId, "--swing"},
+    {kQuantizeGridClocksId, "--grid"},
+    {kQuantizeTupletTopId, "--tuplet"},
+    {kQuantizeTupletBottomId, "--tuplet"},
+    {kQuantizeAheadId, "--ahead"},
+    {kQuantizeIntensityId, "--intensity"},
+    {kQuantizeSlideClocksId, "--slide"},
+};
+
+std::string FieldError(const FieldCheck& check) {
+    const auto option = kOptionOfField.find(check.FailedId);
+    return std::string(option == kOptionOfField.end() ? "a value" : option->second) + ": " +
+           check.Message;
+}
+
+// Sub-beat buttons: "t3.2" (beat 3, second triplet position), "s2.4" (beat 2, fourth
+// sixteenth), comma separated.
+bool ReadSubBeats(const std::string& list, ChangeFilterSettings& f, std::string& error) {
+    std::stringstream words(list);
+    std::string word;
+    bool any = false;
+    while (std::getline(words, word, ',')) {
+        const bool triplet = !word.empty() && word[0] == 't';
+        const bool sixteenth = !word.empty() && word[0] == 's';
+        int parts[2] = {0, 0};
+        const std::size_t dot = word.find('.');
+        const bool shaped = (triplet || sixteenth) && dot != std::string::npos;
+        const std::optional<int> beat =
+            shaped ? ParseWholeNumber(word.substr(1, dot - 1)) : std::nullopt;
+        const std::optional<int> position =
+            shaped ? ParseWholeNumber(word.substr(dot + 1)) : std::nullopt;
+        if (beat && position) {
+            parts[0] = *beat;
+            parts[1] = *position;
+        }
+        const int positions = triplet ? 2 : 4;
+        if (parts[0] < 1 || parts[0] > kFilterBeats || parts[1] < 1 || parts[1] > positions) {
+            error = "--sub-beats: \"" + word +
+                    "\" is no sub-beat (t1.1 to t9.2 for triplets, s1.1 to s9.4 for sixteenths)";
+            return false;
+        }
+        if (triplet)
+            f.TripletPositions[2 * (parts[0] - 1) + parts[1] - 1] = true;
+        else
+            f.SixteenthPositions[4 * (parts[0] - 1) + parts[1] - 1] = true;
+        any = true;
+    }
+    if (!any) {
+        error = "--sub-beats names no sub-beat";
+        return false;
+    }
+    return true;
+}
+
+class Words {
+public:
+    Words(int argc, char** argv) : argc_(argc), argv_(argv) {}
+    bool Done() const { return i_ >= argc_; }
+    std::string Next() { return argv_[i_++]; }
+    // The value after an option; false with the error when it is missing.
+    bool Value(const std::string& option, std::string& value, std::string& error) {
+        if (Done()) {
+            error = option + " needs a value";
+            return false;
+        }
+        value = Next();
+        return true;
+    }
+
+private:
+    int argc_;
+    char** argv_;
+    int i_ = 0;
+};
+
+struct Fields {
+    ChangeFilterTexts filter = ChangeFilterFieldTexts(ChangeFilterSettings{});
+    QuantizeSettings boxes;
+    QuantizeTexts quantize = QuantizeFieldTexts(QuantizeSettings{});
+    std::optional<int> by, set;
+};
+
+// One option of the selection, the filter or the run; 0 not one of them, 1 read, -1 failed.
+int ReadCommonOption(const std::string& w, Words& words, ChangeRequest& r, Fields& fields,
+                     std::string& error) {
+    std::string a, b;
+    auto two = [&](const char* option) {
+        return words.Value(option, a, error) && words.Value(option, b, error);
+    };
+    ChangeFilterTexts& t = fields.filter;
+    if (w == "-o") return words.Value(w, r.Out, error) ? 1 : -1;
+    if (w == "--tracks") return words.Value(w, r.Tracks, error) ? 1 : -1;
+    if (w == "--from") return words.Value(w, r.From, error) ? 1 : -1;
+    if (w == "--to") return words.Value(w, r.To, error) ? 1 : -1;
+    if (w == "--check-undo") {
+        r.CheckUndo = true;
+        return 1;
+    }
+    if (w == "--pitches") {
+        if (!two("--pitches")) return -1;
+        const std::optional<int> low = ParsePitch(a), high = ParsePitch(b);
+        if (!low || !high || *low < 0 || *high > 127 || *low > *high) {
+            error = "--pitches takes two pitches, C-2 to G8 or 0 to 127, the lower first";
+            return -1;
+        }
+        r.PitchLow = *low;
+        r.PitchHigh = *high;
+        return 1;
+    }
+    if (w == "--owner") {
+        if (!words.Value(w, a, error)) return -1;
+        const std::optional<int> owner = ParseWholeNumber(a);
+        if (!owner ||
+            (*owner != kOwnerTrackEditor && *owner != kOwnerEventEditor &&
+             *owner != kOwnerPianoRoll && *owner != kOwnerGraph && *owner != kOwnerNotation)) {
+            error = "--owner is a window kind that selects: 1, 2, 3, 8 or 11";
+            return -1;
+        }
+        r.Owner = *owner;
+        return 1;
+    }
+    if (w == "--use-filter") {
+        r.UseFilter = true;
+        return 1;
+    }
+    struct Range {
+        const char* option;
+        bool ChangeFilterSettings::*on;
+        std::string ChangeFilterTexts::*low;
+        std::string ChangeFilterTexts::*high;
+    };
+    const Range ranges[] = {
+        {"--filter-pitch", &ChangeFilterSettings::PitchOn, &ChangeFilterTexts::PitchLow,
+         &ChangeFilterTexts::PitchHigh},
+        {"--filter-duration", &ChangeFilterSettings::DurationOn, &ChangeFilterTexts::DurationLow,
+         &ChangeFilterTexts::DurationHigh},
+        {"--filter-velocity", &ChangeFilterSettings::VelocityOn, &ChangeFilterTexts::VelocityLow,
+         &ChangeFilterTexts::VelocityHigh},
+    };
+    for (const Range& range : ranges) {
+        if (w != range.option) continue;
+        if (!two(range.option)) return -1;
+        r.Filter.*range.on = true;
+        t.*range.low = a;
+        t.*range.high = b;
+        r.UseFilter = true;
+        return 1;
+    }
+    struct Single {
+        const char* option;
+        bool ChangeFilterSettings::*on;
+        std::string ChangeFilterTexts::*text;
+    };
+    const Single singles[] = {
+        {"--filter-channel", &ChangeFilterSettings::ChannelOn, &ChangeFilterTexts::Channel},
+        {"--every", &ChangeFilterSettings::EveryOn, &ChangeFilterTexts::EveryMeasures},
+        {"--window", nullptr, &ChangeFilterTexts::SubBeatWindow},
+    };
+    for (const Single& single : singles) {
+        if (w != single.option) continue;
+        if (!words.Value(single.option, t.*single.text, error)) return -1;
+        if (single.on) r.Filter.*single.on = true;
+        r.UseFilter = true;
+        return 1;
+    }
+    if (w == "--sub-beats") {
+        if (!words.Value(w, a, error) || !ReadSubBeats(a, r.Filter, error)) return -1;
+        r.Filter.SubBeatOn = true;
+        r.UseFilter = true;
+        return 1;
+    }
+    return 0;
+}
+
+// One option of quantize; 0 not one of them, 1 read, -1 failed.
+int ReadQuantizeOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    QuantizeSettings& s = fields.boxes;
+    QuantizeTexts& t = fields.quantize;
+    std::string a;
+    auto noteValue = [&](int& index) {
+        if (!words.Value(w, a, error)) return -1;
+        const std::optional<int> value = NoteValueIndex(a);
+        if (!value) {
+            error = w + ": \"" + a + "\" is no note value (1/1, 1/2 ... 1/64, a \".\" for dotted)";
+            return -1;
+        }
+        index = *value;
+        return 1;
+    };
+    if (w == "--grid") {
+        s.QuantizeOn = true;
+        return noteValue(s.GridIndex);
+    }
+    if (w == "--swing-unit") return noteValue(s.SwingIndex);
+    if (w == "--no-grid") {
+        s.QuantizeOn = false;
+        return 1;
+    }
+    if (w == "--attacks-only") {
+        s.EntireNote = false;
+        return 1;
+    }
+    if (w == "--tuplet") {
+        if (!words.Value(w, a, error)) return -1;
+        const std::size_t colon = a.find(':');
+        if (colon == std::string::npos) {
+            error = "--tuplet takes TOP:BOTTOM, as 3:2";
+            return -1;
+        }
+        s.TupletOn = true;
+        t.TupletTop = a.substr(0, colon);
+        t.TupletBottom = a.substr(colon + 1);
+        return 1;
+    }
+    if (w == "--intensity") return words.Value(w, t.Intensity, error) ? 1 : -1;
+    if (w == "--ahead") return words.Value(w, t.Ahead, error) ? 1 : -1;
+    if (w == "--swing") {
+        s.SwingOn = true;
+        return words.Value(w, t.Swing, error) ? 1 : -1;
+    }
+    if (w == "--slide") {
+        if (!words.Value(w, a, error)) return -1;
+        const std::optional<int> clocks = ParseWholeNumber(a);
+        if (!clocks || *clocks < -kMaxSlideClocks || *clocks > kMaxSlideClocks) {
+            error = "--slide takes clocks from " + std::to_string(-kMaxSlideClocks) + " to " +
+                    std::to_string(kMaxSlideClocks) + ", negative to the left";
+            return -1;
+        }
+        s.SlideOn = *clocks != 0;
+        s.SlideLeft = *clocks < 0;
+        t.SlideClocks = std::to_string(std::abs(*clocks));
+        return 1;
+    }
+    return 0;
+}
+
+int ReadTransposeOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    std::string a;
+    if (w == "--by") {
+        if (!words.Value(w, a, error)) return -1;
+        fields.by = ParseWholeNumber(a);
+        if (!fields.by || *fields.by < -127 || *fields.by > 127) {
+            error = "--by takes semitones from -127 to 127";
+            return -1;
+        }
+        return 1;
+    }
+    if (w == "--set") {
+        if (!words.Value(w, a, error)) return -1;
+        fields.set = ParsePitch(a);
+        if (!fields.set || *fields.set < 0 || *fields.set > 127) {
+            error = "--set takes a pitch, C-2 to G8 or 0 to 127";
+            return -1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<int> NoteValueIndex(const std::string& text) {
+    std::string value = text;
+    const bool dotted = !value.empty() && value.back() == '.';
+    if (dotted) value.pop_back();
+    if (value.rfind("1/", 0) != 0) return std::nullopt;
+    const std::optional<int> denominator = ParseWholeNumber(value.substr(2));
+    if (!denominator) return std::nullopt;
+    for (int k = 0, d = 1; k < 7; ++k, d *= 2)
+        if (*denominator == d) return 2 * k + 2 - (dotted ? 1 : 0);
+    return std::nullopt;
+}
+
+bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& error) {
+    Words words(argc, argv);
+    Fields fields;
+    while (!words.Done()) {
+        const std::string w = words.Next();
+        int read = ReadCommonOption(w, words, r, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Quantize)
+            read = ReadQuantizeOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Transpose)
+            read = ReadTransposeOption(w, words, fields, error);
+        if (read < 0) return false;
+        if (read > 0) continue;
+        if (r.Command == ChangeCommand::None && w == "quantize") {
+            r.Command = ChangeCommand::Quantize;
+        } else if (r.Command == ChangeCommand::None && w == "transpose") {
+            r.Command = ChangeCommand::Transpose;
+        } else if (r.In.empty() && w.rfind("-", 0) != 0) {
+            r.In = w;
+        } else {
+            error = "\"" + w + "\" is no argument of change here";
+            return false;
+        }
+    }
+    if (r.In.empty() || r.Out.empty()) {
+        error = "change needs IN and -o OUT";
+        return false;
+    }
+    if (r.UseFilter) {
+        ChangeFilterSettings checked = r.Filter;
+        const FieldCheck check = CheckChangeFilterInput(fields.filter, checked);
+        if (!check.Ok()) {
+            error = FieldError(check);
+            return false;
+        }
+        r.Filter = checked;
+    }
+    switch (r.Command) {
+        case ChangeCommand::None:
+            error = "change needs a command: quantize or transpose";
+            return false;
+        case ChangeCommand::Quantize: {
+            const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
+            if (!check.Ok()) {
+                error = FieldError(check);
+                return false;
+            }
+            return true;
+        }
+        case ChangeCommand::Transpose:
+            if (fields.by.has_value() == fields.set.has_value()) {
+                error = "transpose takes one of --by SEMITONES and --set PITCH";
+                return false;
+            }
+            r.Transpose =
+                fields.set ? TransposeRun{true, *fields.set} : TransposeRun{false, *fields.by};
+            return true;
+    }
+    return false;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The arguments of velmora-cli change:
+//   change IN -o OUT [--tracks TRACKS] [--from POS] [--to POS] [--pitches LOW HIGH]
+//          [--owner N] [FILTER] COMMAND [OPTIONS] [--check-undo]
+// The selection runs from --from up to, not including, --to (the whole song without them).
+// FILTER sets the Change Filter's fields and puts it in use. The option values are checked
+// as the dialogs check their fields.
+#include <optional>
+#include <string>
+
+#include "transform/ChangeFilter.h"
+#include "transform/Quantize.h"
+#include "transform/Transpose.h"
+
+namespace velmora::cli {
+
+enum class ChangeCommand { None, Quantize, Transpose };
+
+struct ChangeRequest {
+    std::string In, Out;
+    std::string Tracks = "all";
+    std::string From, To;  // measure:beat:clock; empty for the song's start and end
+    int PitchLow = 0, PitchHigh = 127;
+    int Owner = 1;
+    bool UseFilter = false;
+    ChangeFilterSettings Filter;
+    ChangeCommand Command = ChangeCommand::None;
+    QuantizeSettings Quantize;
+    TransposeRun Transpose;
+    bool CheckUndo = false;
+};
+
+inline constexpr const char* kChangeUsage =
+    "change IN -o OUT [--tracks TRACKS] [--from POS] [--to POS] [--pitches LOW HIGH] "
+    "[--owner N] [--filter-pitch LOW HIGH] [--filter-duration LOW HIGH] "
+    "[--filter-velocity LOW HIGH] [--filter-channel N] [--every N] [--sub-beats LIST] "
+    "[--window CLOCKS] [--use-filter] [--check-undo] "
+    "quantize [--grid VALUE | --no-grid] [--tuplet TOP:BOTTOM] [--intensity PCT] [--ahead PCT] "
+    "[--attacks-only] [--swing PCT --swing-unit VALUE] [--slide CLOCKS] | "
+    "transpose --by SEMITONES | --set PITCH";
+
+// False with the reason in `error` when the arguments are not of that form or a value is out
+// of its range.
+bool ParseChangeArguments(int argc, char** argv, ChangeRequest& request, std::string& error);
+
+// The note value index (1-14) of "1/1" ... "1/64", a trailing "." for dotted.
+std::optional<int> NoteValueIndex(const std::string& text);
+
+}  // namespace velmora::cli

@@ -1,0 +1,158 @@
+// velmora-cli change: a Change command over a selection of a song, as the Change menu runs it.
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "cli/ChangeArguments.h"
+#include "cli/Commands.h"
+#include "files/SongFiles.h"
+#include "song/Conductor.h"
+#include "song/LiveSongImage.h"
+#include "song/Measures.h"
+#include "song/Selection.h"
+#include "song/Undo.h"
+
+namespace velmora::cli {
+
+namespace {
+
+int Refuse(const std::string& text) {
+    std::fprintf(stderr, "velmora-cli: %s\n", text.c_str());
+    return 2;
+}
+
+// "all", "3" or "2-5" as first and last track (0-based); one run of tracks, as a selection is.
+bool ReadTracks(const std::string& word, int& first, int& last) {
+    if (word == "all") {
+        first = 0;
+        last = kTrackCount - 1;
+        return true;
+    }
+    const std::size_t dash = word.find('-');
+    const std::optional<int> a = ParseWholeNumber(word.substr(0, dash));
+    const std::optional<int> b =
+        dash == std::string::npos ? a : ParseWholeNumber(word.substr(dash + 1));
+    if (!a || !b || *a < 1 || *b > kTrackCount || *a > *b) return false;
+    first = *a - 1;
+    last = *b - 1;
+    return true;
+}
+
+std::optional<std::int64_t> ReadPosition(SongConductor& conductor, const std::string& word) {
+    const std::optional<MbcTime> mbc = ParseMbc(word);
+    if (!mbc) return std::nullopt;
+    const std::optional<SongPosition> p = PositionOfMbc(conductor, *mbc);
+    if (!p) return std::nullopt;
+    return AbsoluteClock(conductor, *p);
+}
+
+// Selects the request's region, owned by its window kind; the empty region when it ends where
+// it starts.
+bool SelectRequest(const ChangeRequest& r, std::string& error) {
+    int t1 = 0, t2 = 0;
+    if (!ReadTracks(r.Tracks, t1, t2)) {
+        error = "--tracks takes all, a track (1-64) or a run of tracks as 2-5";
+        return false;
+    }
+    SongConductor conductor(ConductorTrack());
+    std::int64_t from = 0;
+    std::int64_t to = AbsoluteClock(conductor, {SongMeasureCount(), 0});
+    for (const auto& [word, clock, option] :
+         {std::tuple{r.From, &from, "--from"}, std::tuple{r.To, &to, "--to"}}) {
+        if (word.empty()) continue;
+        const std::optional<std::int64_t> at = ReadPosition(conductor, word);
+        if (!at) {
+            error = std::string(option) + ": \"" + word + "\" is no position (measure:beat:clock)";
+            return false;
+        }
+        *clock = *at;
+    }
+    const SongPosition first = PositionAtClock(conductor, from);
+    Selection region = MakeSelection(t1, first.Measure, first.Clock, t2, first.Measure, first.Clock,
+                                     r.PitchLow, r.PitchHigh);
+    if (to > from) {
+        const SongPosition last = PositionAtClock(conductor, to - 1);
+        region.M2 = static_cast<std::uint16_t>(last.Measure);
+        region.C2 = static_cast<std::uint16_t>(last.Clock);
+    } else {
+        region.T2 = region.T1 - 1;  // nothing is walked; the command's after-steps still run
+        if (region.T1 == 0) region.M1 = region.M2 + 1;
+    }
+    SelectRegion(region, r.Owner);
+    return true;
+}
+
+CollectOutcome RunRequest(const ChangeRequest& r) {
+    const ChangeRegion region = CurrentChangeRegion();
+    return r.Command == ChangeCommand::Quantize ? RunQuantize(QuantizeRunOf(r.Quantize), region)
+                                                : RunTranspose(r.Transpose, region);
+}
+
+// Undoes the change, which must give the song before it, and redoes it.
+bool CheckUndo(const std::vector<std::uint8_t>& before) {
+    const std::vector<std::uint8_t> after = LiveSongImage();
+    UndoRedo();
+    if (LiveSongImage() != before) {
+        std::fprintf(stderr,
+                     "velmora-cli: --check-undo: the song after undo differs from before\n");
+        return false;
+    }
+    UndoRedo();
+    if (LiveSongImage() != after) {
+        std::fprintf(stderr,
+                     "velmora-cli: --check-undo: the song after redo differs from the change\n");
+        return false;
+    }
+    return true;
+}
+
+int RunChange(int argc, char** argv) {
+    ChangeRequest request;
+    std::string error;
+    if (!ParseChangeArguments(argc, argv, request, error)) {
+        Refuse(error);
+        return Refuse(std::string("usage: velmora-cli ") + kChangeUsage);
+    }
+    SongFileKind outKind;
+    if (!KindFromExtension(request.Out, 1, outKind))
+        return Refuse(request.Out + ": the output's extension must be .vsg, .mid or .rmi");
+    if (SongFileOutcome same; OutputIsInput(request.In, request.Out, same)) {
+        std::fprintf(stderr, "velmora-cli: %s\n", same.Messages.front().c_str());
+        return 1;
+    }
+    const SongFileOutcome loaded = LoadSongFile(request.In);
+    for (const std::string& m : loaded.Messages)
+        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    if (!loaded.Ok) return 1;
+    if (!KindFromExtension(
+            request.Out,
+            loaded.Kind == SongFileKind::Midi0 || loaded.Kind == SongFileKind::Riff0 ? 0 : 1,
+            outKind))
+        return 2;
+    if (!SelectRequest(request, error)) return Refuse(error);
+    AppliedChangeFilter() = request.Filter;
+    UseChangeFilter() = request.UseFilter;
+
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    const CollectOutcome outcome = RunRequest(request);
+    if (outcome.Result != CollectResult::Done) return 1;
+    if (request.CheckUndo && !CheckUndo(before)) return 1;
+    CommitPendingChange();
+    const SongFileOutcome saved = SaveSongFile(request.Out, outKind);
+    for (const std::string& m : saved.Messages)
+        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
+    if (!saved.Ok) return 1;
+    std::printf("%s: %zu %s changed\n",
+                request.Command == ChangeCommand::Quantize ? "quantize" : "transpose",
+                outcome.Events, outcome.Events == 1 ? "event" : "events");
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+const CommandRegistration kChange({"change", kChangeUsage + 7,
+                                   "a Change command (quantize, transpose) over a selection",
+                                   &RunChange});
+
+}  // namespace
+
+}  // namespace velmora::cli

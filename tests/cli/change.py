@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""velmora-cli change on the corpus songs, read back with mido:
+- quantize to sixteenths puts every note start of the selected tracks on the grid, keeps each
+  note's length, and leaves the other tracks alone;
+- transpose by an octave moves every pitch up, folding at the top of the key range;
+- --check-undo gives the song back after undo for every corpus song that loads;
+- bad options are refused with their reason and exit status 2, before any file is written.
+
+usage: change.py VELMORA_CLI CORPUS_DIR WORK_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+import mido
+
+
+def run(cli, args, cwd):
+    return subprocess.run([cli] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, timeout=60)
+
+
+def notes(path):
+    """(track, start tick, channel, pitch, length) of every note, in file order."""
+    found = []
+    f = mido.MidiFile(path)
+    for t, track in enumerate(f.tracks):
+        now = 0
+        open_notes = {}
+        for m in track:
+            now += m.time
+            if m.type == "note_on" and m.velocity > 0:
+                open_notes.setdefault((m.channel, m.note), []).append(now)
+            elif m.type in ("note_off", "note_on"):
+                starts = open_notes.get((m.channel, m.note))
+                if starts:
+                    start = starts.pop(0)
+                    found.append((t, start, m.channel, m.note, now - start))
+    return f.ticks_per_beat, found
+
+
+def main():
+    cli, corpus, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = []
+    scale = os.path.join(corpus, "test-c-major-scale.mid")
+
+    # Quantize: every start on a sixteenth of its measure (4/4 here), lengths kept.
+    out = os.path.join(work, "q.mid")
+    shutil.copy(os.path.join(corpus, "test-2-tracks-type-1.mid"), os.path.join(work, "in.mid"))
+    plain = os.path.join(work, "plain.mid")
+    done = run(cli, ["convert", "in.mid", plain], work)
+    if done.returncode != 0:
+        failures.append("convert: " + done.stderr)
+    done = run(cli, ["change", "in.mid", "-o", out, "--tracks", "2", "quantize", "--grid", "1/16",
+                     "--intensity", "100", "--slide", "7"], work)
+    if done.returncode != 0:
+        failures.append("quantize: " + done.stderr)
+    else:
+        ppq, before = notes(plain)
+        _, after = notes(out)
+        moved = [n for n in after if n[0] == 2]
+        if not moved or any((n[1] - 7) % (ppq // 4) for n in moved):
+            failures.append("quantize: starts off the grid plus the slide: %s" % moved[:4])
+        if sorted(n[4] for n in before if n[0] == 2) != sorted(n[4] for n in moved):
+            failures.append("quantize: lengths changed")
+        if [n for n in before if n[0] != 2] != [n for n in after if n[0] != 2]:
+            failures.append("quantize: another track changed")
+
+    # Transpose by an octave, folding at the top.
+    out = os.path.join(work, "t.mid")
+    done = run(cli, ["change", scale, "-o", out, "transpose", "--by", "12"], work)
+    if done.returncode != 0:
+        failures.append("transpose: " + done.stderr)
+    else:
+        _, before = notes(scale)
+        _, after = notes(out)
+        expected = [n[3] + 12 if n[3] + 12 <= 127 else n[3] + 12 - 12 * ((n[3] + 12 - 116) // 12)
+                    for n in before]
+        if sorted(n[3] for n in after) != sorted(expected):
+            failures.append("transpose: pitches %s, not %s" % ([n[3] for n in after], expected))
+
+    # Undo gives every corpus song back.
+    checked = 0
+    for name in sorted(os.listdir(corpus)):
+        if not name.endswith(".mid"):
+            continue
+        song = os.path.join(corpus, name)
+        if run(cli, ["info", song], work).returncode != 0:
+            continue
+        for command in (["quantize", "--grid", "1/8", "--swing", "60", "--slide", "-20"],
+                        ["transpose", "--by", "-30"]):
+            done = run(cli, ["change", song, "-o", os.path.join(work, "u.vsg"), "--check-undo",
+                             "--from", "1:2:0"] + command, work)
+            if done.returncode != 0:
+                failures.append("%s %s: %s" % (name, command[0], done.stderr.strip()))
+        checked += 1
+    if checked < 10:
+        failures.append("only %d corpus songs were checked" % checked)
+
+    # Refusals: the reason, status 2, nothing written.
+    refused = os.path.join(work, "refused.mid")
+    cases = [
+        (["transpose", "--by", "200"], "--by takes semitones"),
+        (["transpose"], "one of --by SEMITONES and --set PITCH"),
+        (["quantize", "--grid", "1/3"], "no note value"),
+        (["quantize", "--swing", "49"], "The value for the swing percentage is invalid."),
+        (["quantize", "--intensity", "101"], "--intensity: The highlighted value must be between 0 - 100."),
+        (["quantize", "--tuplet", "0:2"], "--tuplet: The highlighted value must be between 1 - 16."),
+        (["--every", "0", "quantize"], "--every: The highlighted value must be between 1 - 9999."),
+        (["--sub-beats", "s1.5", "quantize"], "is no sub-beat"),
+        (["--filter-pitch", "C3", "H3", "quantize"], "The highlighted pitch is out of range."),
+        (["--tracks", "0", "quantize"], "--tracks takes"),
+        (["--from", "1:9:0", "quantize"], "is no position"),
+        (["shuffle"], "is no argument of change"),
+    ]
+    for args, expected in cases:
+        done = run(cli, ["change", scale, "-o", refused] + args, work)
+        if done.returncode != 2 or expected not in done.stderr:
+            failures.append("%s: status %d, %r" % (" ".join(args), done.returncode, done.stderr))
+        if os.path.exists(refused):
+            failures.append("%s: wrote the output" % " ".join(args))
+            os.remove(refused)
+
+    for f in failures:
+        print("FAIL " + f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
