@@ -1,8 +1,8 @@
 #pragma once
 // Where the heap's free blocks start, chunk by chunk, kept beside the free list so that freeing a
 // block finds its place in the address-ordered list without walking it. One bit per unit of each
-// chunk's space marks the start of a free block. A table by 4 KB page of the song region finds
-// the chunk of an address at once; the chunks are also kept in address order.
+// chunk's space marks the start of a free block. A table by 4 KB page of the song memory region
+// finds the chunk of an address at once; the chunks are also kept in address order.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

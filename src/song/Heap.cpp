@@ -6,7 +6,7 @@
 #include "song/FreeBlockIndex.h"
 #include "song/MemoryEnvironment.h"
 #include "song/RecordBuffer.h"
-#include "song/SongRegion.h"
+#include "song/SongMemoryRegion.h"
 
 namespace velmora {
 namespace {
@@ -45,9 +45,9 @@ struct HeapState {
 // Starts an empty heap: the base node alone, pointing at itself.
 void StartHeap(HeapState& h) {
     h = HeapState{};
-    h.region = SongRegionBase();
-    h.regionSize = SongRegionSize();
-    h.base = PointerToRef(SongRegionControlArea());
+    h.region = SongMemoryRegionBase();
+    h.regionSize = SongMemoryRegionSize();
+    h.base = PointerToRef(SongMemoryRegionControlArea());
     const BlockHeader base{h.base, 0};
     std::memcpy(h.region + h.base, &base, sizeof base);
     h.rover = h.base;
@@ -192,7 +192,7 @@ void GiveBackChunk(HeapState& h, SongRef chunk, std::uint32_t units) {
 
 bool InsideHeap(const HeapState& h, const void* block) {
     const auto* p = static_cast<const std::uint8_t*>(block);
-    return p >= h.region + h.base + kSongRegionControlSize + kHeapHeaderBytes &&
+    return p >= h.region + h.base + kSongMemoryRegionControlSize + kHeapHeaderBytes &&
            p < h.region + h.regionSize;
 }
 

@@ -8,10 +8,10 @@
 
 namespace velmora {
 
-static_assert(sizeof(TrackRecord) * kTrackTableRecords <= kSongRegionFixedAreaSize);
+static_assert(sizeof(TrackRecord) * kTrackTableRecords <= kSongMemoryRegionFixedAreaSize);
 
 TrackRecord* GetTrackTable() {
-    return reinterpret_cast<TrackRecord*>(SongRegionFixedArea());
+    return reinterpret_cast<TrackRecord*>(SongMemoryRegionFixedArea());
 }
 
 TransportState& GetTransportState() {

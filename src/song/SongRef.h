@@ -12,17 +12,17 @@ using SongRef = std::uint32_t;
 inline constexpr SongRef kNullRef = 0;
 
 // Base address of the region (reserved once, on first use, never moved).
-std::uint8_t* SongRegionBase();
+std::uint8_t* SongMemoryRegionBase();
 
 // A fixed area at the start of the region, outside the heap, for blocks the engine owns and the
 // song refers to (the track table, 66 x 64 = 4,224 bytes, at its start). It begins one page into
 // the region, behind a page that is never mapped, so no reference into it is 0. Zeroed when the
 // region is reserved.
-inline constexpr std::size_t kSongRegionFixedAreaSize = 8192;
-std::uint8_t* SongRegionFixedArea();
+inline constexpr std::size_t kSongMemoryRegionFixedAreaSize = 8192;
+std::uint8_t* SongMemoryRegionFixedArea();
 
 inline void* RefToPointer(SongRef ref) {
-    return ref == kNullRef ? nullptr : SongRegionBase() + ref;
+    return ref == kNullRef ? nullptr : SongMemoryRegionBase() + ref;
 }
 template <typename T>
 inline T* RefTo(SongRef ref) {
@@ -31,7 +31,7 @@ inline T* RefTo(SongRef ref) {
 inline SongRef PointerToRef(const void* p) {
     return p == nullptr
                ? kNullRef
-               : static_cast<SongRef>(static_cast<const std::uint8_t*>(p) - SongRegionBase());
+               : static_cast<SongRef>(static_cast<const std::uint8_t*>(p) - SongMemoryRegionBase());
 }
 
 }  // namespace velmora

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SongMemoryFixture.h"
-#include "song/SongRegion.h"
+#include "song/SongMemoryRegion.h"
 
 namespace velmora::testing {
 namespace {

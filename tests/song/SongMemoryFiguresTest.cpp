@@ -5,7 +5,7 @@
 
 #include "SongMemoryFixture.h"
 #include "song/MemoryFigures.h"
-#include "song/SongRegion.h"
+#include "song/SongMemoryRegion.h"
 #include "song/TrackRecord.h"
 
 namespace velmora::testing {
@@ -118,22 +118,22 @@ TEST(MemoryFiguresText, FittedSizes) {
     for (const auto& [bytes, text] : cases) EXPECT_EQ(FittedSize(bytes), text) << bytes;
 }
 
-TEST(SongRegionTest, ReferencesAndTheFixedArea) {
-    std::uint8_t* base = SongRegionBase();
-    std::uint8_t* fixed = SongRegionFixedArea();
+TEST(SongMemoryRegionTest, ReferencesAndTheFixedArea) {
+    std::uint8_t* base = SongMemoryRegionBase();
+    std::uint8_t* fixed = SongMemoryRegionFixedArea();
     // Offset 0 is never a block: the fixed area starts a page in.
     EXPECT_GE(PointerToRef(fixed), 4096u);
-    EXPECT_GE(kSongRegionFixedAreaSize, kTrackTableRecords * sizeof(TrackRecord));
-    fixed[kSongRegionFixedAreaSize - 1] = 1;  // writable to its end
-    fixed[kSongRegionFixedAreaSize - 1] = 0;
+    EXPECT_GE(kSongMemoryRegionFixedAreaSize, kTrackTableRecords * sizeof(TrackRecord));
+    fixed[kSongMemoryRegionFixedAreaSize - 1] = 1;  // writable to its end
+    fixed[kSongMemoryRegionFixedAreaSize - 1] = 0;
     EXPECT_EQ(RefToPointer(kNullRef), nullptr);
     EXPECT_EQ(PointerToRef(nullptr), kNullRef);
     EXPECT_EQ(RefToPointer(PointerToRef(fixed + 100)), fixed + 100);
-    EXPECT_LE(SongRegionSize(), std::size_t{1} << 32);
-    EXPECT_EQ(SongRegionBase(), base);
+    EXPECT_LE(SongMemoryRegionSize(), std::size_t{1} << 32);
+    EXPECT_EQ(SongMemoryRegionBase(), base);
 }
 
-TEST(SongRegionTest, PagesComeBackZeroedAndCounted) {
+TEST(SongMemoryRegionTest, PagesComeBackZeroedAndCounted) {
     const std::size_t committed = CommittedSongPageBytes();
     std::uint8_t* a = CommitSongPages(5000);
     std::uint8_t* b = CommitSongPages(100);
@@ -151,7 +151,7 @@ TEST(SongRegionTest, PagesComeBackZeroedAndCounted) {
     ReleaseSongPages(c, 5000);
     EXPECT_EQ(CommittedSongPageBytes(), committed);
     EXPECT_EQ(CommitSongPages(0), nullptr);
-    EXPECT_EQ(CommitSongPages(SongRegionSize()), nullptr);
+    EXPECT_EQ(CommitSongPages(SongMemoryRegionSize()), nullptr);
 }
 
 TEST(SystemMemoryTest, ProcFiguresAreReadInBytes) {

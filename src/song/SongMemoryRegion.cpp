@@ -1,4 +1,4 @@
-#include "song/SongRegion.h"
+#include "song/SongMemoryRegion.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -48,8 +48,8 @@ Region MakeRegion() {
         std::abort();
     }
     r.fixedOffset = r.pageSize;
-    r.controlOffset = r.fixedOffset + RoundUp(kSongRegionFixedAreaSize, r.pageSize);
-    r.chunkStart = r.controlOffset + RoundUp(kSongRegionControlSize, r.pageSize);
+    r.controlOffset = r.fixedOffset + RoundUp(kSongMemoryRegionFixedAreaSize, r.pageSize);
+    r.chunkStart = r.controlOffset + RoundUp(kSongMemoryRegionControlSize, r.pageSize);
     r.top = r.chunkStart;
     if (mprotect(r.base + r.fixedOffset, r.chunkStart - r.fixedOffset, PROT_READ | PROT_WRITE) !=
         0) {
@@ -88,22 +88,22 @@ void ReturnRun(Region& r, std::size_t offset, std::size_t length) {
 
 }  // namespace
 
-std::uint8_t* SongRegionBase() {
+std::uint8_t* SongMemoryRegionBase() {
     static std::uint8_t* const base = TheRegion().base;
     return base;
 }
 
-std::uint8_t* SongRegionFixedArea() {
+std::uint8_t* SongMemoryRegionFixedArea() {
     Region& r = TheRegion();
     return r.base + r.fixedOffset;
 }
 
-std::uint8_t* SongRegionControlArea() {
+std::uint8_t* SongMemoryRegionControlArea() {
     Region& r = TheRegion();
     return r.base + r.controlOffset;
 }
 
-std::size_t SongRegionSize() {
+std::size_t SongMemoryRegionSize() {
     return TheRegion().size;
 }
 
