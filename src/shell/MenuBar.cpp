@@ -9,9 +9,9 @@
 #include <cctype>
 #include <map>
 
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
+#include "commands/MenuEnabling.h"
 #include "files/FileCommands.h"
-#include "files/MenuEnabling.h"
 #include "files/SongSlots.h"
 #include "resources/Menus.h"
 #include "shell/GraphChoice.h"

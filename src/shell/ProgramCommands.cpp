@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
 #include "shell/GraphChoice.h"

@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/ScriptedQuestions.h"
 #include "files/SongListing.h"

@@ -1,4 +1,4 @@
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
 
 #include <map>
 

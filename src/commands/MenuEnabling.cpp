@@ -1,4 +1,4 @@
-#include "files/MenuEnabling.h"
+#include "commands/MenuEnabling.h"
 
 #include <initializer_list>
 

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "OpenSongsFixture.h"
-#include "files/CommandTable.h"
-#include "files/MenuEnabling.h"
+#include "commands/CommandTable.h"
+#include "commands/MenuEnabling.h"
+#include "files/OpenSongsFixture.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
 
