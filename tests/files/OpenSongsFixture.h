@@ -2,6 +2,7 @@
 // The open songs of a fresh program: the start-up song Untitled1, scripted answers, and a
 // folder of its own for the files a test writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -26,7 +27,8 @@ protected:
         SetSongQuestions(&questions);
         folder = std::filesystem::temp_directory_path() /
                  ("velmora-songs-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         OpenSongs().SongDirectory = folder.string();

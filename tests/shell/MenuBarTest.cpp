@@ -60,7 +60,8 @@ struct MenuBarFixture : ::testing::Test {
         ASSERT_TRUE(NewSong());
         folder = fs::temp_directory_path() /
                  ("velmora-menus-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
