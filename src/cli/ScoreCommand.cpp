@@ -7,14 +7,14 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/ScoreArguments.h"
 #include "files/SongFiles.h"
 #include "notation/BuildScore.h"
 #include "notation/LayoutScore.h"
-#include "notation/ScoreArguments.h"
 #include "notation/ScoreDump.h"
 #include "song/TrackRecord.h"
 #ifdef VELMORA_HAVE_NOTATION_DRAW
-#include "notation/draw/ScoreExportCommand.h"
+#include "cli/ScoreExportCommand.h"
 #endif
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/ScoreExportCommand.h"
 #include "files/SongFiles.h"
 #include "notation/draw/ExportFixture.h"
 #include "notation/draw/NotationFont.h"
-#include "notation/draw/ScoreExportCommand.h"
 
 namespace velmora {
 namespace {

@@ -1,11 +1,11 @@
-#include "notation/draw/ScoreExportCommand.h"
+#include "cli/ScoreExportCommand.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
-#include "notation/ScoreArguments.h"
+#include "cli/ScoreArguments.h"
 #include "notation/draw/NotationFont.h"
 
 namespace velmora {

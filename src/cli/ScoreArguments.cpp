@@ -1,4 +1,4 @@
-#include "notation/ScoreArguments.h"
+#include "cli/ScoreArguments.h"
 
 #include <charconv>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "notation/ScoreArguments.h"
+#include "cli/ScoreArguments.h"
 
 namespace velmora {
 namespace {
