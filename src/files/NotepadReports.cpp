@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "files/CurrentSong.h"
 #include "resources/StringTable.h"
 #include "song/Markers.h"
+#include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 #include "song/TimeBase.h"
 

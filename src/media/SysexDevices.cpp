@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 

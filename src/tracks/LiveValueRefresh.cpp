@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "song/Measures.h"
 #include "song/SharedBlocks.h"
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "song/Measures.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"

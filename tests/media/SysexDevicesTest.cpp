@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "SysexBytes.h"
-#include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "media/SysexDevices.h"
 #include "media/SysexLibrarian.h"
 #include "platform/midi/CaptureOutput.h"
 #include "platform/midi/ScriptedInput.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {
