@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/FileCommands.h"
+#include "notation/draw/NotationFont.h"
 #include "resources/ProgramVersion.h"
 #include "resources/StringTable.h"
 #include "shell/CommandLine.h"
@@ -22,7 +23,6 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MemoryWindow.h"
-#include "shell/NotationFont.h"
 #include "shell/ProgramCommands.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
@@ -256,7 +256,7 @@ int Main(int argc, char** argv) {
     GetRecordDescriptor();
     GetLiveValues();
     ConnectSongMemory();
-    StartState().NotationFontPresent = LoadNotationFont(QApplication::applicationDirPath());
+    StartState().NotationFontPresent = NotationFontAvailable();
 
     if (!DefaultPrinterAvailable()) {
         ShowWarningBox(ErrorBoxText(kTextNoDefaultPrinter));

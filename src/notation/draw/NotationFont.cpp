@@ -1,7 +1,10 @@
 #include "notation/draw/NotationFont.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
+#include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <list>
 #include <utility>
@@ -39,19 +42,41 @@ void SplitInto(const std::string& list, std::vector<std::string>& out) {
     }
 }
 
-}  // namespace
-
-std::vector<std::string> NotationFontDirs() {
+// The build tree's font folders, set when the program was built.
+std::vector<std::string> BuildTreeFontDirs() {
     std::vector<std::string> dirs;
 #ifdef VELMORA_FONT_DIRS
     SplitInto(VELMORA_FONT_DIRS, dirs);
 #endif
-    if (QCoreApplication::instance() != nullptr) {
-        std::string app = QCoreApplication::applicationDirPath().toStdString();
-        dirs.push_back(app + "/../share/velmora/fonts");
-        dirs.push_back(app + "/fonts");
-    }
     return dirs;
+}
+
+}  // namespace
+
+std::vector<std::string> NotationFontDirs(const std::string& programDir) {
+    std::vector<std::string> dirs = BuildTreeFontDirs();
+    const QDir program(QString::fromStdString(programDir));
+    QStringList places;
+    places << program.filePath("../../fonts") << program.filePath("../../../build/fonts")
+           << program.filePath("../fonts") << program.filePath("../share/velmora/fonts")
+           << program.filePath("fonts");
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        places << QDir(dir).filePath("velmora/fonts");
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::FontsLocation))
+        places << dir;
+    places << QDir::home().filePath(".fonts");
+    for (const QString& place : places) dirs.push_back(QDir::cleanPath(place).toStdString());
+    std::vector<std::string> unique;
+    for (const std::string& dir : dirs) {
+        if (std::find(unique.begin(), unique.end(), dir) == unique.end()) unique.push_back(dir);
+    }
+    return unique;
+}
+
+std::vector<std::string> NotationFontDirs() {
+    if (QCoreApplication::instance() == nullptr) return BuildTreeFontDirs();
+    return NotationFontDirs(QCoreApplication::applicationDirPath().toStdString());
 }
 
 bool FindNotationFontFile(const std::vector<std::string>& dirs, std::string& path) {

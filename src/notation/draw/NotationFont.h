@@ -1,8 +1,9 @@
 #pragma once
-// The notation font: found once, then created on demand by height through a small cache.
-// Needs a QGuiApplication. The music font is looked for in the build tree, in the installed data
-// folder (share/velmora/fonts beside the program and under the install prefix) and among the
-// user's fonts.
+// The notation font: found once, then created on demand by height through a small cache. The
+// one finder for the whole program: the desktop greys its notation commands and the export
+// refuses by the same search. Needs a QGuiApplication. The music font is looked for in the build
+// tree, beside the program (its build tree and the installed share/velmora/fonts), in the data
+// folders and among the user's fonts.
 #include <QFont>
 #include <QString>
 #include <string>
@@ -15,7 +16,12 @@ inline constexpr const char* kNotationFontFiles[] = {"Bravura.otf", "bravura.otf
 // Family name of the music font among the user's fonts.
 inline constexpr const char* kNotationFontFamily = "Bravura";
 
-// The folders searched for the music font, in order.
+// The folders searched for the music font, in order, for a program in programDir: the build
+// tree's fonts, the fonts beside the program (build/src/app finds build/fonts, a build folder
+// beside build/ finds build/fonts too, bin/ finds share/velmora/fonts), velmora/fonts in the data
+// folders, then the user's font folders.
+std::vector<std::string> NotationFontDirs(const std::string& programDir);
+// The same for the running program (without a QCoreApplication, only the build tree's).
 std::vector<std::string> NotationFontDirs();
 // The first font file of kNotationFontFiles in dirs; false when none exists.
 bool FindNotationFontFile(const std::vector<std::string>& dirs, std::string& path);
