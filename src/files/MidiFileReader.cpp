@@ -11,6 +11,7 @@
 #include "files/SongMarkers.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
+#include "song/ExactTempo.h"
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
 #include "song/SharedBlocks.h"
@@ -63,6 +64,46 @@ enum class ChunkRole {
     Data,
 };
 
+// A tempo event as the file gives it, where it lands.
+struct ExactTempoEvent {
+    int Measure;
+    int Clock;
+    std::uint32_t Micros;
+};
+
+// Gives every conductor measure the exact tempos of its tempo points, the tempo in force going
+// on into the measures that have none of their own. Events come in time order; at one place
+// the last one counts, as for the whole tempos.
+void GiveExactTempos(const std::vector<ExactTempoEvent>& events) {
+    if (events.empty()) return;
+    std::uint32_t current = QuarterMicrosOfTempo(kDefaultConductorMeasure.Tempo);
+    std::size_t next = 0;
+    std::vector<std::uint32_t> micros;
+    MeasureBlock* previous = &Conductor().Template;
+    for (int m = 0; MeasureBlock* block = NextMeasure(previous); ++m) {
+        const TempoChange* changes = TempoChangesOf(block);
+        const int points = TempoPointCount(block);
+        micros.assign(static_cast<std::size_t>(points), 0);
+        for (int point = 0; point < points; ++point) {
+            const int clock = point == 0 ? 0 : changes[point - 1].Clock;
+            while (next < events.size() &&
+                   (events[next].Measure < m ||
+                    (events[next].Measure == m && events[next].Clock <= clock))) {
+                current = events[next++].Micros;
+            }
+            micros[static_cast<std::size_t>(point)] = current;
+        }
+        const bool whole = std::all_of(micros.begin(), micros.end(), IsWholeTempo);
+        if (!whole) {
+            if (MeasureBlock* fresh = ConductorBlockWithExactTempos(block, micros)) {
+                ReplaceMeasureBlock(kConductorList, previous, fresh);
+                block = fresh;
+            }
+        }
+        previous = block;
+    }
+}
+
 bool IsNoteOff(const MidiEvent& e) {
     const std::uint8_t kind = e.Status & 0xF0;
     return kind == 0x80 || (kind == 0x90 && e.Data2 == 0);
@@ -72,7 +113,7 @@ class TrackReader {
 public:
     TrackReader(const MidiFileImage& image, int chunkIndex, ChunkRole role, int record,
                 bool conductorChunkHasData, MidiReadReport& report,
-                std::vector<MarkerRecord>& markers)
+                std::vector<MarkerRecord>& markers, std::vector<ExactTempoEvent>& tempos)
         : image_(image),
           chunk_(chunkIndex),
           role_(role),
@@ -80,6 +121,7 @@ public:
           sharedChunk_(conductorChunkHasData && chunkIndex == 0),
           report_(report),
           markers_(markers),
+          tempos_(tempos),
           clock_(image.Division) {}
 
     MidiReadResult Read();
@@ -105,6 +147,7 @@ private:
     bool sharedChunk_;  // the conductor's chunk, which also carries a track's data
     MidiReadReport& report_;
     std::vector<MarkerRecord>& markers_;
+    std::vector<ExactTempoEvent>& tempos_;
     TickClock clock_;
     // The track starts before measure 0 with the position at the template's length, so the
     // first event creates measure 0.
@@ -202,8 +245,10 @@ void TrackReader::Meta(const MidiEvent& e) {
             if (!GivesConductor() || e.Payload.size() < 3 || measure_ < 0) return;
             std::uint32_t u = (e.Payload[0] << 16) | (e.Payload[1] << 8) | e.Payload[2];
             if (u == 0) return;
-            int tempo = ClampTempo(static_cast<int>((60000000u + u / 2) / u));
+            u = ClampQuarterMicros(u);
+            int tempo = TempoOfQuarterMicros(u);
             tempo_ = tempo;
+            tempos_.push_back({measure_, static_cast<int>(position_), u});
             SetTempoChange(measure_, static_cast<int>(position_), tempo);
             length_ = 0;  // the measure's block may have been replaced to hold the change
             return;
@@ -366,6 +411,7 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     t.Tempo = 120;
 
     std::vector<MarkerRecord> markers;
+    std::vector<ExactTempoEvent> tempos;
     // A format-1 file whose first track carries notes or other channel data as well as the
     // tempo map: that data is not dropped but becomes track 1, and the further tracks follow.
     // A format-0 file's one track is the conductor's and track 1 alike.
@@ -389,8 +435,9 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     }
     for (const Pass& pass : passes) {
         TrackReader reader(image, pass.Chunk, pass.Role, pass.Record, firstTrackHasData, report,
-                           markers);
+                           markers, tempos);
         MidiReadResult r = reader.Read();
+        if (pass.Role == ChunkRole::Conductor) GiveExactTempos(tempos);
         if (r != MidiReadResult::Loaded) {
             report.Result = r;
             break;

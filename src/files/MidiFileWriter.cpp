@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "files/MidiQuantity.h"
+#include "song/ExactTempo.h"
 #include "song/MeasureBlock.h"
 #include "song/SharedBlocks.h"
 #include "song/TrackRecord.h"
@@ -65,11 +66,6 @@ private:
     std::uint64_t last_ = 0;
 };
 
-std::uint32_t MicrosecondsPerQuarter(std::uint16_t tempo) {
-    if (tempo == 0) tempo = 120;
-    return (60000000u + tempo / 2u) / tempo;
-}
-
 int Log2(std::uint8_t v) {
     int n = 0;
     while (v > 1) {
@@ -109,15 +105,15 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
         const TrackRecord& r = table[tracks[0].track];
         if (r.Name[0] != '\0') w.Text(0, 0x03, r.Name, sizeof r.Name, false);
     }
-    std::uint16_t tempo = first->Tempo;
+    // Tempos go out as exactly as the song keeps them.
+    std::uint32_t tempo = cm ? TempoPointMicros(cm, 0) : QuarterMicrosOfTempo(first->Tempo);
     std::uint8_t top = first->MeterTop, bottom = first->MeterBottom;
     std::uint16_t beat = first->ClocksPerBeat;
     auto timeSignature = [&](std::uint64_t t) {
         w.Event(t, {0xFF, 0x58, 0x04, top, static_cast<std::uint8_t>(Log2(bottom)),
                     static_cast<std::uint8_t>(beat / 10), 8});
     };
-    auto tempoEvent = [&](std::uint64_t t, std::uint16_t q) {
-        std::uint32_t u = MicrosecondsPerQuarter(q);
+    auto tempoEvent = [&](std::uint64_t t, std::uint32_t u) {
         w.Event(t, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(u >> 16),
                     static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)});
     };
@@ -187,8 +183,8 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
                 flushOffsBefore(base, true);
                 keyEvent(base);
             }
-            if (c->Tempo != tempo) {
-                tempo = c->Tempo;
+            if (const std::uint32_t u = cm ? TempoPointMicros(cm, 0) : tempo; u != tempo) {
+                tempo = u;
                 flushOffsBefore(base, true);
                 tempoEvent(base, tempo);
             }
@@ -229,8 +225,8 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
             std::uint64_t t = base + static_cast<std::uint64_t>(nextClock);
             flushOffsBefore(t, false);
             while (ti < changes && tc[ti].Clock == nextClock) {
-                if (tc[ti].Tempo != tempo) {
-                    tempo = tc[ti].Tempo;
+                if (const std::uint32_t u = TempoPointMicros(cm, ti + 1); u != tempo) {
+                    tempo = u;
                     tempoEvent(t, tempo);
                 }
                 ++ti;

@@ -142,7 +142,7 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
 
     while (true) {
         std::uint8_t tag[4];
-        std::uint32_t length;
+        std::uint32_t length = 0;
         if (in.Remaining() < 8) break;  // the end of the file ends the song
         in.Read(tag, 4);
         in.U32LE(length);
@@ -223,6 +223,18 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
             std::size_t keep = std::min(n, kNotepadBufferSize - 1);
             const char* text = reinterpret_cast<const char*>(in.Here());
             image.Notepad.assign(text, strnlen(text, keep));
+            in.Skip(n);
+        } else if (std::memcmp(tag, kExactTempoTag, 4) == 0) {
+            if (n > in.Remaining()) return NativeReadResult::ChunkShort;
+            ByteReader entries({in.Here(), n});
+            std::uint16_t measure, points;
+            while (entries.U16LE(measure) && entries.U16LE(points)) {
+                std::vector<std::uint32_t> micros(points);
+                bool whole = true;
+                for (std::uint32_t& u : micros) whole = whole && entries.U32LE(u);
+                if (!whole) break;  // a cut entry is left out; the whole tempos stay
+                image.ExactTempos.emplace_back(measure, std::move(micros));
+            }
             in.Skip(n);
         } else {
             if (!in.Skip(n)) return NativeReadResult::ChunkShort;

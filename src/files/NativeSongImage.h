@@ -32,6 +32,8 @@ struct NativeSongImage {
     std::array<std::vector<std::span<const std::uint8_t>>, kTrackCount + 1> Measures;
     std::vector<MarkerRecord> Markers;
     std::string Notepad;
+    // Exact tempos by conductor measure: its tempo points' microseconds per quarter.
+    std::vector<std::pair<int, std::vector<std::uint32_t>>> ExactTempos;
     bool Truncated = false;  // the file ended inside a measure list: what was complete is kept
     std::string Problem;     // why the file was refused or cut, for the message
 };

@@ -1,11 +1,14 @@
 #include "files/NativeSongReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/CurrentSong.h"
 #include "files/NativeChunks.h"
 #include "files/SongMarkers.h"
 #include "song/ClearSong.h"
+#include "song/Conductor.h"
+#include "song/ExactTempo.h"
 #include "song/Measures.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
@@ -31,6 +34,29 @@ bool AppendMeasures(int list, const std::vector<std::span<const std::uint8_t>>& 
         ++count;
     }
     return true;
+}
+
+// The exact tempos of the file go to their conductor measures. An entry whose count of tempo
+// points does not fit its measure is left out; the measure plays its whole tempos.
+void GiveExactTempos(std::vector<std::pair<int, std::vector<std::uint32_t>>> entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto entry = entries.begin();
+    MeasureBlock* previous = &Conductor().Template;
+    for (int m = 0; entry != entries.end(); ++m) {
+        MeasureBlock* block = NextMeasure(previous);
+        if (block == nullptr) break;
+        while (entry != entries.end() && entry->first < m) ++entry;
+        if (entry != entries.end() && entry->first == m &&
+            static_cast<int>(entry->second.size()) == TempoPointCount(block)) {
+            for (std::uint32_t& u : entry->second) u = ClampQuarterMicros(u);
+            if (MeasureBlock* fresh = ConductorBlockWithExactTempos(block, entry->second)) {
+                ReplaceMeasureBlock(kConductorList, previous, fresh);
+                block = fresh;
+            }
+        }
+        previous = block;
+    }
 }
 
 }  // namespace
@@ -70,6 +96,7 @@ NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes, NativeSongI
         result = NativeReadResult::NoMemory;
     conductor.MeasureCount = count;
     GetTransportState().SongMeasureCount = count;
+    if (result == NativeReadResult::Loaded) GiveExactTempos(image.ExactTempos);
     int solo = 0, armed = 0;
     for (int t = 0; t < kTrackCount; ++t) {
         if (!image.Present[t]) continue;

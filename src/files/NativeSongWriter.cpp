@@ -4,6 +4,7 @@
 
 #include "files/CurrentSong.h"
 #include "files/NativeChunks.h"
+#include "song/ExactTempo.h"
 #include "song/MeasureBlock.h"
 #include "song/SharedBlocks.h"
 
@@ -45,9 +46,37 @@ void AppendTrack(std::vector<std::uint8_t>& out, int record) {
     r.MeasureCount = count;
     Append(out, &r, sizeof r);
     for (std::uint16_t i = 0; i < count; ++i, b = RefTo<const MeasureBlock>(b->Next)) {
-        AppendU16(out, b->DataLength);
-        Append(out, b->Data(), b->DataLength);
+        // A conductor measure goes out as older readers know it; its exact tempos follow in
+        // chunks of their own.
+        const std::uint16_t length =
+            record == kConductorList ? PlainConductorLength(b) : b->DataLength;
+        AppendU16(out, length);
+        Append(out, b->Data(), length);
     }
+}
+
+// The exact tempos of the conductor's measures, in chunks of at most 65,535 bytes.
+void AppendExactTempos(std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> body;
+    auto flush = [&] {
+        if (body.empty()) return;
+        Append(out, kExactTempoTag, 4);
+        AppendU32(out, static_cast<std::uint32_t>(8 + body.size()));
+        Append(out, body.data(), body.size());
+        body.clear();
+    };
+    const ConductorRecord& c = Conductor();
+    const MeasureBlock* b = RefTo<const MeasureBlock>(c.Template.Next);
+    for (int m = 0; b != nullptr && m < c.MeasureCount;
+         ++m, b = RefTo<const MeasureBlock>(b->Next)) {
+        if (!CarriesExactTempos(b)) continue;
+        const int points = TempoPointCount(b);
+        if (8 + body.size() + 4 + 4 * points > kMaxChunkLength) flush();
+        AppendU16(body, static_cast<std::uint16_t>(m));
+        AppendU16(body, static_cast<std::uint16_t>(points));
+        for (int p = 0; p < points; ++p) AppendU32(body, TempoPointMicros(b, p));
+    }
+    flush();
 }
 
 }  // namespace
@@ -70,6 +99,7 @@ std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path,
 
     AppendTrack(out, kConductorList);
     for (int t = 0; t < kTrackCount; ++t) AppendTrack(out, t);
+    AppendExactTempos(out);
 
     if (!markers.empty()) {
         Append(out, kMarkerTag, 4);

@@ -6,6 +6,8 @@
 
 #include "files/CurrentSong.h"
 #include "files/SongMarkers.h"
+#include "song/Conductor.h"
+#include "song/ExactTempo.h"
 #include "song/MeasureTimeline.h"
 #include "song/Pitch.h"
 #include "song/SharedBlocks.h"
@@ -127,21 +129,16 @@ void PrintSongInfo(std::FILE* out, SongFileKind kind) {
     const ConductorMeasure* c0 = ConductorData(first);
     std::fprintf(out, "meter\t%d/%d\n", c0->MeterTop, c0->MeterBottom);
     std::fprintf(out, "key\t%s\n", KeyName(c0->KeySignature));
-    int low = 1000, high = 0;
-    std::vector<std::string> meters;
+    // The slowest and the fastest tempo: the most and the fewest microseconds per quarter.
+    std::uint32_t slowest = 0, fastest = ~std::uint32_t{0};
     for (const MeasureBlock* b = conductor.Next(conductor.Template()); b; b = conductor.Next(b)) {
-        const ConductorMeasure* c = ConductorData(b);
-        low = std::min<int>(low, c->Tempo);
-        high = std::max<int>(high, c->Tempo);
-        if (c->HasTempoChanges) {
-            for (const TempoChange* p = TempoChanges(b); p->Clock != kEventEnd; ++p) {
-                low = std::min<int>(low, p->Tempo);
-                high = std::max<int>(high, p->Tempo);
-            }
+        for (int point = 0; point < TempoPointCount(b); ++point) {
+            slowest = std::max(slowest, TempoPointMicros(b, point));
+            fastest = std::min(fastest, TempoPointMicros(b, point));
         }
     }
-    if (measures == 0) low = high = c0->Tempo;
-    std::fprintf(out, "tempo\t%d-%d\n", low, high);
+    if (measures == 0) slowest = fastest = QuarterMicrosOfTempo(c0->Tempo);
+    std::fprintf(out, "tempo\t%s-%s\n", FormatTempo(slowest).c_str(), FormatTempo(fastest).c_str());
     MbcTime end = MbcOf(conductor, {measures, 0});
     std::fprintf(out, "length\t%s\t%.6f s\n", FormatMbc(end).c_str(),
                  timeline.SecondsAt({measures, 0}));
@@ -169,15 +166,15 @@ void PrintSongDump(std::FILE* out) {
     for (const MeasureBlock* b = conductor.Next(conductor.Template()); b;
          b = conductor.Next(b), ++m) {
         const ConductorMeasure* c = ConductorData(b);
-        std::fprintf(out,
-                     "conductor\t%04d\ttempo %d\tmeter %d/%d\tbeat %d\tlength %d\tkey %s\t%.6f s\n",
-                     m + 1, c->Tempo, c->MeterTop, c->MeterBottom, c->ClocksPerBeat,
-                     c->ClocksPerMeasure, KeyName(c->KeySignature), c->Seconds);
-        if (c->HasTempoChanges) {
-            for (const TempoChange* p = TempoChanges(b); p->Clock != kEventEnd; ++p) {
-                std::fprintf(out, "  tempo\t%s\t%d\n",
-                             FormatMbc(MbcOf(conductor, {m, p->Clock})).c_str(), p->Tempo);
-            }
+        std::fprintf(
+            out, "conductor\t%04d\ttempo %s\tmeter %d/%d\tbeat %d\tlength %d\tkey %s\t%.6f s\n",
+            m + 1, FormatTempo(TempoPointMicros(b, 0)).c_str(), c->MeterTop, c->MeterBottom,
+            c->ClocksPerBeat, c->ClocksPerMeasure, KeyName(c->KeySignature), c->Seconds);
+        const TempoChange* changes = TempoChangesOf(b);
+        for (int i = 0; i < TempoChangeCount(b); ++i) {
+            std::fprintf(out, "  tempo\t%s\t%s\n",
+                         FormatMbc(MbcOf(conductor, {m, changes[i].Clock})).c_str(),
+                         FormatTempo(TempoPointMicros(b, i + 1)).c_str());
         }
     }
     for (const MarkerRecord& mk : SongMarkers()) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "song/Events.h"
+#include "song/ExactTempo.h"
 #include "song/Heap.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
@@ -72,7 +73,10 @@ bool InsertConductorMeasureAfter(int n, MeasureBlock* previous) {
 
     // Every block first: a song whose tracks got the measure while others did not would play
     // them shifted against each other.
-    MeasureBlock* measure = AllocateMeasureBlock(kConductorDataLength);
+    // The new measure goes on at the tempo in force, as exactly as it is kept.
+    const std::uint32_t carried = TempoPointMicros(previous, TempoPointCount(previous) - 1);
+    const bool exact = !IsWholeTempo(carried);
+    MeasureBlock* measure = AllocateMeasureBlock(kConductorDataLength + (exact ? 4 : 0));
     if (measure == nullptr) return false;
     std::vector<std::pair<int, MeasureBlock*>> empties;
     for (int t = 0; t < kTrackCount; ++t) {
@@ -91,10 +95,10 @@ bool InsertConductorMeasureAfter(int n, MeasureBlock* previous) {
     ConductorMeasure* data = ConductorData(measure);
     data->Reserved = 0;
     data->HasTempoChanges = 0;
-    if (const int k = TempoChangeCount(previous); k > 0) {
+    if (const int k = TempoChangeCount(previous); k > 0)
         data->Tempo = TempoChanges(previous)[k - 1].Tempo;
-        RecomputeMeasureSeconds(measure);
-    }
+    if (exact) std::memcpy(measure->Data() + kConductorDataLength, &carried, 4);
+    RecomputeMeasureSeconds(measure);
     {
         TrackHold hold(kConductorList);
         measure->Next = previous->Next;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "song/Conductor.h"
+
 namespace velmora {
 
 namespace {
@@ -119,16 +121,17 @@ SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
     }
     const ConductorMeasure* c = ConductorData(block);
     const int length = std::max<int>(1, c->ClocksPerMeasure);
-    int tempo = EffectiveTempo(c->Tempo, tempoOffset);
+    double step = PointClockSeconds(block, 0, tempoOffset);
     if (m < count && c->HasTempoChanges) {
         // Step clock by clock through the tempo changes to the clock nearest the time.
-        const TempoChange* pair = TempoChanges(block);
+        const TempoChange* pair = TempoChangesOf(block);
+        const int changes = TempoChangeCount(block);
+        int point = 0;
         for (int clock = 0; clock < length; ++clock) {
-            while (pair->Clock != kEventEnd && pair->Clock <= clock) {
-                tempo = EffectiveTempo(pair->Tempo, tempoOffset);
-                ++pair;
+            while (point < changes && pair[point].Clock <= clock) {
+                ++point;
+                step = PointClockSeconds(block, point, tempoOffset);
             }
-            double step = 1.0 / (4.0 * tempo);
             if (secs < step) return {m, secs >= step / 2 ? clock + 1 : clock};
             secs -= step;
         }
@@ -136,7 +139,7 @@ SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
         ++m;
         if (conductor.Next(block) != nullptr) return {m, 0};
     }
-    auto clocks = static_cast<std::int64_t>(secs * 4.0 * tempo + 0.5);
+    auto clocks = static_cast<std::int64_t>(secs / step + 0.5);
     std::int64_t measure = m + clocks / length;
     if (measure > kMeasureLimit) return {kMeasureLimit, 0};
     return {static_cast<int>(measure), static_cast<int>(clocks % length)};

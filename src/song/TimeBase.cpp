@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "song/Conductor.h"
+#include "song/ExactTempo.h"
 #include "song/SongRef.h"
 
 namespace velmora {
@@ -153,33 +155,24 @@ double ClockSeconds(std::int64_t clocks, int tempo) {
     return static_cast<double>(clocks) / (4.0 * tempo);
 }
 
-// The tempo in force after the last change of a measure (its Tempo when it has none).
-int FinalTempo(const MeasureBlock* block) {
-    const ConductorMeasure* c = ConductorData(block);
-    int tempo = c->Tempo;
-    if (c->HasTempoChanges) {
-        for (const TempoChange* p = TempoChanges(block); p->Clock != kEventEnd; ++p)
-            tempo = p->Tempo;
-    }
-    return tempo;
-}
-
 }  // namespace
 
+double PointClockSeconds(const MeasureBlock* block, int point, int tempoOffset) {
+    // Without an offset a tempo plays as exactly as it is kept; an offset acts on whole tempos.
+    if (tempoOffset == 0) return ClockSecondsAt(TempoPointMicros(block, point));
+    return ClockSeconds(1, EffectiveTempo(TempoPointTempo(block, point), tempoOffset));
+}
+
 double MeasureSeconds(const MeasureBlock* block, int toClock, int tempoOffset) {
-    const ConductorMeasure* c = ConductorData(block);
     int t = 0;
-    int tempo = c->Tempo;
+    int point = 0;
     double sum = 0.0;
-    if (c->HasTempoChanges) {
-        for (const TempoChange* p = TempoChanges(block);
-             p->Clock != kEventEnd && p->Clock < toClock; ++p) {
-            sum += ClockSeconds(p->Clock - t, EffectiveTempo(tempo, tempoOffset));
-            t = p->Clock;
-            tempo = p->Tempo;
-        }
+    const TempoChange* p = TempoChangesOf(block);
+    for (const int k = TempoChangeCount(block); point < k && p[point].Clock < toClock; ++point) {
+        sum += (p[point].Clock - t) * PointClockSeconds(block, point, tempoOffset);
+        t = p[point].Clock;
     }
-    return sum + ClockSeconds(toClock - t, EffectiveTempo(tempo, tempoOffset));
+    return sum + (toClock - t) * PointClockSeconds(block, point, tempoOffset);
 }
 
 void RecomputeSeconds(ConductorSource& conductor) {
@@ -195,30 +188,29 @@ void RecomputeSeconds(ConductorSource& conductor) {
 double SongSeconds(ConductorSource& conductor, SongPosition position, int tempoOffset) {
     const int count = conductor.Count();
     MeasureBlock* block = conductor.At(0);
-    int tempo = ConductorData(block)->Tempo;
+    // The tempo in force: a point of `block` (the last one once a measure has been passed).
+    const MeasureBlock* tempoBlock = block;
+    int tempoPoint = 0;
     double sum = 0.0;
     int i = 0;
     while (i < position.Measure && i < count) {
         sum += MeasureSeconds(block, ConductorData(block)->ClocksPerMeasure, tempoOffset);
-        tempo = FinalTempo(block);
+        tempoBlock = block;
+        tempoPoint = TempoPointCount(block) - 1;
         if (MeasureBlock* next = conductor.Next(block)) {
             block = next;
-            tempo = ConductorData(block)->Tempo;
+            tempoBlock = block;
+            tempoPoint = 0;
         }
         ++i;
     }
-    if (count > 0 && position.Measure >= count) {
-        // Beyond the song's end: the last measure's length at the tempo left in force.
+    if (i < position.Measure || (count > 0 && position.Measure >= count)) {
+        // Beyond the song's end (or template measures of an empty song): the last measure's
+        // length at the tempo left in force.
         std::int64_t clocks = static_cast<std::int64_t>(position.Measure - i) *
                                   ConductorData(block)->ClocksPerMeasure +
                               position.Clock;
-        return sum + ClockSeconds(clocks, EffectiveTempo(tempo, tempoOffset));
-    }
-    if (i < position.Measure) {  // an empty song: template measures
-        std::int64_t clocks = static_cast<std::int64_t>(position.Measure - i) *
-                                  ConductorData(block)->ClocksPerMeasure +
-                              position.Clock;
-        return sum + ClockSeconds(clocks, EffectiveTempo(tempo, tempoOffset));
+        return sum + clocks * PointClockSeconds(tempoBlock, tempoPoint, tempoOffset);
     }
     if (position.Clock > 0) sum += MeasureSeconds(block, position.Clock, tempoOffset);
     return sum;

@@ -112,6 +112,9 @@ int QuarterTempo(int shownTempo, int clocksPerBeat);
 // minute added to every tempo): the stored tempo held within 10-300, the sum at least 10.
 int EffectiveTempo(int tempo, int tempoOffset);
 
+// Seconds of one clock at tempo point i of a conductor measure (0: its Tempo, i: its i-th
+// change), exact without a tempo offset.
+double PointClockSeconds(const MeasureBlock* conductorMeasure, int point, int tempoOffset = 0);
 // Seconds from clock 0 of a conductor measure to toClock along its tempo changes.
 double MeasureSeconds(const MeasureBlock* conductorMeasure, int toClock, int tempoOffset = 0);
 // Refreshes Seconds of the template and of every conductor measure.

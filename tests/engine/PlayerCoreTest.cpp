@@ -4,6 +4,7 @@
 
 #include "EngineSongFixture.h"
 #include "song/EditHold.h"
+#include "song/ExactTempo.h"
 
 namespace velmora::testing {
 namespace {
@@ -56,6 +57,21 @@ TEST_F(PlayerCoreTest, FollowsTempoChangesAndTheTempoOffset) {
     player->SetTempoOffset(60, 0);
     Play(10'000'000);
     EXPECT_EQ(SentA().front(), "1166667 A 90 3C 64");  // 480 at 180 + 240 at 120
+}
+
+TEST_F(PlayerCoreTest, PlaysATempoAsExactlyAsTheSongKeepsIt) {
+    // 794,702 microseconds per quarter (75.5 per minute) in measure 0 and a change to 333,333
+    // (180) at clock 480: the notes come at the file's times, not at those of 75 and 180.
+    AddMeasures(2);
+    ASSERT_TRUE(SetTempoChange(0, 0, TempoOfQuarterMicros(794702)));
+    ASSERT_TRUE(SetTempoChange(0, 480, 180));
+    MeasureBlock* previous = &Conductor().Template;
+    MeasureBlock* exact = ConductorBlockWithExactTempos(NextMeasure(previous), {794702, 333333});
+    ASSERT_NE(exact, nullptr);
+    ReplaceMeasureBlock(kConductorList, previous, exact);
+    Note(0, 0, 480, 60, 240);
+    Play(10'000'000);
+    EXPECT_THAT(SentA(), ElementsAre("1589404 A 90 3C 64", "1922737 A 80 3C 40"));
 }
 
 TEST_F(PlayerCoreTest, TempoOffsetChangedWhilePlayingAppliesFromThen) {

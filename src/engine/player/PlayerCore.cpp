@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "song/EditHold.h"
+#include "song/ExactTempo.h"
 #include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 
@@ -113,7 +114,7 @@ bool PlayerCore::LoadMeasure(int measure) {
     conductorPlaced_ = true;
 
     const ConductorMeasure* c = ConductorData(block);
-    tempo_ = ClampTempo(c->Tempo);
+    tempo_ = {0, ClampTempo(c->Tempo), TempoPointMicros(block, 0)};
     cpm_ = std::max<int>(1, c->ClocksPerMeasure);
     cpb_ = c->ClocksPerBeat > 0 ? c->ClocksPerBeat : cpm_;
     changes_.clear();
@@ -121,46 +122,47 @@ bool PlayerCore::LoadMeasure(int measure) {
         const std::uint8_t* p = block->Data() + kConductorDataLength;
         const std::uint8_t* end = block->Data() + block->DataLength;
         int last = 0;
-        for (; p + 4 <= end; p += 4) {
+        for (int point = 1; p + 4 <= end; p += 4, ++point) {
             const int clock = Word(p);
             if (clock == kEventEnd) break;
             if (clock <= last || clock >= cpm_) continue;  // out of order: ignored
-            changes_.push_back({static_cast<std::uint16_t>(clock),
-                                static_cast<std::uint16_t>(ClampTempo(Word(p + 2)))});
+            changes_.push_back({clock, ClampTempo(Word(p + 2)), TempoPointMicros(block, point)});
             last = clock;
         }
     }
     return true;
 }
 
-double PlayerCore::UsPerClock(int tempo) const {
+double PlayerCore::UsPerClock(const TempoPoint& tempo) const {
     if (ExternalClock() && slaveUsPerClock_ > 0) return slaveUsPerClock_;
     const int offset = ExternalTimeCode() ? 0 : tempoOffset_;
-    return 250000.0 / EffectiveTempo(tempo, offset);
+    // Without an offset a tempo plays exactly as kept; an offset acts on the whole tempo.
+    if (offset == 0) return tempo.Micros / static_cast<double>(kClocksPerQuarter);
+    return 250000.0 / EffectiveTempo(tempo.Tempo, offset);
 }
 
-int PlayerCore::TempoAt(int clock) const {
-    int tempo = tempo_;
-    for (const TempoChange& ch : changes_) {
+const PlayerCore::TempoPoint& PlayerCore::TempoAt(int clock) const {
+    const TempoPoint* tempo = &tempo_;
+    for (const TempoPoint& ch : changes_) {
         if (ch.Clock > clock) break;
-        tempo = ch.Tempo;
+        tempo = &ch;
     }
-    return tempo;
+    return *tempo;
 }
 
 double PlayerCore::MicrosBetween(int from, int to) const {
     if (to < from) return -MicrosBetween(to, from);
     double sum = 0;
     int clock = from;
-    int tempo = TempoAt(from);
-    for (const TempoChange& ch : changes_) {
+    const TempoPoint* tempo = &TempoAt(from);
+    for (const TempoPoint& ch : changes_) {
         if (ch.Clock <= from) continue;
         if (ch.Clock >= to) break;
-        sum += (ch.Clock - clock) * UsPerClock(tempo);
+        sum += (ch.Clock - clock) * UsPerClock(*tempo);
         clock = ch.Clock;
-        tempo = ch.Tempo;
+        tempo = &ch;
     }
-    return sum + (to - clock) * UsPerClock(tempo);
+    return sum + (to - clock) * UsPerClock(*tempo);
 }
 
 double PlayerCore::TimeOfClock(int clock) const {
@@ -171,16 +173,16 @@ int PlayerCore::ClockAtTime(double micros) const {
     if (micros <= anchorMicros_) return anchorClock_;
     int clock = anchorClock_;
     double time = anchorMicros_;
-    int tempo = TempoAt(anchorClock_);
-    for (const TempoChange& ch : changes_) {
+    const TempoPoint* tempo = &TempoAt(anchorClock_);
+    for (const TempoPoint& ch : changes_) {
         if (ch.Clock <= anchorClock_) continue;
-        const double end = time + (ch.Clock - clock) * UsPerClock(tempo);
+        const double end = time + (ch.Clock - clock) * UsPerClock(*tempo);
         if (micros < end) break;
         time = end;
         clock = ch.Clock;
-        tempo = ch.Tempo;
+        tempo = &ch;
     }
-    const double steps = std::floor((micros - time) / UsPerClock(tempo));
+    const double steps = std::floor((micros - time) / UsPerClock(*tempo));
     return static_cast<int>(std::min<double>(cpm_, clock + steps));
 }
 

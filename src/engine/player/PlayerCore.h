@@ -136,8 +136,15 @@ private:
     void PlaceAt(SongPosition position, double startMicros);
     bool ExternalClock() const { return setup_.SyncSource == 1; }
     bool ExternalTimeCode() const { return setup_.SyncSource == 2; }
-    double UsPerClock(int tempo) const;
-    int TempoAt(int clock) const;
+    // A tempo of the measure being played: its clock, its whole tempo and its exact
+    // microseconds per quarter.
+    struct TempoPoint {
+        int Clock = 0;
+        int Tempo = 120;
+        std::uint32_t Micros = 500000;
+    };
+    double UsPerClock(const TempoPoint& tempo) const;
+    const TempoPoint& TempoAt(int clock) const;
     double MicrosBetween(int from, int to) const;  // clocks of the current measure
     double TimeOfClock(int clock) const;           // clock of the current measure
     int ClockAtTime(double micros) const;
@@ -202,8 +209,9 @@ private:
     int measure_ = 0;
     std::int64_t measureStart_ = 0;  // absolute clock of its clock 0
     int clock_ = 0;                  // next clock to play in it
-    int tempo_ = 120, cpb_ = 240, cpm_ = 960;
-    std::vector<TempoChange> changes_;
+    int cpb_ = 240, cpm_ = 960;
+    TempoPoint tempo_;  // at clock 0
+    std::vector<TempoPoint> changes_;
     SongRef conductorBlock_ = kNullRef;
     int conductorIndex_ = -1;  // measure number of conductorBlock_ (-1 = the template)
     std::uint32_t conductorEdits_ = 0;

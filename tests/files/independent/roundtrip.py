@@ -8,7 +8,8 @@ the song's import rules:
   - the first track of a format-1 file gives the tempo map; it is a track of its own only when it
     holds channel data, and the further tracks follow it; every track of a format-0 file is a
     track (a format-0 file has one, but some say format 0 and hold more);
-  - tempos as whole quarter notes per minute (10..300), meters as numerator/denominator at the
+  - tempos exactly as the file gives them, in microseconds per quarter (held within the
+    song's 10..300 quarter notes per minute: 200,000..6,000,000), meters as numerator/denominator at the
     measure where they apply, 120 and 4/4 when the file has none at its start;
   - the first track name at clock 0 of a data track names it (31 bytes); every other text,
     track name and marker event is a marker (95 bytes, at most 550, in reading order);
@@ -86,8 +87,8 @@ CORPUS = [
     "test-xg-doggy-40-00-30.mid",
 ]
 
-# Files whose times in seconds `velmora-cli notes` is checked against: their tempos are whole
-# quarter notes per minute, their ticks fall on song clocks and they hold no notes in a conductor
+# Files whose times in seconds `velmora-cli notes` is checked against: their ticks fall on song
+# clocks and they hold no notes in a conductor
 # track (which the song does not play), so both readers must agree.
 SECONDS = [
     "test-c-major-scale.mid",
@@ -153,7 +154,7 @@ class SongView:
                     if not gives_conductor:
                         pass
                     elif msg.type == "set_tempo" and msg.tempo > 0:
-                        tempos.append((clock, clamp((60000000 + msg.tempo // 2) // msg.tempo, 10, 300)))
+                        tempos.append((clock, clamp(msg.tempo, 200000, 6000000)))
                     elif msg.type == "time_signature":
                         meters.append((clock, min(msg.numerator, 16), min(msg.denominator, 64)))
                     elif msg.type == "key_signature":
@@ -211,7 +212,7 @@ class SongView:
             if not conductor_only:
                 self.tracks.append(track)
 
-        self.tempos = self._changes([(0, 120)] + tempos)
+        self.tempos = self._changes([(0, 500000)] + tempos)
         self.meters = self._changes([(0, 4, 4)] + meters)
         self.keys = self._changes([(0, "C")] + self.keys)
         self.markers = sorted(markers)
