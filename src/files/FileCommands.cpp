@@ -142,6 +142,8 @@ bool LoadAsNewSong(const std::string& path, bool mayReplaceStartup) {
             break;
         }
     }
+    // The song's own notes come into the Notepad, or it is emptied.
+    Call(SongHooksOfList().ShowNotepadText);
     Call(SongHooksOfList().ScanMciAliases);
     WarnOnLowMemory();
     return true;
@@ -452,6 +454,7 @@ bool RevertSong() {
     ParkSong(*slot);
     SongsChanged();
     Call(SongHooksOfList().RedrawSongWindows);
+    Call(SongHooksOfList().ShowNotepadText);
     return true;
 }
 

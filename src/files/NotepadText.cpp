@@ -50,10 +50,10 @@ std::string NotepadTextForSong(std::string_view shown) {
     return out;
 }
 
-bool NotepadTextFits(std::string_view shown) {
+std::size_t NotepadStoredSize(std::string_view shown) {
     std::size_t size = shown.size();
     for (char c : shown) size += c == '\n';
-    return size <= kLimit;
+    return size;
 }
 
 }  // namespace velmora

@@ -14,7 +14,7 @@ std::string NotepadTextForWindow(std::string_view stored);
 // Every LF as CR LF, cut to the buffer's limit.
 std::string NotepadTextForSong(std::string_view shown);
 
-// Whether a text typed into the window would still fit once stored.
-bool NotepadTextFits(std::string_view shown);
+// The bytes a text of the window (UTF-8) takes in the song, each line end as CR LF.
+std::size_t NotepadStoredSize(std::string_view shown);
 
 }  // namespace velmora

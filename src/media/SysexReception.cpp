@@ -16,7 +16,8 @@ constexpr const char* kMemoSeparator = ", ";
 
 void AddNameToMemo(std::string& memo, const std::string& name) {
     if (memo.size() < kMemoAppendBelow) {
-        if (!memo.empty()) memo += kMemoSeparator;
+        // " ID# " names bring their own blank.
+        if (!memo.empty()) memo += name.starts_with(' ') ? "," : kMemoSeparator;
         memo += name;
     } else {
         memo = name;

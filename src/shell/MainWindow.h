@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <string>
 
+class QDropEvent;
 class QMdiArea;
 
 namespace velmora {
@@ -34,5 +35,7 @@ private:
 std::string MainWindowTitle(const std::string& songTitle, bool modified);
 // Shows the current song's caption on the main window when it changed.
 void RefreshMainWindowTitle();
+// Opens the files of a drop on any of the program's windows as songs.
+void OpenDroppedSongs(QDropEvent* event);
 
 }  // namespace velmora

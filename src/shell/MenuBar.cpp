@@ -15,6 +15,7 @@
 #include "files/SongSlots.h"
 #include "resources/Menus.h"
 #include "shell/GraphChoice.h"
+#include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/Windows.h"
@@ -23,6 +24,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr int kDeleteKeyCommand = 217;
 
 struct MenuBarState {
     QPointer<QMenu> dropDowns[kMainDropDownCount];
@@ -40,31 +43,6 @@ MenuBarState& Bar() {
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-QKeySequence KeysOf(const Accelerator& a) {
-    int key = 0;
-    switch (a.Key) {
-        case kKeyInsert:
-            key = Qt::Key_Insert;
-            break;
-        case kKeyDelete:
-            key = Qt::Key_Delete;
-            break;
-        case kKeyBackspace:
-            key = Qt::Key_Backspace;
-            break;
-        default:
-            if (a.Key >= kKeyF1 && a.Key <= kKeyF12)
-                key = Qt::Key_F1 + (a.Key - kKeyF1);
-            else
-                key = a.Key;  // letters and characters have their own code
-    }
-    int modifiers = 0;
-    if (a.Modifiers & kAccelCtrl) modifiers |= Qt::CTRL;
-    if (a.Modifiers & kAccelShift) modifiers |= Qt::SHIFT;
-    if (a.Modifiers & kAccelAlt) modifiers |= Qt::ALT;
-    return QKeySequence(key | modifiers);
 }
 
 // A key as a menu shows it after the tab: "Ctrl+N", "F5", "Ins", "+".
@@ -138,6 +116,31 @@ std::string MenuItemLabel(std::string_view text, const std::vector<std::string>&
     return label;
 }
 
+QKeySequence AcceleratorKeys(const Accelerator& a) {
+    int key = 0;
+    switch (a.Key) {
+        case kKeyInsert:
+            key = Qt::Key_Insert;
+            break;
+        case kKeyDelete:
+            key = Qt::Key_Delete;
+            break;
+        case kKeyBackspace:
+            key = Qt::Key_Backspace;
+            break;
+        default:
+            if (a.Key >= kKeyF1 && a.Key <= kKeyF12)
+                key = Qt::Key_F1 + (a.Key - kKeyF1);
+            else
+                key = a.Key;  // letters and characters have their own code
+    }
+    int modifiers = 0;
+    if (a.Modifiers & kAccelCtrl) modifiers |= Qt::CTRL;
+    if (a.Modifiers & kAccelShift) modifiers |= Qt::SHIFT;
+    if (a.Modifiers & kAccelAlt) modifiers |= Qt::ALT;
+    return QKeySequence(key | modifiers);
+}
+
 MenuContext CurrentMenuContext() {
     MenuContext c;
     c.ActiveKind = ActiveKind();
@@ -174,6 +177,11 @@ void RefreshAccelerators() {
 }
 
 void RunMenuCommand(int command) {
+    // Delete clears the Notepad's selection while the Notepad is the active window.
+    if (command == kDeleteKeyCommand && ActiveKind() == kNotepadWindow) {
+        if (KindView* notepad = KindViewOf(kNotepadWindow)) notepad->Command(command);
+        return;
+    }
     if (IsMainMenuCommand(command)) {
         // An accelerator may reach an item its drop-down would show greyed now.
         MenuStates states = Bar().states;
@@ -221,7 +229,7 @@ void BuildMenuBar(MainWindow* window) {
     menuBar->clear();
     for (const Accelerator& a : DesktopAccelerators())
         bar.desktopKeys[a.Command].push_back(
-            KeysOf(a).toString(QKeySequence::NativeText).toStdString());
+            AcceleratorKeys(a).toString(QKeySequence::NativeText).toStdString());
     const auto menu = MainMenu();
     for (int d = 0; d < static_cast<int>(menu.size()); ++d) {
         QMenu* dropDown = menuBar->addMenu(Q(menu[static_cast<std::size_t>(d)].Title));
@@ -246,7 +254,7 @@ void BuildMenuBar(MainWindow* window) {
     std::vector<Accelerator> keys(MainAccelerators().begin(), MainAccelerators().end());
     keys.insert(keys.end(), DesktopAccelerators().begin(), DesktopAccelerators().end());
     for (const Accelerator& a : keys) {
-        auto* shortcut = new QShortcut(KeysOf(a), window);
+        auto* shortcut = new QShortcut(AcceleratorKeys(a), window);
         shortcut->setObjectName(QString("accelerator%1").arg(a.Command));
         const int command = a.Command;
         QObject::connect(shortcut, &QShortcut::activated, window,

@@ -2,6 +2,7 @@
 // The main window's menu bar built from the menu tree, its accelerators, and the Songs menu's
 // items of the open songs. Each drop-down's items are enabled, checked and named by the enabling
 // rules as it opens; a command reached by its accelerator is checked by the same rules first.
+#include <QKeySequence>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,12 @@ class QMenu;
 namespace velmora {
 
 class MainWindow;
+struct Accelerator;
 struct MenuContext;
 
 void BuildMenuBar(MainWindow* window);
+// The keys of an accelerator of the menus' tables.
+QKeySequence AcceleratorKeys(const Accelerator& accelerator);
 
 // An item's text as the menu shows it: a key written after a run of spaces ("&New          Ctrl+N")
 // moves behind a tab, so that the menu aligns it at the right as it does "&Undo\tCtrl+Z"; trailing

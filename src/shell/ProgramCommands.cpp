@@ -9,8 +9,10 @@
 #include "files/SongSlots.h"
 #include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
+#include "shell/NotepadWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
+#include "shell/SysexWindow.h"
 #include "shell/Windows.h"
 
 namespace velmora {
@@ -105,6 +107,14 @@ void InstallWindowCommands() {
     const std::pair<int, int> goodies[] = {{610, kMemoryWindow},    {611, kMarkersWindow},
                                            {612, kNotepadWindow},   {613, kMciLogWindow},
                                            {614, kTransportWindow}, {615, kConductorWindow}};
+    Routine(616, [] { OpenSysexLibrarian(); });
+    // Delete, while the Notepad is the active window, clears its selection.
+    Routine(
+        217,
+        [] {
+            if (NotepadView* notepad = TheNotepad()) notepad->Command(217);
+        },
+        [] { return ActiveKind() == kNotepadWindow; });
     for (const auto& [command, kind] : goodies) {
         const int k = kind;
         Routine(command, [k] { ShowKindInFront(k); });

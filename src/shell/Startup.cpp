@@ -13,7 +13,9 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/FileCommands.h"
+#include "media/MixerLines.h"
 #include "notation/draw/NotationFont.h"
+#include "platform/mixer/AlsaMixer.h"
 #include "resources/ProgramVersion.h"
 #include "resources/StringTable.h"
 #include "shell/CommandLine.h"
@@ -23,6 +25,7 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MemoryWindow.h"
+#include "shell/NotepadWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
@@ -120,6 +123,7 @@ void SetShellViews(Transport& transport, TransportState& state) {
         return new TransportView(kind, transport, state);
     });
     SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
+    SetKindViewFactory(kNotepadWindow, [](int kind) { return new NotepadView(kind); });
 }
 
 void ConnectSongMemory() {
@@ -267,6 +271,9 @@ int Main(int argc, char** argv) {
     NoMidiInputFlag() = line.NoMidiInput;
 
     SetEngineMode(3, 120);
+    // The sound card's mixer, once: a card added later is not seen.
+    static mixer::AlsaMixer soundCardMixer;
+    InitMixerLines(nullptr, &soundCardMixer);
     Transport transport(EngineTransport(), state, setup, tracks);
     ConnectTransport(transport);
     SetShellViews(transport, state);
@@ -282,6 +289,7 @@ int Main(int argc, char** argv) {
     // The start-up song is a new untitled one; a song named on the command line opens beside it
     // (and takes its place while it is untouched).
     ConnectSongList();
+    ConnectNotepad();
     FollowSongChanges(transport);
     InstallProgramCommands();
     NewSong();

@@ -111,9 +111,9 @@ TEST(NotepadText, LongTextsKeepTheirFirst8159Bytes) {
     EXPECT_EQ(accented.size(), 8158u);
     // A line end that does not fit whole is left off.
     const std::string shown = std::string(8158, 'n') + "\nmore";
-    EXPECT_FALSE(NotepadTextFits(shown));
+    EXPECT_EQ(NotepadStoredSize(shown), 8164u);
     EXPECT_EQ(NotepadTextForSong(shown), std::string(8158, 'n'));
-    EXPECT_TRUE(NotepadTextFits(std::string(8159, 'n')));
+    EXPECT_EQ(NotepadStoredSize("a\nb"), 4u);
 }
 
 class NotepadSongTest : public test::SongTest {};

@@ -74,6 +74,9 @@ TEST(SysexReception, TheMemoIsAppendedWhileShortThenReplacedAndNeverTooLong) {
     EXPECT_EQ(memo, std::string(63, 'a') + ", Roland");
     AddNameToMemo(memo, "Korg");
     EXPECT_EQ(memo, "Korg");
+    std::string numbered = "Roland";
+    AddNameToMemo(numbered, ManufacturerName(126));
+    EXPECT_EQ(numbered, "Roland, ID#  126");
     std::string near(60, 'b');
     AddNameToMemo(near, std::string(50, 'n'));
     EXPECT_EQ(near.size(), 95u);

@@ -8,16 +8,28 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <array>
 #include <set>
 
+#include "CorpusSysex.h"
 #include "QuietTransport.h"
+#include "engine/Engine.h"
+#include "engine/player/EngineDevices.h"
+#include "files/CurrentSong.h"
+#include "files/SongFiles.h"
+#include "platform/midi/ScriptedInput.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/MemoryWindow.h"
+#include "shell/NotepadWindow.h"
 #include "shell/ShellCalls.h"
+#include "shell/SysexWindow.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
+#include "song/ClearSong.h"
+#include "song/RecordBuffer.h"
 
 namespace velmora {
 namespace {
@@ -45,7 +57,14 @@ struct WindowPicturesFixture : ::testing::Test {
         StartState() = WindowStart{};
         SetQuietTransportView(parts);
         SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
+        SetKindViewFactory(kNotepadWindow, [](int kind) { return new NotepadView(kind); });
+        // The Notepad shows the notes and the track table of a corpus song.
+        ClearSong(true);
+        ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+        CurrentNotepadText() = "Warm-up: the C major scale, slowly.\r\n\r\n";
         CreateAllKinds();
+        TheNotepad()->Field()->moveCursor(QTextCursor::End);
+        TheNotepad()->Command(701);
         SetKindTitle(kTransportWindow, "test-c-major-scale.mid");
         // Every kind open, the first-start ones on top.
         for (int k = kKindCount - 1; k >= 1; --k) BringKindToFront(ProgramWindows().Record(k));
@@ -57,6 +76,9 @@ struct WindowPicturesFixture : ::testing::Test {
         DestroyAllKinds();
         SetKindViewFactory(kTransportWindow, nullptr);
         SetKindViewFactory(kMemoryWindow, nullptr);
+        SetKindViewFactory(kNotepadWindow, nullptr);
+        ClearSong(true);
+        CurrentNotepadText().clear();
         Calls() = ShellCalls{};
     }
 };
@@ -82,6 +104,37 @@ TEST_F(WindowPicturesFixture, EveryOpenKindRendersToAPictureOfItsSize) {
         ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
         EXPECT_EQ(QImage(path).size(), window->size());
     }
+}
+
+TEST_F(WindowPicturesFixture, TheSysexLibrarianHoldingTheResetsOfCorpusSongs) {
+    midi::MidiDeviceList list(midi::MidiDeviceOptions{"", false, false});
+    auto* input = new midi::ScriptedInput();
+    const int in = list.AddInput(std::unique_ptr<midi::MidiInput>(input));
+    SetEngineDeviceList(&list);
+    const SetupBlock saved = GetSetupBlock();
+    GetSetupBlock().RecordDevice = static_cast<std::uint8_t>(in);
+    for (const char* name :
+         {"test-all-gs-sounds.mid", "test-all-xg-sounds.mid", "test-all-gm2-sounds.mid"}) {
+        for (auto& m : test::CorpusSysex(name)) input->Add(0, m);
+    }
+    OpenSysexLibrarian();
+    SysexDialog* dialog = TheSysexLibrarian();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Button(kSysexReceive)->click();
+    input->DeliverAll();
+    QApplication::processEvents();
+    dialog->Button(kSysexStop)->click();
+    QApplication::processEvents();
+    const QImage picture = dialog->grab().toImage();
+    EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+    const QString path = QString(VELMORA_BINARY_DIR) + "/artifacts/windows/12-sysex-librarian.png";
+    ASSERT_TRUE(QDir().mkpath(QString(VELMORA_BINARY_DIR) + "/artifacts/windows"));
+    ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+    delete dialog;
+    CloseInputPort(kRecordInput);
+    GetSetupBlock() = saved;
+    SetEngineDeviceList(nullptr);
+    ResetRecordBufferForTests();
 }
 
 }  // namespace
