@@ -19,6 +19,7 @@
 #include "shell/SysexWindow.h"
 #include "shell/Windows.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {

@@ -30,6 +30,7 @@
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
 #include "song/RecordBuffer.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {
