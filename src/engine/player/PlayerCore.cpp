@@ -4,9 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "engine/Engine.h"
+#include "engine/player/PlayerShared.h"
 #include "song/EditHold.h"
 #include "song/ExactTempo.h"
 #include "song/SharedBlocks.h"
@@ -14,19 +14,13 @@
 
 namespace velmora {
 
+using namespace player;
+
 namespace {
 
 constexpr int kNone = INT_MAX;
 // Times are sums of clock lengths in floating point; a clock due this close to now counts as due.
 constexpr double kTimeSlack = 1e-3;
-constexpr std::uint8_t kMidiClock = 0xF8;
-constexpr std::uint8_t kMidiStart = 0xFA;
-constexpr std::uint8_t kMidiContinue = 0xFB;
-constexpr std::uint8_t kMidiStop = 0xFC;
-constexpr std::uint8_t kSongPositionPointer = 0xF2;
-constexpr int kMaxSongPosition = 16383;
-constexpr int kClocksPerMidiClock = 10;  // 24 MIDI clocks per quarter note of 240 clocks
-constexpr int kClocksPerSixteenth = 60;
 
 std::uint16_t Word(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -47,15 +41,6 @@ private:
     int list_;
     bool inside_;
 };
-
-// The hold of a list, waiting briefly while the program finishes an edit of it.
-bool EnterSoon(int list) {
-    for (int i = 0; i < 100000; ++i) {
-        if (EngineEnterTrack(list)) return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -134,7 +119,7 @@ bool PlayerCore::LoadMeasure(int measure) {
 }
 
 double PlayerCore::UsPerClock(const TempoPoint& tempo) const {
-    if (ExternalClock() && slaveUsPerClock_ > 0) return slaveUsPerClock_;
+    if (ExternalClock() && sync_.usPerClock > 0) return sync_.usPerClock;
     const int offset = ExternalTimeCode() ? 0 : tempoOffset_;
     // Without an offset a tempo plays exactly as kept; an offset acts on the whole tempo.
     if (offset == 0) return tempo.Micros / static_cast<double>(kClocksPerQuarter);
@@ -297,9 +282,9 @@ void PlayerCore::Start(std::int64_t nowMicros) {
     timed_.clear();
     tcOn_ = false;
     waitingForMaster_ = false;
-    timeCodeSignalled_ = false;
-    slaveTickClock_ = -1;
-    slaveUsPerClock_ = 0;
+    sync_.timeCodeSignalled = false;
+    sync_.tickClock = -1;
+    sync_.usPerClock = 0;
 
     PlaceAt(located_, now);
     double songStart = now;
@@ -331,11 +316,11 @@ void PlayerCore::Start(std::int64_t nowMicros) {
         FinishSong(now);
         return;
     }
-    if (ExternalClock() && masterGoing_ && masterTicks_ > 0) {
+    if (ExternalClock() && sync_.masterGoing && sync_.masterTicks > 0) {
         // The master's clocks came before the start: join it where its last clock put it (its
         // first clock after the start or continue marks the position it started from).
-        const std::int64_t at = masterClock_ + (masterTicks_ - 1) * kClocksPerMidiClock;
-        masterTicks_ = 0;
+        const std::int64_t at = sync_.masterClock + (sync_.masterTicks - 1) * kClocksPerMidiClock;
+        sync_.masterTicks = 0;
         SongPosition p{};
         if (EnterSoon(kConductorList)) {
             SongConductor conductor(ConductorRec());
@@ -346,15 +331,15 @@ void PlayerCore::Start(std::int64_t nowMicros) {
             FinishSong(now);
             return;
         }
-        PlaceAt(p, lastTickArrival_);
-        startMicros_ = lastTickArrival_;
+        PlaceAt(p, sync_.lastTickArrival);
+        startMicros_ = sync_.lastTickArrival;
         startClock_ = measureStart_ + clock_;
-        slaveTickClock_ = startClock_;
+        sync_.tickClock = startClock_;
         Advance(nowMicros);
         return;
     }
     if (ExternalClock() || ExternalTimeCode()) {
-        masterTicks_ = 0;
+        sync_.masterTicks = 0;
         waitingForMaster_ = true;  // the master's first clock or time code starts the song
         transport_.SyncPending.store(1);
         return;
@@ -434,7 +419,7 @@ void PlayerCore::Stop(std::int64_t nowMicros) {
     paused_ = false;
     waitingForMaster_ = false;
     tcOn_ = false;
-    timeCodeSignalled_ = false;
+    sync_.timeCodeSignalled = false;
     transport_.SyncPending.store(0);
 }
 
@@ -736,7 +721,7 @@ bool PlayerCore::StepOnce(double now) {
     int next = waitingForMaster_ ? kNone : NextClock();
     if (next != kNone && ExternalClock() && next < cpm_) {
         // Following MIDI clock: nothing beyond the clock the master has reached.
-        if (measureStart_ + next >= slaveTickClock_ + kClocksPerMidiClock) next = kNone;
+        if (measureStart_ + next >= sync_.tickClock + kClocksPerMidiClock) next = kNone;
     }
     const double due = next == kNone ? INFINITY : TimeOfClock(next);
     const double earliest = std::min({due, tcDue, timedDue});
@@ -813,10 +798,10 @@ void PlayerCore::Advance(std::int64_t nowMicros) {
     const double now = static_cast<double>(nowMicros);
     lastNow_ = now;
     if (!running_) return;
-    if (ExternalTimeCode() && !waitingForMaster_ && !ended_ && lastTimeCodeArrival_ >= 0) {
+    if (ExternalTimeCode() && !waitingForMaster_ && !ended_ && sync_.lastTimeCodeArrival >= 0) {
         // Time code stopped coming: hold still after the dropout time the setup allows.
         const int seconds = setup_.DropoutSeconds == 6 ? 2 : setup_.DropoutSeconds == 5 ? 1 : 0;
-        const double lastUntil = lastTimeCodeArrival_ + std::max(150000.0, seconds * 1e6);
+        const double lastUntil = sync_.lastTimeCodeArrival + std::max(150000.0, seconds * 1e6);
         if (now > lastUntil) FreezeForMaster(lastUntil);
     }
     for (int guard = 0; guard < 1000000 && StepOnce(now); ++guard) {
@@ -837,7 +822,7 @@ void PlayerCore::FreezeForMaster(double due) {
     UpdatePosition(due);
     ReleaseAll(due, false);
     waitingForMaster_ = true;
-    timeCodeSignalled_ = false;
+    sync_.timeCodeSignalled = false;
 }
 
 // ---- Time code out ----------------------------------------------------------------------------
@@ -871,146 +856,6 @@ void PlayerCore::SendTimeCodeDue(double due) {
         tcFrame_ += 2;
         tcFrameMicros_ += 2e6 / TimeCodeFrameRate(format);
     }
-}
-
-// ---- External sync in -------------------------------------------------------------------------
-
-void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return;
-    const double arrival = static_cast<double>(arrivalMicros);
-    if (ExternalClock()) {
-        switch (bytes[0]) {
-            case kMidiClock:
-                if (!running_ && masterGoing_) {
-                    // The master plays already while the program gets ready to follow.
-                    ++masterTicks_;
-                    lastTickArrival_ = arrival;
-                    return;
-                }
-                if (!running_ || paused_ || ended_) return;
-                if (waitingForMaster_) {
-                    // The master's first clock after a start or continue: the song goes.
-                    waitingForMaster_ = false;
-                    transport_.SyncPending.store(0);
-                    slaveTickClock_ = measureStart_ + clock_;
-                    lastTickArrival_ = arrival;
-                    startMicros_ = arrival;
-                    Reanchor(clock_, arrival);
-                    Advance(arrivalMicros);
-                    return;
-                }
-                Advance(arrivalMicros);
-                if (lastTickArrival_ >= 0 && arrival > lastTickArrival_) {
-                    const double us = (arrival - lastTickArrival_) / kClocksPerMidiClock;
-                    slaveUsPerClock_ = slaveUsPerClock_ > 0 ? (slaveUsPerClock_ + us) / 2 : us;
-                }
-                lastTickArrival_ = arrival;
-                slaveTickClock_ += kClocksPerMidiClock;
-                {
-                    const std::int64_t rel = slaveTickClock_ - measureStart_;
-                    if (rel >= clock_ && rel < cpm_)
-                        Reanchor(static_cast<int>(rel), arrival);
-                    else
-                        Reanchor(clock_, std::max(arrival, TimeOfClock(clock_)));
-                }
-                Advance(arrivalMicros);
-                return;
-            case kMidiStart:
-                slaveSppClock_ = 0;
-                masterGoing_ = true;
-                masterClock_ = 0;
-                masterTicks_ = 0;
-                if (!running_) {
-                    transport_.Measure.store(0);
-                    transport_.Beat.store(0);
-                    transport_.BeatClock.store(0);
-                    transport_.RaiseSignal(kSignalExternalStart);
-                }
-                return;
-            case kMidiContinue:
-                masterGoing_ = true;
-                masterClock_ = slaveSppClock_;
-                masterTicks_ = 0;
-                if (!running_) transport_.RaiseSignal(kSignalExternalStart);
-                return;
-            case kMidiStop:
-                masterGoing_ = false;
-                masterTicks_ = 0;
-                if (running_ && !waitingForMaster_) FreezeForMaster(arrival);
-                return;
-            case kSongPositionPointer:
-                if (bytes.size() < 3 || running_) return;
-                slaveSppClock_ =
-                    static_cast<std::int64_t>((bytes[1] & 0x7F) | ((bytes[2] & 0x7F) << 7)) *
-                    kClocksPerSixteenth;
-                if (EnterSoon(kConductorList)) {
-                    SongConductor conductor(ConductorRec());
-                    const SongPosition p = PositionAtClock(conductor, slaveSppClock_);
-                    const MeasureBlock* b = conductor.At(p.Measure);
-                    const int cpb = std::max<int>(1, ConductorData(b)->ClocksPerBeat);
-                    EngineLeaveTrack(kConductorList);
-                    transport_.Measure.store(
-                        static_cast<std::uint16_t>(std::min(p.Measure, 65535)));
-                    transport_.Beat.store(static_cast<std::uint16_t>(p.Clock / cpb));
-                    transport_.BeatClock.store(static_cast<std::uint16_t>(p.Clock % cpb));
-                }
-                transport_.RaiseSignal(kSignalSongPosition);
-                return;
-            default:
-                return;
-        }
-    }
-    if (!ExternalTimeCode() || !timeCode_.Receive(bytes)) return;
-    receivedTimeCode_ = timeCode_.Label();
-    lastTimeCodeArrival_ = arrival;
-    if (!running_ || waitingForMaster_) {
-        if (!timeCodeSignalled_) {
-            timeCodeSignalled_ = true;
-            transport_.RaiseSignal(kSignalTimeCodeStart);
-        }
-        if (!running_) return;
-        waitingForMaster_ = false;
-        transport_.SyncPending.store(0);
-        // A master far from where the player stands: play on from the master's place. Near it
-        // (a start just after the located place), the player catches up instead.
-        if (EnterSoon(kConductorList)) {
-            SongConductor conductor(ConductorRec());
-            const SongPosition p = PositionAtSmpte(conductor, receivedTimeCode_, setup_);
-            const double here = SongSeconds(conductor, {measure_, clock_});
-            const double there = SongSeconds(conductor, p);
-            EngineLeaveTrack(kConductorList);
-            if (p.Measure >= transport_.SongMeasureCount.load()) {
-                FinishSong(arrival);
-                return;
-            }
-            if (std::fabs(there - here) > 0.25) {
-                PlaceAt(p, arrival);
-                startMicros_ = arrival;
-            }
-        }
-    }
-    FollowTimeCode(arrival);
-    Advance(arrivalMicros);
-}
-
-void PlayerCore::FollowTimeCode(double arrival) {
-    SetupBlock setup = setup_;
-    setup.SmpteFormat = static_cast<std::uint8_t>(timeCode_.SmpteFormat());
-    setup.FramesPerSecond = static_cast<std::uint8_t>(setup.SmpteFormat == kSmpte24   ? 24
-                                                      : setup.SmpteFormat == kSmpte25 ? 25
-                                                                                      : 30);
-    const double rate = TimeCodeFrameRate(setup.SmpteFormat);
-    const double frames = static_cast<double>(FrameCount(receivedTimeCode_, setup) -
-                                              FrameCount(setup_.SmpteStart, setup)) -
-                          (timeCode_.FromQuarterFrames() ? 0.25 : 0.0);
-    const double songSeconds = frames / rate;
-    // When the start position plays according to the master.
-    const double expectedStart = arrival - (songSeconds - songSecondsAtStart_) * 1e6;
-    const double shift = expectedStart - startMicros_;
-    if (std::fabs(shift) < 500) return;
-    startMicros_ += shift;
-    anchorMicros_ += shift;
-    for (Timed& t : timed_) t.due += shift;
 }
 
 }  // namespace velmora

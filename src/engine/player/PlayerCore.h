@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/ExternalSync.h"
 #include "engine/player/MarkerNotices.h"
 #include "engine/player/TimeCodeMessages.h"
 #include "platform/midi/MidiOutput.h"
@@ -100,9 +101,9 @@ public:
     void SetStopPosition(std::optional<SongPosition> position);
 
     // External sync: a MIDI clock, song position, start/continue/stop or time code message
-    // arriving from the sync input.
+    // arriving from the sync input (engine/player/ExternalSync.cpp).
     void ReceiveSync(std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes);
-    std::uint32_t ReceivedTimeCode() const { return receivedTimeCode_; }
+    std::uint32_t ReceivedTimeCode() const { return sync_.receivedTimeCode; }
 
     // The message of the failure that stopped playing (a device that went away), or "".
     const std::string& Failure() const { return failure_; }
@@ -237,17 +238,7 @@ private:
 
     // External sync in.
     bool waitingForMaster_ = false;
-    std::int64_t slaveTickClock_ = -1;  // absolute clock of the last MIDI clock received
-    double slaveUsPerClock_ = 0;
-    double lastTickArrival_ = -1;
-    std::int64_t slaveSppClock_ = 0;
-    bool masterGoing_ = false;      // a start or continue came and no stop since
-    std::int64_t masterClock_ = 0;  // where the master started or continued from
-    std::int64_t masterTicks_ = 0;  // its clocks since then, while the player was not running
-    TimeCodeReceiver timeCode_;
-    std::uint32_t receivedTimeCode_ = 0;
-    double lastTimeCodeArrival_ = -1;
-    bool timeCodeSignalled_ = false;
+    ExternalSync sync_;  // what is known of the master (engine/player/ExternalSync.cpp)
 
     std::string failure_;
     bool failing_ = false;
