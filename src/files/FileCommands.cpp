@@ -5,6 +5,7 @@
 
 #include "files/CurrentSong.h"
 #include "files/FileErrorReport.h"
+#include "files/KeptEvents.h"
 #include "files/SongFileKind.h"
 #include "files/SongFiles.h"
 #include "files/SongPaths.h"
@@ -98,12 +99,14 @@ void PrepareLiveSongForLoad() {
     ClearSong(false);
     CurrentSongHeader() = NewSongHeader();
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
 }
 
 // After a failed read: frees what the reader left and brings the parked song back.
 void UndoFailedLoad(SongSlot* previous) {
     ClearSong(true);
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
     CurrentSongHeader() = NewSongHeader();
     if (previous) RestoreSong(*previous);
     SongsChanged();
@@ -155,6 +158,7 @@ void DropCurrentSong() {
     const int index = list.Current;
     ClearSong(true);
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
     list.Slots.erase(list.Slots.begin() + index);
     if (list.Slots.empty()) {
         list.Current = -1;
@@ -235,6 +239,7 @@ bool NewSong() {
     ++list.UntitledCounter;
     SetSongNameFromPath(header, title);
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
     GetTrackTable()[0].Flags = kTrackRecord;
     CurrentSongState().RecordEnabledTracks = 1;
     CurrentSongState().Loaded = true;
@@ -355,6 +360,7 @@ bool CloseAllSongs(AfterCloseAll after) {
         }
         ClearSong(true);
         CurrentNotepadText().clear();
+        CurrentKeptEvents().clear();
         list.Slots.erase(list.Slots.begin());
         list.Current = -1;  // the next one is restored above
         SongsChanged();

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "files/CurrentSong.h"
+#include "files/KeptEvents.h"
 #include "files/MidiEventStream.h"
 #include "files/MidiFileImage.h"
 #include "files/SongHeader.h"
@@ -133,6 +134,7 @@ private:
     bool MakeMeasuresToTheEnd();
     void Meta(const MidiEvent& e);
     void Text(const MidiEvent& e);
+    void Keep(const MidiEvent& e);
     MidiReadResult Channel(const MidiEvent& e);
     // The last measure something of the event lands in: a note-off on a bar line ends its note
     // in the measure before and makes no measure of its own.
@@ -216,9 +218,21 @@ bool TrackReader::MakeMeasuresToTheEnd() {
     return EnsureMeasure(record_, std::min(cursor.Measure(), kMaxMeasures - 1));
 }
 
+void TrackReader::Keep(const MidiEvent& e) {
+    // A chunk read twice keeps its events in the conductor's pass.
+    if (IsDataTrack() && sharedChunk_) return;
+    KeptEvent kept;
+    kept.List = IsDataTrack() ? record_ : kKeptConductor;
+    kept.Clock = running_;
+    kept.Kind = e.IsSysex() ? e.Status : e.MetaType;
+    kept.Data.assign(e.Payload.begin(), e.Payload.end());
+    CurrentKeptEvents().push_back(std::move(kept));
+}
+
 void TrackReader::Text(const MidiEvent& e) {
-    // The track-name event names a data track; every other text, and a marker event, is a
-    // marker. A chunk read twice gives its texts in the conductor's pass.
+    // The first track-name event at the start names a data track. Marker events, and texts of
+    // the conductor's chunk, are markers; other texts and names stay with their track. A chunk
+    // read twice gives its texts in the conductor's pass.
     const bool name = e.MetaType == 0x03 && running_ == 0 && !named_;
     if (IsDataTrack()) {
         if (name) {
@@ -227,8 +241,15 @@ void TrackReader::Text(const MidiEvent& e) {
             return;
         }
         if (sharedChunk_) return;
+        if (e.MetaType != 0x06) {
+            Keep(e);
+            return;
+        }
     } else if (sharedChunk_ && name) {
         named_ = true;
+        return;
+    } else if (e.MetaType == 0x03) {
+        Keep(e);
         return;
     }
     if (markers_.size() >= static_cast<std::size_t>(kMaxMarkers) || measure_ < 0) return;
@@ -289,6 +310,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             Text(e);
             return;
         default:
+            if (IsKeptKind(e.MetaType)) Keep(e);
             return;
     }
 }
@@ -356,6 +378,9 @@ MidiReadResult TrackReader::Read() {
         if (e.IsMeta()) {
             Meta(e);
             if (IsDataTrack()) needed_ = std::max(needed_, measure_);
+        } else if (e.IsSysex()) {
+            Keep(e);
+            if (IsDataTrack()) needed_ = std::max(needed_, measure_);
         } else if (e.IsChannel()) {
             result = Channel(e);
             if (IsDataTrack()) needed_ = std::max(needed_, MeasureOfEvent(e));
@@ -403,6 +428,7 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     SongHeader& header = CurrentSongHeader();
     header = NewSongHeader();
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
     ConductorMeasure& t = Conductor().TemplateData;
     t.MeterTop = 4;
     t.MeterBottom = 4;

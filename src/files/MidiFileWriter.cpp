@@ -4,6 +4,7 @@
 #include <cstring>
 #include <queue>
 
+#include "files/KeptEvents.h"
 #include "files/MidiQuantity.h"
 #include "song/ExactTempo.h"
 #include "song/MeasureBlock.h"
@@ -32,6 +33,17 @@ public:
         out_.push_back(type);
         AppendMidiQuantity(out_, static_cast<std::uint32_t>(n));
         out_.insert(out_.end(), data, data + n);
+    }
+    // A kept event: a meta event of its type, or system exclusive data behind its status.
+    void Kept(std::uint64_t time, const KeptEvent& e) {
+        if (e.Kind == 0xF0 || e.Kind == 0xF7) {
+            Delta(time);
+            out_.push_back(e.Kind);
+            AppendMidiQuantity(out_, static_cast<std::uint32_t>(e.Data.size()));
+            out_.insert(out_.end(), e.Data.begin(), e.Data.end());
+            return;
+        }
+        Meta(time, e.Kind, e.Data.data(), e.Data.size());
     }
     void Text(std::uint64_t time, std::uint8_t type, const char* text, std::size_t limit,
               bool mciPrefix) {
@@ -90,11 +102,23 @@ struct PendingOff {
     bool operator>(const PendingOff& o) const { return at != o.at ? at > o.at : order > o.order; }
 };
 
+// The kept events of the lists given, in time order (equal times in the order of the lists).
+std::vector<const KeptEvent*> KeptEventsOf(std::initializer_list<int> lists, bool all = false) {
+    std::vector<const KeptEvent*> out;
+    for (const KeptEvent& e : CurrentKeptEvents()) {
+        if (all || std::find(lists.begin(), lists.end(), e.List) != lists.end()) out.push_back(&e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const KeptEvent* a, const KeptEvent* b) { return a->Clock < b->Clock; });
+    return out;
+}
+
 // Walks the song for one track chunk. conductorEvents: tempo, meter and markers; tracks: the
-// listed data tracks; measures: how far the walk goes.
+// listed data tracks; measures: how far the walk goes; kept: the chunk's kept events.
 void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
                 std::vector<ListedTrack> tracks, int measures,
-                std::span<const MarkerRecord> markers, bool writeName) {
+                std::span<const MarkerRecord> markers, bool writeName,
+                const std::vector<const KeptEvent*>& kept) {
     ChunkWriter w(out);
     TrackRecord* table = GetTrackTable();
     ConductorRecord& cond = Conductor();
@@ -146,6 +170,14 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
             PendingOff p = offs.top();
             offs.pop();
             if (!p.silent) w.Event(p.at, {p.status, p.pitch, p.velocity});
+        }
+    };
+    std::size_t nextKept = 0;
+    auto writeKeptUpTo = [&](std::uint64_t t) {
+        for (; nextKept < kept.size() && static_cast<std::uint64_t>(kept[nextKept]->Clock) <= t;
+             ++nextKept) {
+            w.Kept(static_cast<std::uint64_t>(std::max<std::int64_t>(0, kept[nextKept]->Clock)),
+                   *kept[nextKept]);
         }
     };
     std::size_t nextMarker = 0;
@@ -221,6 +253,12 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
                 markers[nextMarker].Measure == m) {
                 nextClock = std::min<int>(nextClock, markers[nextMarker].Clock);
             }
+            if (nextKept < kept.size() &&
+                static_cast<std::uint64_t>(kept[nextKept]->Clock) < base + cpm) {
+                nextClock = std::min<int>(
+                    nextClock, static_cast<int>(std::max<std::int64_t>(
+                                   0, kept[nextKept]->Clock - static_cast<std::int64_t>(base))));
+            }
             if (nextClock >= cpm) break;
             std::uint64_t t = base + static_cast<std::uint64_t>(nextClock);
             flushOffsBefore(t, false);
@@ -234,6 +272,7 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
             // Markers at clocks the measure does not reach stay for the end of the song.
             if (conductorEvents) writeMarkersAt(m, nextClock, t);
             flushOffsBefore(t, true);
+            writeKeptUpTo(t);
             while (ii < items.size() && items[ii].time == nextClock) {
                 const ListedTrack& lt = tracks[static_cast<std::size_t>(items[ii].listed)];
                 const std::uint8_t* e = items[ii].event;
@@ -267,6 +306,7 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
     }
     // Every note still pending ends at the final time, whatever its attribute.
     flushOffsBefore(base, false);
+    writeKeptUpTo(base > 0 ? base - 1 : 0);
     while (!offs.empty()) {
         PendingOff p = offs.top();
         offs.pop();
@@ -285,6 +325,8 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
             w.Text(t, 0x01, mk.Text, sizeof mk.Text, mk.Kind == kMciMarker);
         }
     }
+    // Kept events past the song's end, at their own times.
+    writeKeptUpTo(~std::uint64_t{0} >> 1);
     w.Finish();
 }
 
@@ -327,12 +369,12 @@ std::vector<std::uint8_t> BuildMidiFile(int format, bool riff,
     if (format == 0) {
         std::vector<ListedTrack> all;
         for (int t : dataTracks) all.push_back(listed(t));
-        WriteChunk(out, true, all, measures, markers, false);
+        WriteChunk(out, true, all, measures, markers, false, KeptEventsOf({}, true));
     } else {
-        WriteChunk(out, true, {}, measures, markers, false);
+        WriteChunk(out, true, {}, measures, markers, false, KeptEventsOf({kKeptConductor}));
         for (int t : dataTracks) {
             WriteChunk(out, false, {listed(t)}, std::min<int>(table[t].MeasureCount, measures), {},
-                       true);
+                       true, KeptEventsOf({t}));
         }
     }
     if (riff) {

@@ -1,6 +1,7 @@
 #include "files/NativeSongImage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,34 @@ void RepairTrackRecord(TrackRecord& r) {
     if (r.SplitPoint > 127) r.SplitPoint = 60;
     if (r.VolumeController > 127) r.VolumeController = kDefaultVolumeController;
     if (r.ControllerValue > 128) r.ControllerValue = 0;
+}
+
+// Kept events of one chunk. An entry out of range ends the chunk's entries; a piece that goes
+// on joins the event before it.
+void ReadKeptEvents(std::span<const std::uint8_t> chunk, std::vector<KeptEvent>& events,
+                    bool& goesOn) {
+    ByteReader in(chunk);
+    std::uint8_t list, kind, flags, zero;
+    std::uint32_t clock;
+    std::uint16_t length;
+    while (in.U8(list) && in.U8(kind) && in.U8(flags) && in.U8(zero) && in.U32LE(clock) &&
+           in.U16LE(length)) {
+        if (list > kKeptConductor || !IsKeptKind(kind) || clock > INT32_MAX ||
+            length > in.Remaining())
+            break;
+        const bool joins =
+            goesOn && !events.empty() && events.back().List == list && events.back().Kind == kind;
+        if (!joins) {
+            KeptEvent e;
+            e.List = list;
+            e.Kind = kind;
+            e.Clock = clock;
+            events.push_back(std::move(e));
+        }
+        events.back().Data.insert(events.back().Data.end(), in.Here(), in.Here() + length);
+        in.Skip(length);
+        goesOn = (flags & 1) != 0;
+    }
 }
 
 }  // namespace
@@ -139,6 +168,7 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
     int markerCount = image.Header.MarkerCount;
     bool oldMarkers = image.Header.Version < kSongFormatVersion;
     bool markersSeen = false;
+    bool keptGoesOn = false;
 
     while (true) {
         std::uint8_t tag[4];
@@ -223,6 +253,10 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
             std::size_t keep = std::min(n, kNotepadBufferSize - 1);
             const char* text = reinterpret_cast<const char*>(in.Here());
             image.Notepad.assign(text, strnlen(text, keep));
+            in.Skip(n);
+        } else if (std::memcmp(tag, kKeptEventTag, 4) == 0) {
+            if (n > in.Remaining()) return NativeReadResult::ChunkShort;
+            ReadKeptEvents({in.Here(), n}, image.KeptEvents, keptGoesOn);
             in.Skip(n);
         } else if (std::memcmp(tag, kExactTempoTag, 4) == 0) {
             if (n > in.Remaining()) return NativeReadResult::ChunkShort;

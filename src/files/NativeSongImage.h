@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/KeptEvents.h"
 #include "files/SongHeader.h"
 #include "song/MarkerRecord.h"
 #include "song/TrackRecord.h"
@@ -32,6 +33,7 @@ struct NativeSongImage {
     std::array<std::vector<std::span<const std::uint8_t>>, kTrackCount + 1> Measures;
     std::vector<MarkerRecord> Markers;
     std::string Notepad;
+    std::vector<KeptEvent> KeptEvents;  // checked: lists, kinds and clocks in range
     // Exact tempos by conductor measure: its tempo points' microseconds per quarter.
     std::vector<std::pair<int, std::vector<std::uint32_t>>> ExactTempos;
     bool Truncated = false;  // the file ended inside a measure list: what was complete is kept

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/CurrentSong.h"
+#include "files/KeptEvents.h"
 #include "files/NativeChunks.h"
 #include "files/SongMarkers.h"
 #include "song/ClearSong.h"
@@ -78,6 +79,7 @@ NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes, NativeSongI
     header.Version = kSongFormatVersion;
     header.Modified = 0;
     CurrentNotepadText() = image.Notepad;
+    CurrentKeptEvents() = image.KeptEvents;
 
     TrackRecord* table = GetTrackTable();
     ConductorRecord& conductor = Conductor();

@@ -1,8 +1,11 @@
 #include "files/NativeSongWriter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "files/CurrentSong.h"
+#include "files/KeptEvents.h"
 #include "files/NativeChunks.h"
 #include "song/ExactTempo.h"
 #include "song/MeasureBlock.h"
@@ -79,6 +82,38 @@ void AppendExactTempos(std::vector<std::uint8_t>& out) {
     flush();
 }
 
+// The kept events, each in pieces that fit the chunks of at most 65,535 bytes.
+void AppendKeptEvents(std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> body;
+    auto flush = [&] {
+        if (body.empty()) return;
+        Append(out, kKeptEventTag, 4);
+        AppendU32(out, static_cast<std::uint32_t>(8 + body.size()));
+        Append(out, body.data(), body.size());
+        body.clear();
+    };
+    const std::size_t room = kMaxChunkLength - 8;
+    for (const KeptEvent& e : CurrentKeptEvents()) {
+        std::size_t at = 0;
+        do {
+            if (room - body.size() < kKeptEntryHeader + 1) flush();
+            const std::size_t piece =
+                std::min(e.Data.size() - at, room - body.size() - kKeptEntryHeader);
+            const bool more = at + piece < e.Data.size();
+            body.push_back(static_cast<std::uint8_t>(e.List));
+            body.push_back(e.Kind);
+            body.push_back(more ? 1 : 0);
+            body.push_back(0);
+            AppendU32(body,
+                      static_cast<std::uint32_t>(std::clamp<std::int64_t>(e.Clock, 0, INT32_MAX)));
+            AppendU16(body, static_cast<std::uint16_t>(piece));
+            Append(body, e.Data.data() + at, piece);
+            at += piece;
+        } while (at < e.Data.size());
+    }
+    flush();
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path,
@@ -100,6 +135,7 @@ std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path,
     AppendTrack(out, kConductorList);
     for (int t = 0; t < kTrackCount; ++t) AppendTrack(out, t);
     AppendExactTempos(out);
+    AppendKeptEvents(out);
 
     if (!markers.empty()) {
         Append(out, kMarkerTag, 4);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "files/CurrentSong.h"
+#include "files/KeptEvents.h"
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
@@ -87,6 +88,7 @@ void ParkSong(SongSlot& slot) {
     slot.ParkedHeader.Modified = state.Modified ? 1 : 0;
     slot.ParkedState = state;
     slot.ParkedNotepad = CurrentNotepadText();
+    slot.ParkedKeptEvents = CurrentKeptEvents();
 }
 
 void RestoreSong(SongSlot& slot) {
@@ -97,6 +99,7 @@ void RestoreSong(SongSlot& slot) {
     transport.SongMeasureCount.store(static_cast<std::uint16_t>(slot.ParkedHeader.MeasureCount));
     transport.SoloCount.store(slot.ParkedHeader.SoloCount);
     CurrentNotepadText() = slot.ParkedNotepad;
+    CurrentKeptEvents() = slot.ParkedKeptEvents;
     Call(SongHooksOfList().ShowNotepadText);
     PublishMarkerList();
     if (CurrentSongHooks().ClearEditState) CurrentSongHooks().ClearEditState();
@@ -145,9 +148,11 @@ void FreeParkedSong(SongSlot& slot) {
     RestoreSong(slot);
     ClearSong(true);
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
     RestoreSong(live);
     slot.ParkedState = SongState{};
     slot.ParkedNotepad.clear();
+    slot.ParkedKeptEvents.clear();
 }
 
 void DiscardAllSongs() {
@@ -157,6 +162,7 @@ void DiscardAllSongs() {
     }
     if (CurrentSlot()) ClearSong(true);
     CurrentNotepadText().clear();
+    CurrentKeptEvents().clear();
     CurrentSongHeader() = NewSongHeader();
     const std::string folder = list.SongDirectory;
     list = OpenSongList{};

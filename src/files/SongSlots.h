@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/KeptEvents.h"
 #include "files/SongHeader.h"
 #include "song/SongState.h"
 #include "song/TrackRecord.h"
@@ -27,6 +28,7 @@ struct SongSlot {
     SongHeader ParkedHeader{};
     SongState ParkedState;
     std::string ParkedNotepad;
+    std::vector<KeptEvent> ParkedKeptEvents;
 };
 static_assert(sizeof(SongSlot::ParkedTable) == 4224);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/CurrentSong.h"
+#include "files/KeptEvents.h"
 #include "files/MidiQuantity.h"
 #include "song/ClearSong.h"
 #include "song/SharedBlocks.h"
@@ -21,6 +22,7 @@ protected:
         ClearSong(true);
         CurrentSongHeader() = NewSongHeader();
         CurrentNotepadText().clear();
+        CurrentKeptEvents().clear();
     }
     void TearDown() override { ClearSong(true); }
 };
@@ -39,6 +41,13 @@ public:
         data_.push_back(type);
         AppendMidiQuantity(data_, static_cast<std::uint32_t>(text.size()));
         data_.insert(data_.end(), text.begin(), text.end());
+        return *this;
+    }
+    MidiTrackBytes& Sysex(std::uint32_t delta, const std::vector<std::uint8_t>& bytes) {
+        AppendMidiQuantity(data_, delta);
+        data_.push_back(0xF0);
+        AppendMidiQuantity(data_, static_cast<std::uint32_t>(bytes.size()));
+        data_.insert(data_.end(), bytes.begin(), bytes.end());
         return *this;
     }
     MidiTrackBytes& End(std::uint32_t delta = 0) { return Event(delta, {0xFF, 0x2F, 0x00}); }

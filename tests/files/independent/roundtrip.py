@@ -11,15 +11,20 @@ the song's import rules:
   - tempos exactly as the file gives them, in microseconds per quarter (held within the
     song's 10..300 quarter notes per minute: 200,000..6,000,000), meters as numerator/denominator at the
     measure where they apply, 120 and 4/4 when the file has none at its start;
-  - the first track name at clock 0 of a data track names it (31 bytes); every other text,
-    track name and marker event is a marker (95 bytes, at most 550, in reading order);
+  - the first track name at clock 0 of a data track names it (31 bytes); marker events, and
+    texts of the first track, are markers (95 bytes, at most 550, in reading order);
+  - every other meta event (texts and names of a track, copyright, lyrics, the SMPTE offset,
+    sequencer data) and every system-exclusive message is kept with its track (the first track's
+    with the conductor) at its clock, byte for byte; in a format-0 file all of them are the first
+    track's;
   - in a format-1 data track the first program change and the first volume controller before
     the first note-on become track settings: they count as events at clock 0 on the track's
     channel, and are lost when the track mixes channels;
   - key signatures as the key in force from each measure on (the files here change key only at
     bar lines), C when the file has none at its start.
 Y must equal X in every note (channel, pitch, start, end), channel event, tempo, meter, key
-signature, marker and track name; Z the same except track names (format 0 has one track).
+signature, marker, kept event and track name; Z the same except track names and where texts and
+kept events lie (format 0 has one track: the texts of tracks read as its markers).
 
 Then `velmora-cli notes X` must list the notes mido finds, with their times in seconds.
 
@@ -39,7 +44,6 @@ import mido
 #  - test-illegal-message-all/f4/f5/f9/fd.mid: undefined status bytes inside a track, which mido
 #    refuses (the others, system common and real-time messages inside a track, are kept: both
 #    readers step over them);
-#  - test-sysex-7e-*.mid: nothing but system exclusive data, which songs do not keep;
 #  - test-silence-*.mid, test-control-7c..7f-*.mid, test-empty.mid: no notes (kept: the
 #    control files with notes);
 #  - test-all-gm2/gs/xg/microsoft-gs-*.mid: the same content as test-all-gm-sounds.mid at a few
@@ -77,7 +81,13 @@ CORPUS = [
     "test-rpn-00-05-modulation-depth-range.mid",
     "test-running-status-metaevent.mid",
     "test-smpte-offset.mid",
+    "test-sysex-7e-06-01-id-request.mid",
+    "test-sysex-7e-09-01-gm1-enable.mid",
+    "test-sysex-7e-09-02-gm-disable.mid",
+    "test-sysex-7e-09-03-gm2-enable.mid",
     "test-sysex-7f-04-03-master-fine-tuning.mid",
+    "test-sysex-7f-04-04-master-coarse-tuning.mid",
+    "test-sysex-gs-40-1x-4x-scale-tuning.mid",
     "test-sysex-7x-08-0x-scale-tuning.mid",
     "test-sysex-gs-40-1x-15-drum-part-change.mid",
     "test-track-length.mid",
@@ -105,6 +115,18 @@ MARKER_TEXT = 95
 NAME_TEXT = 31
 
 
+# Meta events the song takes into its own records, not kept as they stand.
+KEPT_IGNORED = ("set_tempo", "time_signature", "key_signature", "end_of_track")
+
+
+def raw_text_of(meta_bytes):
+    """The text of a text meta event's bytes (FF 01 length text), cut at a zero byte."""
+    at = 2
+    while meta_bytes[at] & 0x80:
+        at += 1
+    return bytes(meta_bytes[at + 1:]).split(b"\0", 1)[0]
+
+
 def clamp(v, lo, hi):
     return max(lo, min(hi, v))
 
@@ -121,6 +143,7 @@ class Track:
         self.name = b""
         self.notes = []
         self.events = []
+        self.kept = []
         self.channels = set()
 
 
@@ -134,6 +157,7 @@ class SongView:
         ppq = mf.ticks_per_beat
         tempos, meters, self.keys, markers = [], [], [], []
         self.tracks = []
+        self.conductor_kept = []
         for index, chunk in enumerate(mf.tracks):
             conductor_only = self.format == 1 and index == 0 and not any(
                 hasattr(msg, "channel") for msg in chunk)
@@ -150,6 +174,11 @@ class SongView:
                 tick += msg.time
                 clock = tick * CLOCKS // ppq
                 end_clock = clock
+                if msg.type in KEPT_IGNORED:
+                    pass
+                elif msg.type == "sysex" or (msg.is_meta and msg.type not in ("text", "track_name", "marker")):
+                    (self.conductor_kept if gives_conductor else track.kept).append(
+                        (clock, msg.type, bytes(msg.bytes())))
                 if msg.is_meta:
                     if not gives_conductor:
                         pass
@@ -165,8 +194,12 @@ class SongView:
                                 and not named):
                             named = True
                             track.name = text[:NAME_TEXT]
-                        elif len(markers) < MAX_MARKERS:
-                            markers.append((clock, text[:MARKER_TEXT]))
+                        elif msg.type == "marker" or (gives_conductor and msg.type == "text"):
+                            if len(markers) < MAX_MARKERS:
+                                markers.append((clock, text[:MARKER_TEXT]))
+                        else:
+                            (self.conductor_kept if gives_conductor else track.kept).append(
+                                (clock, msg.type, bytes(msg.bytes())))
                     continue
                 if conductor_only or not hasattr(msg, "channel"):
                     continue
@@ -216,6 +249,9 @@ class SongView:
         self.meters = self._changes([(0, 4, 4)] + meters)
         self.keys = self._changes([(0, "C")] + self.keys)
         self.markers = sorted(markers)
+        self.conductor_kept.sort()
+        for t in self.tracks:
+            t.kept.sort()
 
     @staticmethod
     def _changes(values):
@@ -230,8 +266,24 @@ class SongView:
         return out
 
     def sounding_tracks(self):
-        """The tracks that hold channel data: others are not written as tracks of their own."""
-        return [t for t in self.tracks if t.notes or t.events]
+        """The tracks that hold channel data or kept events: others are not written as tracks of
+        their own."""
+        return [t for t in self.tracks if t.notes or t.events or t.kept]
+
+    def all_texts(self):
+        """Markers and the texts of tracks together: what a format-0 file holds as markers."""
+        texts = list(self.markers)
+        for t in self.tracks:
+            texts += [(c, raw_text_of(b)[:MARKER_TEXT]) for c, kind, b in t.kept if kind == "text"]
+        return sorted(texts)
+
+    def all_kept(self):
+        """Kept events of all tracks, texts and names left out (a format-0 file holds texts as
+        markers, and its first name names its track)."""
+        kept = list(self.conductor_kept)
+        for t in self.tracks:
+            kept += t.kept
+        return sorted(k for k in kept if k[1] not in ("text", "track_name"))
 
     def all_notes(self):
         return sorted(n for t in self.tracks for n in t.notes)
@@ -272,12 +324,18 @@ def compare(check, name, x, y, with_names):
     check.equal(name + " channel events", x.all_events(), y.all_events())
     check.equal(name + " tempos", x.tempos, y.tempos)
     check.equal(name + " meters", x.meters, y.meters)
-    check.equal(name + " markers", x.markers, y.markers)
+    if with_names:
+        check.equal(name + " markers", x.markers, y.markers)
+        check.equal(name + " conductor's kept events", x.conductor_kept, y.conductor_kept)
+    else:
+        check.equal(name + " markers and texts", x.all_texts(), y.all_texts())
+        check.equal(name + " kept events", x.all_kept(), y.all_kept())
     check.equal(name + " key signatures", x.keys, y.keys)
     if with_names:
         xs, ys = x.sounding_tracks(), y.sounding_tracks()
         check.equal(name + " track names", [t.name for t in xs], [t.name for t in ys])
         check.equal(name + " notes per track", [t.notes for t in xs], [t.notes for t in ys])
+        check.equal(name + " kept events per track", [t.kept for t in xs], [t.kept for t in ys])
 
 
 def round_trip(check, cli, path, work):
@@ -294,7 +352,7 @@ def round_trip(check, cli, path, work):
     check.true(label + ": division %d" % y_file.ticks_per_beat, y_file.ticks_per_beat == CLOCKS)
     compare(check, label + " (format 1)", x, SongView(y_file, source=False), with_names=True)
     compare(check, label + " (format 0)", x, SongView(z_file, source=False), with_names=False)
-    check.true(label + ": nothing to compare", x.all_notes() or x.all_events())
+    check.true(label + ": nothing to compare", x.all_notes() or x.all_events() or x.all_kept())
 
 
 def mido_seconds(path):
