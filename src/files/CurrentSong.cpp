@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "files/TextEncoding.h"
+
 namespace velmora {
 
 SongHeader& CurrentSongHeader() {
@@ -17,8 +19,7 @@ std::string& CurrentNotepadText() {
 void SetSongNameFromPath(SongHeader& header, const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::memset(header.Name, 0, sizeof header.Name);
-    std::memcpy(header.Name, name.data(), std::min(name.size(), sizeof header.Name - 1));
+    CopyUtf8ToField(header.Name, sizeof header.Name, name);
 }
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 #include "files/MidiFileImage.h"
 #include "files/SongHeader.h"
 #include "files/SongMarkers.h"
+#include "files/TextEncoding.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
@@ -43,9 +44,7 @@ private:
 };
 
 void CopyText(char* field, std::size_t size, std::span<const std::uint8_t> text) {
-    std::size_t n = std::min(text.size(), size - 1);
-    std::memset(field, 0, size);
-    for (std::size_t i = 0; i < n && text[i] != 0; ++i) field[i] = static_cast<char>(text[i]);
+    CopyUtf8ToField(field, size, Utf8FromFileText(text));
 }
 
 bool HasChannelEvents(std::span<const std::uint8_t> chunk) {

@@ -8,6 +8,7 @@
 #include "files/ByteReader.h"
 #include "files/CurrentSong.h"
 #include "files/NativeChunks.h"
+#include "files/TextEncoding.h"
 #include "song/MeasureBlock.h"
 
 namespace velmora {
@@ -36,6 +37,7 @@ std::string Where(int record, int measure) {
 // range; a value out of range reads as "none".
 void RepairTrackRecord(TrackRecord& r) {
     Terminate(r.Name, sizeof r.Name);
+    RepairTextField(r.Name, sizeof r.Name);
     r.FirstMeasure = kNullRef;
     r.Flags &= kTrackPlay | kTrackRecord | kTrackRecordVolume;
     if (r.Channel > 16) r.Channel = 0;
@@ -244,6 +246,7 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
                 std::memcpy(&image.Markers[i], in.Here() + i * size, size);
                 MarkerRecord& mk = image.Markers[i];
                 Terminate(mk.Text, sizeof mk.Text);
+                RepairTextField(mk.Text, sizeof mk.Text);
                 if (mk.Kind > kMciMarker) mk.Kind = kTextMarker;
             }
             in.Skip(n);

@@ -6,6 +6,7 @@
 #include "files/MidiFileReader.h"
 #include "files/SongListing.h"
 #include "files/SongMarkers.h"
+#include "files/TextEncoding.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
 
@@ -206,6 +207,40 @@ TEST_F(MidiReaderTest, ASongEndingOnABarLineHasNoEmptyMeasureAfterIt) {
     ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {t})).Result, MidiReadResult::Loaded);
     EXPECT_EQ(GetTransportState().SongMeasureCount, 2);
     EXPECT_EQ(GetTrackTable()[0].MeasureCount, 2);
+}
+
+TEST_F(MidiReaderTest, NamesAndTextsAreUtf8AndCutBetweenCharacters) {
+    struct Case {
+        std::string given;
+        std::string name;  // as the track keeps it (31 bytes at most)
+    } cases[] = {
+        {"Caf\xE9 \xE0 Paris", "Caf\xC3\xA9 \xC3\xA0 Paris"},  // Latin-1
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},                        // UTF-8 as it is
+        // 16 two-byte characters: 32 bytes do not fit, 15 characters do.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 16; ++i) s += "\xC3\xA9";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 15; ++i) s += "\xC3\xA9";
+             return s;
+         }()},
+        {std::string(30, 'a') + "\xE2\x82\xAC", std::string(30, 'a')},  // a euro sign at the end
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MidiTrackBytes conductor;
+        conductor.Meta(0, 0x06, c.given).End();
+        MidiTrackBytes data;
+        data.Meta(0, 0x03, c.given).Event(0, {0x90, 60, 90}).Event(240, {0x80, 60, 0}).End();
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, data})).Result,
+                  MidiReadResult::Loaded);
+        EXPECT_EQ(std::string(GetTrackTable()[0].Name), c.name);
+        ASSERT_EQ(SongMarkers().size(), 1u);
+        EXPECT_TRUE(IsUtf8(SongMarkers()[0].Text));
+    }
 }
 
 TEST_F(MidiReaderTest, OnlyTheTrackNameEventNamesATrack) {
