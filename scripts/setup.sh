@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   nodejs npm
   xvfb xauth xdotool imagemagick  # only for scripts/desktop-check.sh (the program on a virtual screen)
+  desktop-file-utils shared-mime-info  # checks of the desktop entry and the song file type
 )
 
 missing=()

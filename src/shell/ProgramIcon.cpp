@@ -2,26 +2,19 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace velmora {
 
 namespace {
 
-// An eighth note on a dark blue square.
-QPixmap IconPicture(int size) {
+// The drawing installed for the desktop's menus (an eighth note on a dark blue square), at one
+// size.
+QPixmap IconPicture(QSvgRenderer& drawing, int size) {
     QPixmap picture(size, size);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 50, 120));
-    p.drawRoundedRect(QRectF(0, 0, 16, 16), 3, 3);
-    p.setBrush(QColor(250, 200, 60));
-    p.drawEllipse(QRectF(3, 9.5, 6, 4.5));
-    p.setPen(QPen(QColor(250, 200, 60), 1.4));
-    p.drawLine(QPointF(8.4, 11.5), QPointF(8.4, 2.5));
-    p.drawLine(QPointF(8.4, 2.5), QPointF(12, 5.5));
+    drawing.render(&p);
     return picture;
 }
 
@@ -30,7 +23,9 @@ QPixmap IconPicture(int size) {
 const QIcon& ProgramIcon() {
     static const QIcon icon = [] {
         QIcon i;
-        for (int size : {16, 32, 64}) i.addPixmap(IconPicture(size));
+        QSvgRenderer drawing(QString(":/icons/velmora.svg"));
+        if (!drawing.isValid()) return i;
+        for (int size : {16, 32, 64, 128}) i.addPixmap(IconPicture(drawing, size));
         return i;
     }();
     return icon;
