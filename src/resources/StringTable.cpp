@@ -647,6 +647,13 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2609, "OK"},
     // The desktop program: songs, sound, the command line.
     {2800, "Stop playing before you switch to another song."},
+    {2801,
+     "No sound: the built-in synthesizer has no SoundFont. Install one (the package "
+     "fluid-soundfont-gm or timgm6mb-soundfont), or choose a MIDI output in MIDI Setup."},
+    {2802,
+     "No sound: the built-in synthesizer could not open an audio output. Start the sound server "
+     "(PipeWire or PulseAudio) or check the sound card, then start Velmora again."},
+    {2803, "No sound: the MIDI output could not be opened. "},
     // Track Editor, its dialogs and the device definitions.
     {2900, "No more device definitions can be added."},
     {2901, "The file is too large to be a device definition:\n"},

@@ -30,6 +30,7 @@
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/SingleInstance.h"
+#include "shell/SoundStatus.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
 #include "song/MemoryEnvironment.h"
@@ -278,6 +279,7 @@ int Main(int argc, char** argv) {
     ConnectTransport(transport);
     SetShellViews(transport, state);
     CreateAllKinds();
+    OpenStartupSound();
 
     // The session is ending: the same questions as closing the main window; a cancel keeps the
     // session from ending.
@@ -310,6 +312,8 @@ int Main(int argc, char** argv) {
     loop.Stop();
     StartState().InMainLoop = false;
     SetEngineMode(7, 120);
+    CloseOutputPort(kPortB);
+    CloseOutputPort(kPortA);
     DestroyAllKinds();
     Calls() = ShellCalls{};
     return code;
