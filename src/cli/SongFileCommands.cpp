@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/SongIo.h"
 #include "files/SongFiles.h"
 #include "files/SongListing.h"
 
@@ -11,22 +12,13 @@ namespace velmora::cli {
 
 namespace {
 
-// Loads the file named by the one argument; messages go to stderr.
-bool Load(const char* path, SongFileKind& kind) {
-    SongFileOutcome outcome = LoadSongFile(path);
-    for (const std::string& m : outcome.Messages)
-        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
-    kind = outcome.Kind;
-    return outcome.Ok;
-}
-
 int WithSong(int argc, char** argv, const char* usage, void (*show)(SongFileKind)) {
     if (argc != 1) {
         std::fprintf(stderr, "usage: velmora-cli %s\n", usage);
         return 2;
     }
     SongFileKind kind;
-    if (!Load(argv[0], kind)) return 1;
+    if (!LoadSong(argv[0], kind)) return 1;
     show(kind);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -71,20 +63,8 @@ int RunConvert(int argc, char** argv) {
         return 1;
     }
     SongFileKind loaded;
-    if (!Load(in, loaded)) return 1;
-    // Without --format a MIDI file keeps the format it was read in; other songs become format 1.
-    if (format < 0)
-        format = (loaded == SongFileKind::Midi0 || loaded == SongFileKind::Riff0) ? 0 : 1;
-    SongFileKind kind;
-    if (!KindFromExtension(out, format, kind)) {
-        std::fprintf(stderr, "velmora-cli: %s: the output's extension must be .vsg, .mid or .rmi\n",
-                     out);
-        return 2;
-    }
-    SongFileOutcome saved = SaveSongFile(out, kind);
-    for (const std::string& m : saved.Messages)
-        std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
-    return saved.Ok ? 0 : 1;
+    if (!LoadSong(in, loaded)) return 1;
+    return SaveSongByExtension(out, loaded, format);
 }
 
 const CommandRegistration kInfo({"info", "FILE",

@@ -99,6 +99,10 @@ void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStat
             }
             states[112].Text = std::string(LoadText(kTextClose)) + c.SongTitle;
             break;
+        case kEditMenu:
+            if (!c.UndoText.empty()) states[210].Text = c.UndoText;
+            states[210].Enabled = c.UndoPending;
+            break;
         case kChangeMenu:
             if (c.Recording) {
                 Set(states, {314, 319}, false);

@@ -19,6 +19,8 @@ struct MenuContext {
     bool ClipboardHasData = false;
     int ClipboardKind = -1;  // window kind the clipboard data came from; 255 any
     bool SongModified = false;
+    std::string UndoText;  // menu item 210 as undo has it now
+    bool UndoPending = false;
     bool SongHasFile = false;
     std::string SongTitle;
     bool GridShown = true;

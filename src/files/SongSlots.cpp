@@ -8,8 +8,10 @@
 #include "resources/StringTable.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/SongHooks.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
@@ -77,6 +79,9 @@ bool SongsMayChange(int messageText) {
 }
 
 void ParkSong(SongSlot& slot) {
+    // The pending change and the selection belong to the song being parked.
+    CommitPendingChange();
+    ClearSelection();
     Call(SongHooksOfList().SyncNotepadText);
     std::memcpy(slot.ParkedTable.data(), GetTrackTable(), sizeof slot.ParkedTable);
     const SongState& state = CurrentSongState();

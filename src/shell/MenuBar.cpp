@@ -19,7 +19,10 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/Windows.h"
+#include "song/Clipboard.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
@@ -150,6 +153,15 @@ MenuContext CurrentMenuContext() {
     c.Recording = mode == kModeRecording || mode == kModePunchRecording;
     c.SongHasMeasures = transport.SongMeasureCount.load() > 0;
     c.SongModified = SongModified();
+    const SelectionState& selection = CurrentSelection();
+    c.SelectionExists = selection.HasSelection;
+    c.SelectionKind = selection.SelectionOwner;
+    c.SelectionFirstTrack = selection.EditSelection.T1;
+    c.SelectionLastTrack = selection.EditSelection.T2;
+    c.ClipboardHasData = TheClipboard().ClipFull;
+    c.ClipboardKind = TheClipboard().ClipOwner;
+    c.UndoText = UndoItemText();
+    c.UndoPending = UndoPending();
     if (const SongSlot* slot = CurrentSlot()) {
         c.SongHasFile = slot->HasFile;
         c.SongTitle = slot->Title;

@@ -7,6 +7,7 @@
 #include "commands/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "shell/EditCommands.h"
 #include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
 #include "shell/NotepadWindow.h"
@@ -127,6 +128,7 @@ void InstallProgramCommands() {
     ClearCommandRoutines();
     InstallFileCommands();
     InstallWindowCommands();
+    InstallEditCommands();
     // Untitled songs are named as if in the program's folder; nothing is written there unless
     // the user saves.
     OpenSongs().SongDirectory = ProgramDir();

@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ProgramIcon.h"
 #include "shell/ShellCalls.h"
+#include "song/Selection.h"
 
 namespace velmora {
 
@@ -216,6 +217,11 @@ long MainRoutine(const Notification& n) {
         case kMsgMciMarker:
             ReachedMciMarker(n.Text);
             return 0;
+        case kMsgSelectAll:
+            // The main window shows the whole song: Select All takes every track and measure,
+            // as the Track Editor's overview does.
+            SelectWholeSong(kOwnerTrackEditor);
+            return 1;
         default:
             return 0;
     }

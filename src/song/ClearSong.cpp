@@ -8,10 +8,12 @@
 #include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/RecordBuffer.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/SongHooks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
+#include "song/Undo.h"
 
 namespace velmora {
 namespace {
@@ -36,6 +38,8 @@ void DropList(int list, bool freeData) {
 }  // namespace
 
 void ClearSong(bool freeData) {
+    CommitPendingChange();  // what undo keeps belongs to the song that goes
+    ClearSelection();
     SongHooks& hooks = CurrentSongHooks();
     const std::uint8_t device = hooks.LastChosenDevice ? hooks.LastChosenDevice() : 0;
     for (int t = 0; t < kTrackCount; ++t) {

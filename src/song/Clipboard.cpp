@@ -90,7 +90,8 @@ bool TrimList(int index, int track, const SelectionState& state, const Selection
 }
 
 bool TrimmedByOwner(const SelectionState& state) {
-    return state.SelectionOwner != kOwnerTrackEditor || state.SelectionEvents != kSelectAllEvents;
+    return state.SelectionOwner != kOwnerTrackEditor || state.SelectionEvents != kSelectAllEvents ||
+           state.Test;
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ struct ClipboardState {
     int ClipMarkerCount = 0;
     int ClipOwner = kOwnerNone;  // SelectionOwner when copied
     int ClipEvents = kSelectAllEvents;
-    bool ClipCut = false;   // the last operation was a cut
-    bool ClipFull = false;  // the clipboard holds data
+    SelectionTest ClipTest;  // the owner's test at copy time (a replacing paste clears by it)
+    bool ClipCut = false;    // the last operation was a cut
+    bool ClipFull = false;   // the clipboard holds data
 };
 
 ClipboardState& TheClipboard();

@@ -41,7 +41,8 @@ void CloseMarkerGap(const Selection& r, int cutMeasures) {
 bool WholeMeasureMode() {
     const SelectionState& state = CurrentSelection();
     const Selection& s = state.EditSelection;
-    if (state.SelectionOwner != kOwnerTrackEditor || state.SelectionEvents != kSelectAllEvents)
+    if (state.SelectionOwner != kOwnerTrackEditor || state.SelectionEvents != kSelectAllEvents ||
+        state.Test)
         return false;
     const int lastClock = ConductorData(ConductorMeasureAt(s.M2))->ClocksPerMeasure - 1;
     if (s.C1 != 0 || s.C2 < lastClock) return false;
@@ -91,6 +92,7 @@ bool CopyOrCut(CutKind kind) {
     }
     clip.ClipOwner = state.SelectionOwner;
     clip.ClipEvents = state.SelectionEvents;
+    clip.ClipTest = state.Test;
     clip.ClipCut = kind == CutKind::Cut;
     clip.ClipFull = copied == CopyResult::Copied;
     RedrawKind(kMemoryWindowKind);

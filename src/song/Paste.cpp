@@ -220,7 +220,15 @@ bool Paste(PasteMode mode) {
     SelectionState& state = CurrentSelection();
     if (!clip.ClipFull) return false;
     const int trackLists = clip.Buffer.ListCount - 1;
-    const bool wholeSong = clip.Buffer.ListCount == kListsPerBuffer;
+    const Selection& from = clip.Buffer.Region;
+    const int clipMeasures = clip.Buffer.ClipMeasures;
+    // A clip of the whole song's measures: all 65 lists, whole measures, every event of them.
+    // A clip of all tracks that an editor trimmed to some events, or that starts or ends inside
+    // a measure, is placed by time, so that nothing beside it in those measures is lost.
+    const bool wholeMeasures = from.C1 == 0 && from.C2 == ClipMeasureLength(clipMeasures - 1) - 1;
+    const bool untrimmed = clip.ClipOwner == kOwnerTrackEditor &&
+                           clip.ClipEvents == kSelectAllEvents && !clip.ClipTest;
+    const bool wholeSong = clip.Buffer.ListCount == kListsPerBuffer && wholeMeasures && untrimmed;
     const bool playing = GetTransportState().Mode.load() != kModeStopped;
     const bool withConductor = wholeSong && !playing;
 
@@ -236,11 +244,8 @@ bool Paste(PasteMode mode) {
     const int lastTrack = std::min(firstTrack + trackLists - 1, kTrackCount - 1);
     SongConductor conductor(ConductorTrack());
 
-    const Selection& from = clip.Buffer.Region;
-    const int clipMeasures = clip.Buffer.ClipMeasures;
     bool aligned = wholeSong;
-    if (!aligned && clip.ClipOwner == kOwnerTrackEditor && from.C1 == 0 &&
-        from.C2 == ClipMeasureLength(clipMeasures - 1) - 1 && start.Clock == 0) {
+    if (!aligned && untrimmed && wholeMeasures && start.Clock == 0) {
         aligned = true;
         for (int j = 0; j < clipMeasures && aligned; ++j)
             aligned = ClipMeasureLength(j) == SongMeasureLength(start.Measure + j);
@@ -286,8 +291,21 @@ bool Paste(PasteMode mode) {
         if (wholeSong) PasteClipMarkers(mode, start.Measure, end.Measure);
     } else {
         if (mode == PasteMode::Replace) {
-            SelectionState everything;
-            ClearRegion(everything, region);
+            // What the clip's selection took is what the paste replaces: the same pitches and
+            // kinds of event, on the tracks that correspond to the copied ones.
+            SelectionState clearing;
+            clearing.SelectionEvents = clip.ClipEvents;
+            if (clip.ClipTest) {
+                const int shift = firstTrack - from.T1;
+                clearing.Test = [test = clip.ClipTest, shift](const Selection& s, int track,
+                                                              const std::uint8_t* e) {
+                    return test(s, track - shift, e);
+                };
+            }
+            Selection cleared = region;
+            cleared.P1 = from.P1;
+            cleared.P2 = from.P2;
+            ClearRegion(clearing, cleared);
         }
         for (int t = firstTrack; t <= lastTrack; ++t) {
             const std::vector<Fed>& events = fed[static_cast<std::size_t>(t - firstTrack)];

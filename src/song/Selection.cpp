@@ -1,8 +1,11 @@
 #include "song/Selection.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "song/Conductor.h"
 #include "song/MeasureBlock.h"
+#include "song/Measures.h"
 
 namespace velmora {
 
@@ -34,6 +37,13 @@ void SelectRegion(const Selection& region, int owner, int events, SelectionTest 
     s.SelectionEvents = events;
     s.Test = std::move(test);
     s.HasSelection = true;
+}
+
+void SelectWholeSong(int owner) {
+    const int last = std::max(SongMeasureCount() - 1, 0);
+    const int lastClock =
+        std::max(ConductorData(ConductorMeasureAt(last))->ClocksPerMeasure - 1, 0);
+    SelectRegion(MakeSelection(0, 0, 0, kTrackCount - 1, last, lastClock), owner);
 }
 
 void ClearSelection() {

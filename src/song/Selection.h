@@ -70,6 +70,8 @@ bool CoversAllTracks(const Selection& s);  // T1 0 and T2 63: the conductor too
 // Makes `region` the selection, owned by window kind `owner`. TrackSelection follows onto T1.
 void SelectRegion(const Selection& region, int owner, int events = kSelectAllEvents,
                   SelectionTest test = {});
+// Everything: all tracks, from the song's start to the last clock of its last measure.
+void SelectWholeSong(int owner);
 // No selection; both records cleared, the owner kept for the next selection.
 void ClearSelection();
 // Both selections at clock 0 of measure m on their first track, as after a Cut or Clear.

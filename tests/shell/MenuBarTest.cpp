@@ -143,7 +143,7 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     UpdateDropDown(kFileMenu);
     EXPECT_EQ(CommandAction(112)->text(), "&Close Untitled1");
     // The keys of commands that are not there stay with the focused window.
-    EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator217")->isEnabled());
+    EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator622")->isEnabled());
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
