@@ -1,6 +1,6 @@
 #include "shell/EditCommands.h"
 
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
 #include "files/SongSlots.h"
 #include "resources/Menus.h"
 #include "shell/EditDialogs.h"
