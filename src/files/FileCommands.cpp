@@ -6,6 +6,7 @@
 #include "files/CurrentSong.h"
 #include "files/FileErrorReport.h"
 #include "files/KeptEvents.h"
+#include "files/SaveAsTarget.h"
 #include "files/SongFileKind.h"
 #include "files/SongFiles.h"
 #include "files/SongPaths.h"
@@ -21,8 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextExtensionVsgAsMid = 90;
-constexpr int kTextExtensionMidAsVsg = 91;
 constexpr int kTextLowMemory = 93;
 constexpr int kTextProblemReading = 114;
 constexpr int kTextSongSetDropped = 119;
@@ -399,23 +398,21 @@ bool SaveSongAs() {
         slot->HasFile ? slot->Title : WithExtension(slot->Title, ExtensionOfSaveType(request.Type));
     const std::optional<SaveAsChoice> choice = questions->AskSaveAsPath(request);
     if (!choice || choice->Path.empty()) return false;
-    // The dialog gives the name the extension of the chosen type on OK.
-    const std::string path = WithExtension(choice->Path, ExtensionOfSaveType(choice->Type));
+    // A name that ends in a song file type's extension is kept and gives the type; any other
+    // name gets the chosen type's extension.
+    const SaveAsTarget target = SaveAsTargetFor(choice->Path, choice->Type);
+    const std::string& path = target.Path;
     if (FileNameOf(path).find_first_of("*?") != std::string::npos) {
         SongMessage(Text(kTextWildcardInName) + FileNameOf(path));
         return false;
     }
     list.LastDirectory = FolderOf(ResolvedPath(path));
-    const int kind = KindOfSaveType(choice->Type);
-    if (choice->Type == SaveType::Native && ExtensionStartsWith(path, "mid")) {
-        if (!questions->AskOkCancel(Text(kTextExtensionConflict), Text(kTextExtensionVsgAsMid)))
-            return false;
-    }
-    if ((choice->Type == SaveType::Midi0 || choice->Type == SaveType::Midi1) &&
-        ExtensionStartsWith(path, "vsg")) {
-        if (!questions->AskOkCancel(Text(kTextExtensionConflict), Text(kTextExtensionMidAsVsg)))
-            return false;
-    }
+    const int kind = KindOfSaveType(target.Type);
+    if (target.TypeFollowsName &&
+        !questions->AskOkCancel(Text(kTextExtensionConflict),
+                                Text(kTextTypeFollowsName) + SaveTypeName(target.Type) +
+                                    Text(kTextTypeFollowsNameQuestion)))
+        return false;
     // Two open songs on one file would overwrite each other's work.
     if (AlreadyOpen(path, slot)) {
         if (!questions->AskOkCancel(Text(kTextAreYouSure), Text(kTextFileOfOtherSong) + path +

@@ -654,6 +654,10 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
      "No sound: the built-in synthesizer could not open an audio output. Start the sound server "
      "(PipeWire or PulseAudio) or check the sound card, then start Velmora again."},
     {2803, "No sound: the MIDI output could not be opened. "},
+    {2804,
+     "The name of the file ends in the extension of another type than the one chosen. The song "
+     "is saved as the name says: "},
+    {2805, ". Do you want to continue?"},
     // Track Editor, its dialogs and the device definitions.
     {2900, "No more device definitions can be added."},
     {2901, "The file is too large to be a device definition:\n"},

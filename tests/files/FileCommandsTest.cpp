@@ -14,6 +14,7 @@
 #include "SongFixture.h"
 #include "files/CurrentSong.h"
 #include "files/FileCommands.h"
+#include "files/SaveAsTarget.h"
 #include "files/SongFileKind.h"
 #include "files/SongListing.h"
 #include "resources/StringTable.h"
@@ -306,6 +307,12 @@ TEST_F(FileCommandsTest, SaveAsOntoAnotherOpenSongsFileAsksFirst) {
     EXPECT_EQ(CurrentTitle(), "a.mid");
 }
 
+TEST(SaveAsTarget, TypeNamesAsTheDialogListsThem) {
+    EXPECT_EQ(SaveTypeName(SaveType::Native), "Velmora File");
+    EXPECT_EQ(SaveTypeName(SaveType::Midi1), "MIDI Type 1");
+    EXPECT_EQ(SaveTypeName(SaveType::Riff0), "RIFF Type 0");
+}
+
 TEST_F(FileCommandsTest, SaveAsGivesTheNameTheExtensionOfItsType) {
     struct Case {
         std::string typed;
@@ -313,13 +320,20 @@ TEST_F(FileCommandsTest, SaveAsGivesTheNameTheExtensionOfItsType) {
         std::string saved;
         int kind;
         int detected;
+        bool asked;  // the name's type differs from the chosen one: the user is told first
     };
     const Case cases[] = {
-        {"SONG.VSG", SaveType::Midi0, "SONG.mid", 0, 0},
-        {"song", SaveType::Native, "song.vsg", 2, kDetectNative},
-        {"my.song.vsg", SaveType::Riff0, "my.song.rmi", 3, kDetectRiff},
-        {"take.MID", SaveType::Riff1, "take.rmi", 4, kDetectRiff},
-        {"take.mid", SaveType::Midi1, "take.mid", 1, 1},
+        {"song", SaveType::Native, "song.vsg", 2, kDetectNative, false},
+        {"zero.txt", SaveType::Midi0, "zero.mid", 0, 0, false},
+        {"take.mid", SaveType::Midi1, "take.mid", 1, 1, false},
+        {"tune", SaveType::Riff0, "tune.rmi", 3, kDetectRiff, false},
+        // A typed extension of a song file type is kept and decides the type.
+        {"SONG.VSG", SaveType::Midi0, "SONG.VSG", 2, kDetectNative, true},
+        {"my.song.vsg", SaveType::Riff0, "my.song.vsg", 2, kDetectNative, true},
+        {"take.MID", SaveType::Riff1, "take.MID", 1, 1, true},
+        {"bach.mid", SaveType::Native, "bach.mid", 1, 1, true},
+        {"karaoke.kar", SaveType::Riff0, "karaoke.kar", 0, 0, true},
+        {"riff.rmi", SaveType::Midi1, "riff.rmi", 4, kDetectRiff, true},
     };
     ASSERT_TRUE(OpenSongByName(Copy(kTwoTracks)));
     const std::string notes = NotesText();
@@ -327,7 +341,21 @@ TEST_F(FileCommandsTest, SaveAsGivesTheNameTheExtensionOfItsType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         SaveAsAnswer(PathIn(c.typed), c.type);
+        questions.asked.clear();
+        if (c.asked) {
+            // Cancel keeps the song as it was; OK saves it in the name's type.
+            questions.okCancelAnswers = {false};
+            EXPECT_FALSE(SaveSongAs());
+            EXPECT_FALSE(fs::exists(PathIn(c.saved)));
+            SaveAsAnswer(PathIn(c.typed), c.type);
+            questions.okCancelAnswers = {true};
+        }
         ASSERT_TRUE(SaveSongAs());
+        ASSERT_EQ(questions.asked.size(), c.asked ? 2u : 0u);
+        if (c.asked) {
+            EXPECT_NE(questions.asked[0].find(SaveTypeName(SaveTypeOfKind(c.kind))),
+                      std::string::npos);
+        }
         EXPECT_EQ(CurrentTitle(), c.saved);
         EXPECT_EQ(CurrentSlot()->Kind, c.kind);
         EXPECT_EQ(std::string(CurrentSongHeader().Name), c.saved);
