@@ -46,6 +46,9 @@ struct EngineRuntime {
     std::uint8_t lastSignals = 0;
 };
 
+// How soon a step skipped because the program held the lock is tried again.
+constexpr std::int64_t kBusyRetryMicros = 100;
+
 EngineRuntime& Runtime() {
     static EngineRuntime runtime;
     return runtime;
@@ -83,16 +86,20 @@ void StepLocked(EngineRuntime& e, std::int64_t now) {
 // played: a message arrived on the record input, which the program looks at between its
 // window events (MIDI learn, step entry, the transport's MIDI keys).
 void Wake(EngineRuntime& e, std::function<void()>& wake, bool played = false) {
+    e.player.Notices().Flush();
     const std::uint8_t signals = GetTransportState().SignalBits.load();
     const bool news = played || (signals & ~e.lastSignals) != 0 || e.player.Notices().Waiting() > 0;
     e.lastSignals = signals;
     if (news && wake) wake();
 }
 
+// The real-time step never waits for the program: while the program holds the lock (for one of
+// the operations below, all short), the step is skipped and tried again a moment later.
 std::int64_t RealTimeStep() {
     EngineRuntime& e = Runtime();
     std::function<void()> wake;
-    std::lock_guard<std::mutex> hold(e.lock);
+    std::unique_lock<std::mutex> hold(e.lock, std::try_to_lock);
+    if (!hold.owns_lock()) return MonotonicNanos() + kBusyRetryMicros * 1000;
     StepLocked(e, Now(e));
     wake = e.wake;
     Wake(e, wake);
@@ -297,7 +304,14 @@ void EnableNotify(bool on) {
 }
 
 std::optional<MarkerRecord> TakeMarkerNotice() {
-    return Runtime().player.Notices().Take();
+    EngineRuntime& e = Runtime();
+    {
+        // Notices the step kept while the program was taking one; when the step runs now, it
+        // hands them over itself.
+        std::unique_lock<std::mutex> hold(e.lock, std::try_to_lock);
+        if (hold.owns_lock()) e.player.Notices().Flush();
+    }
+    return e.player.Notices().Take();
 }
 
 std::optional<InputMessage> TakeInputMessage() {

@@ -786,7 +786,7 @@ bool PlayerCore::StepOnce(double now) {
         while (nextMarker_ < markerCount_ && markers_[nextMarker_].Measure == measure_ &&
                markers_[nextMarker_].Clock <= next) {
             if (notify_ && markers_[nextMarker_].Kind == kMciMarker)
-                notices_.Post(markers_[nextMarker_]);
+                notices_.PostWithoutWaiting(markers_[nextMarker_]);
             ++nextMarker_;
         }
         clock_ = next + 1;
