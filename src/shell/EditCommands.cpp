@@ -5,6 +5,7 @@
 #include "resources/Menus.h"
 #include "shell/EditDialogs.h"
 #include "shell/MenuBar.h"
+#include "shell/WindowRedraw.h"
 #include "shell/Windows.h"
 #include "song/Clipboard.h"
 #include "song/CopyOrCut.h"
@@ -59,7 +60,7 @@ void InstallEditHooks() {
     h.AskPastePosition = [](SongPosition offered) {
         return RunPasteAtDialog(KindWidget(kMainWindow), offered);
     };
-    h.Redraw = [](int kind) { InvalidateKind(kind, 0); };
+    InstallWindowRedraw();
     h.UndoItemChanged = [] { UpdateDropDown(kEditMenu); };
     SetCopyBytesSource(&EditCopyBytes);
 }

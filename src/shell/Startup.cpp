@@ -32,6 +32,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/SoundStatus.h"
 #include "shell/TransportWindow.h"
+#include "shell/WindowRedraw.h"
 #include "shell/Windows.h"
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
@@ -128,6 +129,7 @@ void SetShellViews(Transport& transport, TransportState& state) {
 }
 
 void ConnectSongMemory() {
+    InstallWindowRedraw();
     SetMemoryWindowRedraw([] { InvalidateKind(kMemoryWindow, 0); });
     SetMemoryMessageHook([](int id, std::string_view) { ShowMessage(id); });
 }

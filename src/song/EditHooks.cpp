@@ -28,11 +28,6 @@ void ShowEditMessage(int textId) {
     ShowMemoryMessage(textId);
 }
 
-void RedrawKind(int kind) {
-    const EditHooks& h = CurrentEditHooks();
-    if (h.Redraw) h.Redraw(kind);
-}
-
 void RedrawEditedKinds() {
     for (int kind : kEditedKinds) RedrawKind(kind);
 }

@@ -1,12 +1,13 @@
 #pragma once
-// What the Edit commands and undo need from the windows: the questions they ask, the redraw of
-// window kinds and the refresh of the Undo item's text. The desktop installs boxes and dialogs,
-// velmora-cli answers from its script, tests answer as they like. A question left empty takes
-// its default answer (OK, "Move with music", the position offered).
+// What the Edit commands and undo need from the windows: the questions they ask and the refresh
+// of the Undo item's text (redraws go through song/RedrawSink.h). The desktop installs boxes and
+// dialogs, velmora-cli answers from its script, tests answer as they like. A question left empty
+// takes its default answer (OK, "Move with music", the position offered).
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "song/RedrawSink.h"
 #include "song/TimeBase.h"
 
 namespace velmora {
@@ -26,7 +27,6 @@ struct EditHooks {
     std::function<LockWarnAnswer()> AskLockWarning;
     // "Paste At" (MBCDIALOG with title 647): nothing when the user cancelled.
     std::function<std::optional<SongPosition>(SongPosition offered)> AskPastePosition;
-    std::function<void(int kind)> Redraw;   // InvalidateKind
     std::function<void()> UndoItemChanged;  // menu item 210's text or state changed
 };
 
@@ -42,7 +42,6 @@ LockWarnAnswer AskLockWarning();
 std::optional<SongPosition> AskPastePosition(SongPosition offered);
 // A refusal or failure, shown as song memory shows its messages (the error box).
 void ShowEditMessage(int textId);
-void RedrawKind(int kind);
 void RedrawEditedKinds();
 
 }  // namespace velmora

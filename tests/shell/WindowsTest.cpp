@@ -12,7 +12,9 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
+#include "shell/WindowRedraw.h"
 #include "shell/Windows.h"
+#include "song/RedrawSink.h"
 
 namespace velmora {
 namespace {
@@ -275,6 +277,19 @@ TEST_F(WindowsFixture, McIMarkerRunsOnlyWhilePlayMciIsOn) {
     QApplication::processEvents();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], "play cd from 1");
+}
+
+TEST_F(WindowsFixture, RedrawsTheCoreAsksForReachTheKindsWindow) {
+    KindView* piano = KindViewOf(kPianoRoll);
+    piano->Validate();
+    SetRedrawSink(nullptr);
+    RedrawKind(kPianoRoll, 4);
+    EXPECT_TRUE(piano->InvalidRegion().isEmpty()) << "no sink: the redraw is dropped";
+    InstallWindowRedraw();
+    RedrawKind(kPianoRoll, 4);
+    EXPECT_EQ(piano->InvalidRegion().boundingRect(), piano->DataArea());
+    RedrawKind(kPianoRoll);
+    EXPECT_EQ(piano->InvalidRegion().boundingRect(), piano->rect());
 }
 
 TEST_F(WindowsFixture, InvalidateAndValidateByKind) {

@@ -1,0 +1,21 @@
+#include "shell/WindowRedraw.h"
+
+#include "shell/Windows.h"
+#include "song/RedrawSink.h"
+
+namespace velmora {
+namespace {
+
+class WindowRedraw final : public RedrawSink {
+public:
+    void Redraw(int kind, int how) override { InvalidateKind(kind, how); }
+};
+
+}  // namespace
+
+void InstallWindowRedraw() {
+    static WindowRedraw sink;
+    SetRedrawSink(&sink);
+}
+
+}  // namespace velmora
