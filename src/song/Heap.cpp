@@ -103,7 +103,8 @@ void ReportFault(HeapState& h, const char* what) {
 // node, lowest of all, when there is none), exactly where a walk of the list would stop. The
 // chunk header between chunks keeps blocks of different chunks from ever touching, so adjacency
 // alone means the same chunk.
-bool InsertFree(HeapState& h, int chunk, SongRef block) {
+// The free block before it (or the base node) goes to `before` when given.
+bool InsertFree(HeapState& h, int chunk, SongRef block, SongRef* before = nullptr) {
     if (h.index.IsMarked(chunk, block)) {
         ReportFault(h, "a block was freed twice");
         return false;
@@ -118,10 +119,13 @@ bool InsertFree(HeapState& h, int chunk, SongRef block) {
         return false;
     }
     h.freeBytes += units * kHeapUnitBytes;
+    // The rover stays where the last search ended, so the next one does not walk all the full
+    // blocks before it again; only a rover whose block merges into another follows it.
     if (next != h.base && block + units * kHeapUnitBytes == next) {
         SetUnits(h, block, units + UnitsOf(h, next));
         SetNext(h, block, NextOf(h, next));
         h.index.Unmark(chunk, next);
+        if (h.rover == next) h.rover = block;
     } else {
         SetNext(h, block, next);
     }
@@ -129,12 +133,13 @@ bool InsertFree(HeapState& h, int chunk, SongRef block) {
         SetUnits(h, q, UnitsOf(h, q) + UnitsOf(h, block));
         SetNext(h, q, NextOf(h, block));
         h.index.RaiseMaxFreeUnits(chunk, UnitsOf(h, q));
+        if (h.rover == block) h.rover = q;
     } else {
         SetNext(h, q, block);
         h.index.Mark(chunk, block);
         h.index.RaiseMaxFreeUnits(chunk, UnitsOf(h, block));
     }
-    h.rover = q;
+    if (before != nullptr) *before = q;
     h.freedSinceRelease = true;
     return true;
 }
@@ -180,7 +185,9 @@ Growth MoreCore(HeapState& h, std::uint32_t units) {
     const SongRef space = chunk + kChunkHeaderBytes;
     SetUnits(h, space, units);
     h.index.AddChunk(space, units);
-    InsertFree(h, h.index.ChunkOf(space), space);
+    SongRef before = h.base;
+    InsertFree(h, h.index.ChunkOf(space), space, &before);
+    h.rover = before;
     return Growth::Grown;
 }
 

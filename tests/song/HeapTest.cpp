@@ -98,24 +98,61 @@ TEST_F(HeapTest, FirstFitStartsAtTheRover) {
     void* e = HeapAlloc(60);  // 11
     void* f = HeapAlloc(12);
     ASSERT_TRUE(a && b && c && d && e && f);
+    // Every block so far came from the rest of the chunk, the first free block: the rover is
+    // the base node in front of it.
+    EXPECT_EQ(HeapRover(), HeapBaseNode());
     HeapFree(c);
     HeapFree(e);
     HeapFree(a);
-    // Address order: rest of chunk, e, c, a. Freeing a leaves the rover on its predecessor c.
-    EXPECT_EQ(HeapRover(), RefOf(c));
-    // c would fit exactly, but the search starts behind the rover: a's tail is taken.
-    void* g = HeapAlloc(30);
-    EXPECT_EQ(RefOf(g), RefOf(a) + 5 * kHeapUnitBytes);
-    EXPECT_EQ(HeapRover(), RefOf(c));
-    // Behind c now: a (5 units, too small), the base node, then the big free rest.
-    void* h = HeapAlloc(30);
-    const HeapFreeBlockInfo rest = HeapFreeList().front();
-    EXPECT_EQ(RefOf(h), BlockEnd(rest));
+    // Frees leave the rover where the last search ended, so the next search does not walk the
+    // blocks before it again.
     EXPECT_EQ(HeapRover(), HeapBaseNode());
-    // From the base node the rest is first again; its tail fits.
-    void* i = HeapAlloc(30);
-    EXPECT_EQ(RefOf(i) + 6 * kHeapUnitBytes, RefOf(h));
-    for (void* p : {b, d, f, g, h, i}) HeapFree(p);
+    // Address order: rest of chunk, e, c, a. c would fit exactly, but the rest comes first.
+    void* g = HeapAlloc(30);
+    EXPECT_EQ(RefOf(g) + 6 * kHeapUnitBytes, RefOf(f));
+    // Leave the rest too small for anything: the walk goes on to e, whose tail fits.
+    const std::uint32_t restUnits = HeapFreeList().front().units;
+    std::uint16_t bytes = 1;
+    while (HeapUnitsFor(bytes) < restUnits - 1) ++bytes;
+    void* eat = HeapAlloc(bytes);
+    ASSERT_NE(eat, nullptr);
+    void* h = HeapAlloc(30);
+    EXPECT_EQ(RefOf(h), RefOf(e) + 5 * kHeapUnitBytes);
+    // The rover stays in front of e; freeing a block elsewhere does not move it.
+    const SongRef rover = HeapRover();
+    HeapFree(g);
+    EXPECT_EQ(HeapRover(), rover);
+    for (void* p : {b, d, f, h, eat}) HeapFree(p);
+    EXPECT_EQ(FreeBytes(), HeapBytes());
+}
+
+TEST_F(HeapTest, ARoverWhoseBlockMergesFollowsIt) {
+    // Top down: a, b, c, d, e; then the rest is used up.
+    void* a = HeapAlloc(30);
+    void* b = HeapAlloc(30);
+    void* c = HeapAlloc(30);
+    void* d = HeapAlloc(12);
+    void* e = HeapAlloc(30);
+    ASSERT_TRUE(a && b && c && d && e);
+    const std::uint32_t restUnits = HeapFreeList().front().units;
+    std::uint16_t bytes = 1;
+    while (HeapUnitsFor(bytes) < restUnits) ++bytes;
+    void* eat = HeapAlloc(bytes);
+    ASSERT_NE(eat, nullptr);
+    HeapFree(b);
+    HeapFree(d);
+    // d's hole is too small: b's is taken whole, and the rover stays on d's hole.
+    void* again = HeapAlloc(30);
+    EXPECT_EQ(again, b);
+    const SongRef hole = HeapRover();
+    EXPECT_NE(hole, HeapBaseNode());
+    // e lies right below d: freed, d's hole merges into it, and the rover follows.
+    HeapFree(e);
+    EXPECT_EQ(HeapRover(), hole - 6 * kHeapUnitBytes);
+    EXPECT_EQ(CheckHeapInvariants(), "");
+    void* more = HeapAlloc(30);
+    EXPECT_NE(more, nullptr);
+    for (void* p : {a, again, c, eat, more}) HeapFree(p);
     EXPECT_EQ(FreeBytes(), HeapBytes());
 }
 
@@ -123,14 +160,20 @@ TEST_F(HeapTest, ExactFitIsUnlinked) {
     void* a = HeapAlloc(30);
     void* b = HeapAlloc(30);
     void* guard = HeapAlloc(30);
+    // The rest too small: the search passes it and comes to b's hole.
+    const std::uint32_t restUnits = HeapFreeList().front().units;
+    std::uint16_t bytes = 1;
+    while (HeapUnitsFor(bytes) < restUnits - 1) ++bytes;
+    void* eat = HeapAlloc(bytes);
     HeapFree(b);
     const std::size_t blocks = HeapFreeList().size();
-    void* again = HeapAlloc(30);  // the rover is in front of b's hole
+    void* again = HeapAlloc(30);
     EXPECT_EQ(again, b);
     EXPECT_EQ(HeapFreeList().size(), blocks - 1);
     HeapFree(a);
     HeapFree(again);
     HeapFree(guard);
+    HeapFree(eat);
 }
 
 TEST_F(HeapTest, FreedNeighboursMergeInEveryOrder) {
