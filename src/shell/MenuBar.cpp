@@ -23,6 +23,7 @@
 #include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/Undo.h"
+#include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
 
@@ -162,6 +163,11 @@ MenuContext CurrentMenuContext() {
     c.ClipboardKind = TheClipboard().ClipOwner;
     c.UndoText = UndoItemText();
     c.UndoPending = UndoPending();
+    const TrackEditorSettings& layout = CurrentTrackEditorSettings();
+    c.MarkersShown = layout.Layout.MarkersShown;
+    c.DevicesShown = layout.Layout.DeviceNamesShown;
+    c.FollowPlayback = layout.Layout.FollowPlayback;
+    c.MultiTrackRecord = layout.Rules.MultiTrackRecord;
     if (const SongSlot* slot = CurrentSlot()) {
         c.SongHasFile = slot->HasFile;
         c.SongTitle = slot->Title;

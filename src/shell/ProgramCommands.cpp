@@ -132,6 +132,7 @@ void InstallProgramCommands() {
     // Untitled songs are named as if in the program's folder; nothing is written there unless
     // the user saves.
     OpenSongs().SongDirectory = ProgramDir();
+    if (Calls().InstallPartCommands) Calls().InstallPartCommands();
 }
 
 }  // namespace velmora

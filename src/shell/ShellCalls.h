@@ -1,8 +1,8 @@
 #pragma once
 // What the windows and the start-up ask of the parts of the program built on them: close all
 // songs with the save check, stop the transport, run the command of an MCI marker, show the
-// about box, take transport keys. Start-up installs the routines; an empty routine means the
-// part is not there.
+// about box, take transport keys, follow playback. Start-up installs the routines; an empty routine
+// means the part is not there.
 #include <functional>
 #include <string>
 
@@ -22,6 +22,14 @@ struct ShellCalls {
     std::function<bool(int qtKey, bool ctrl, bool shift)> TransportKey;
     // A cell of the Markers window is being edited: its keys stay with it.
     std::function<bool()> EditingMarkerCell;
+    // The transport, while stopped, moves to the start of a measure (when it may: internal sync,
+    // no auto return).
+    std::function<void(int measure)> LocateMeasure;
+    // The Track Editor: the Layout menu's follow setting, and its Val column following playback.
+    std::function<bool()> FollowPlayback;
+    std::function<void()> RefreshLiveValues;
+    // Commands of the parts built on the shell, installed each time the command table is filled.
+    std::function<void()> InstallPartCommands;
 };
 
 ShellCalls& Calls();

@@ -73,6 +73,9 @@ void ConnectTransport(Transport& transport) {
         QThread::msleep(static_cast<unsigned long>(std::clamp(ms, 0, 100)));
     };
     hooks.beep = [] { QApplication::beep(); };
+    hooks.refreshLiveValues = [] {
+        if (Calls().RefreshLiveValues) Calls().RefreshLiveValues();
+    };
     SongHooksOfList().StartPlayback = [&transport] {
         transport.TransportCommand(kTransportPlay, false);
     };
@@ -80,6 +83,13 @@ void ConnectTransport(Transport& transport) {
     calls.TransportRuns = [&transport] { return transport.EngineRunning(); };
     calls.StopTransport = [&transport] { transport.StopAll(); };
     calls.CloseAllSongs = [] { return CloseAllSongs(AfterCloseAll::Nothing); };
+    calls.LocateMeasure = [&transport](int measure) {
+        if (!transport.EngineRunning() && !transport.AutoReturn() &&
+            GetSetupBlock().SyncSource == 0) {
+            transport.SetPosition(measure, 0);
+            if (TransportView* view = TheTransportView()) view->Refresh();
+        }
+    };
     calls.TransportKey = [&transport](int key, bool, bool) {
         const bool taken = TransportWindowKey(transport, key);
         if (TransportView* view = TheTransportView()) view->Refresh();
@@ -107,6 +117,10 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
         }
         const std::string failure = TakeEngineFailure();
         if (!failure.empty()) ShowWarningBox({std::string(LoadText(kTextErrorCaption)), failure});
+    };
+    calls.FollowPlayback = [] { return Calls().FollowPlayback && Calls().FollowPlayback(); };
+    calls.RefreshLiveValues = [] {
+        if (Calls().RefreshLiveValues) Calls().RefreshLiveValues();
     };
     calls.RefreshCounters = [] {
         if (TransportView* view = TheTransportView()) view->Refresh();

@@ -30,6 +30,18 @@ std::string_view TrackColumnHeader(int column, const TrackEditorForms& forms) {
     }
 }
 
+int PlayedProgram(int track) {
+    for (const MeasureBlock* b = MeasureAt(track, 0); b; b = NextMeasure(b)) {
+        const std::uint8_t* d = b->Data();
+        const std::uint32_t bytes = EventBytes(b);
+        for (std::uint32_t o = 0; o < bytes; o += EventSize(d + o)) {
+            const auto* e = reinterpret_cast<const ShortEvent*>(d + o);
+            if ((e->Status & 0xF0) == 0xC0 && e->Flag < kFlagRemoved) return (e->Data1 & 0x7F) + 1;
+        }
+    }
+    return 0;
+}
+
 std::string TrackCellText(int track, int column, const TrackCellContext& context) {
     const TrackRecord& r = Track(track);
     switch (column) {
@@ -41,10 +53,15 @@ std::string TrackCellText(int track, int column, const TrackCellContext& context
             if (OnMixerLine(r)) return "M" + std::to_string(r.Program);
             if (r.Channel == 0) return "-" + std::string(r.Port & 1 ? "B" : "A");
             return std::to_string(r.Channel) + (r.Port & 1 ? "B" : "A");
-        case kColumnProgram:
-            if (context.Forms.ProgramNames && context.ProgramName && !OnMixerLine(r))
-                return context.ProgramName(r);
-            return r.Program == 0 ? "-" : std::to_string(r.Program);
+        case kColumnProgram: {
+            if (OnMixerLine(r)) return std::to_string(r.Program);
+            TrackRecord shown = r;
+            if (shown.Program == 0) shown.Program = static_cast<std::uint8_t>(PlayedProgram(track));
+            if (shown.Program == 0) return context.Forms.ProgramNames ? "" : "-";
+            if (context.Forms.ProgramNames && context.ProgramName)
+                return context.ProgramName(shown);
+            return std::to_string(shown.Program);
+        }
         case kColumnController:
             return context.Forms.ControllerNames ? ControllerName(r.VolumeController)
                                                  : std::to_string(r.VolumeController);

@@ -17,7 +17,10 @@ struct TrackCellContext {
     std::function<std::string(const TrackRecord&)> ProgramName;
 };
 
-// The text of column 0 and 5-9 of the row of `track` (0-based); empty for the switches.
+// The program a track plays from its own events: its first program change (1-128), 0 for none.
+int PlayedProgram(int track);
+// The text of column 0 and 5-9 of the row of `track` (0-based); empty for the switches. A track
+// without a Program of its own shows the program its events choose (the window shows it faintly).
 std::string TrackCellText(int track, int column, const TrackCellContext& context);
 // The bitmap of columns 1-4 and of a mixer-line channel; empty for none.
 std::string_view TrackCellBitmap(int track, int column, const TrackCellContext& context);

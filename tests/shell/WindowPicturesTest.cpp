@@ -31,6 +31,9 @@
 #include "song/ClearSong.h"
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
+#include "shell/tracks/TrackBitmaps.h"
+#include "shell/tracks/TrackEditorView.h"
+#include "tracks/TrackEngine.h"
 
 namespace velmora {
 namespace {
@@ -63,6 +66,11 @@ struct WindowPicturesFixture : ::testing::Test {
         ClearSong(true);
         ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
         CurrentNotepadText() = "Warm-up: the C major scale, slowly.\r\n\r\n";
+        // The Track Editor shows the song's tracks, measures and markers.
+        SetKindViewFactory(kTrackEditor, [](int kind) {
+            AddTrackBitmaps();
+            return new TrackEditorView(kind, ProgramTrackEngine());
+        });
         CreateAllKinds();
         TheNotepad()->Field()->moveCursor(QTextCursor::End);
         TheNotepad()->Command(701);
@@ -80,6 +88,7 @@ struct WindowPicturesFixture : ::testing::Test {
         SetKindViewFactory(kNotepadWindow, nullptr);
         ClearSong(true);
         CurrentNotepadText().clear();
+        SetKindViewFactory(kTrackEditor, nullptr);
         Calls() = ShellCalls{};
     }
 };
@@ -95,6 +104,10 @@ TEST_F(WindowPicturesFixture, EveryOpenKindRendersToAPictureOfItsSize) {
         const QImage picture = window->grab().toImage();
         EXPECT_EQ(picture.size(), window->size());
         EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+        if (k == kTrackEditor) {
+            // The song's tracks stand in its rows: their measures are drawn filled.
+            EXPECT_GE(ColourCount(KindViewOf(k)->grab().toImage()), 6) << "no song in the rows";
+        }
         if (k != kMainWindow) {
             // The frame holds the kind's view below its caption, all of it inside the workspace.
             EXPECT_TRUE(Workspace()->viewport()->rect().contains(window->geometry()));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TrackFixture.h"
+#include "files/SongFiles.h"
 #include "tracks/TrackCells.h"
 #include "tracks/TrackEditorLayout.h"
 #include "tracks/TrackSettings.h"
@@ -53,6 +54,22 @@ TEST_F(TrackCellsTest, SwitchesShowTheirBitmaps) {
     EXPECT_EQ(TrackCellBitmap(0, kColumnPlay, context), "bmPlayInActive");
     context.PunchArmed = true;
     EXPECT_EQ(TrackCellBitmap(2, kColumnRecord, context), "bmPunchInVol");
+}
+
+TEST_F(TrackCellsTest, ATrackWithoutAProgramShowsTheOneItsEventsChoose) {
+    ASSERT_TRUE(LoadSongFile(VELMORA_CORPUS_DIR "/test-all-gm-sounds.mid").Ok);
+    ASSERT_EQ(Track(0).Program, 0);
+    const int played = PlayedProgram(0);
+    EXPECT_GE(played, 1);
+    TrackCellContext context;
+    EXPECT_EQ(TrackCellText(0, kColumnProgram, context), std::to_string(played));
+    context.Forms.ProgramNames = true;
+    context.ProgramName = [](const TrackRecord& r) {
+        return "name of " + std::to_string(r.Program);
+    };
+    EXPECT_EQ(TrackCellText(0, kColumnProgram, context), "name of " + std::to_string(played));
+    EXPECT_EQ(PlayedProgram(5), 0);
+    EXPECT_EQ(TrackCellText(5, kColumnProgram, context), "");
 }
 
 }  // namespace
