@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
 #include "media/MixerLines.h"
 #include "resources/StringTable.h"
 #include "shell/ErrorBox.h"

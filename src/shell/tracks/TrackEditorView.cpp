@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/CommandTable.h"
+#include "commands/CommandTable.h"
 #include "resources/StringTable.h"
 #include "setup/ProgramNameText.h"
 #include "setup/ShippedDevices.h"
