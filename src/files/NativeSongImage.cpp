@@ -43,7 +43,7 @@ void RepairTrackRecord(TrackRecord& r) {
     if (r.Channel > 16) r.Channel = 0;
     if (r.Program > 128) r.Program = 0;
     if ((r.Port & kPortMixerLine) == 0 && r.Port > 1) r.Port = 0;
-    if ((r.Port & kPortMixerLine) != 0 && r.Program > 23) r.Program = 0;
+    if ((r.Port & kPortMixerLine) != 0 && r.Program >= kMixerLineTableSize) r.Program = 0;
     if (r.Volume > 128) r.Volume = 0;
     if (r.SplitPoint > 127) r.SplitPoint = 60;
     if (r.VolumeController > 127) r.VolumeController = kDefaultVolumeController;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/mixer/MixerProvider.h"
+#include "song/TrackRecord.h"
 
 namespace velmora {
 
-inline constexpr int kMixerLineTableSize = 32;
 // A library's lines are taken while fewer entries than this exist (a stereo line then still
 // fits: at most 31 entries).
 inline constexpr int kMixerLinesTakenBelow = 29;

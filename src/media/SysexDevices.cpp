@@ -64,6 +64,12 @@ void SysexDevices::StopInput() {
 }
 
 bool SysexDevices::Send(int port, std::span<const std::uint8_t> bytes) {
+    if (SendEngineMessage(port, bytes)) return true;
+    // A port the engine has not opened yet gets the device the MIDI setup names for it; the
+    // engine is idle while the librarian is open, so nothing else uses the port meanwhile.
+    const SetupBlock& setup = GetSetupBlock();
+    const int device = port == kPortA ? setup.PortADevice : setup.PortBDevice;
+    if (device == kNoDevice || OpenOutputPort(port, device) == 0) return false;
     return SendEngineMessage(port, bytes);
 }
 

@@ -26,6 +26,10 @@ constexpr int kTextSaveBeforeReplacing = 3601;
 constexpr int kTextNotSentOn = 3602;
 constexpr int kTextInputLost = 3604;
 
+std::string SendingText(std::size_t number) {
+    return std::string(LoadText(kTextSendingMessage)) + " " + std::to_string(number);
+}
+
 }  // namespace
 
 std::string SysexCountText(int count) {
@@ -139,15 +143,17 @@ void SysexLibrarian::BeginSend() {
     controls_.SaveEnabled = false;
     controls_.QuitEnabled = false;
     controls_.SendEnabled = false;
-    if (toSend_.empty()) EndSend();
+    if (toSend_.empty()) {
+        EndSend();
+        return;
+    }
+    controls_.Status = SendingText(1);
 }
 
 bool SysexLibrarian::SendNext() {
     if (!sending_) return false;
     const SysexMessageSpan& message = toSend_[nextToSend_];
     const std::vector<std::uint8_t> bytes = FramedSysexMessage(Data(), message);
-    const std::string number =
-        std::string(LoadText(kTextSendingMessage)) + " " + std::to_string(nextToSend_ + 1);
     struct Port {
         bool on;
         int port;
@@ -165,11 +171,12 @@ bool SysexLibrarian::SendNext() {
             return false;
         }
     }
-    controls_.Status = number;
     if (++nextToSend_ >= toSend_.size()) {
         EndSend();
         return false;
     }
+    // Shown while the next message waits its turn.
+    controls_.Status = SendingText(nextToSend_ + 1);
     return true;
 }
 

@@ -78,6 +78,8 @@ int KindOfWindowItem(int command) {
             return kNotationEditor;
         case 611:
             return kMarkersWindow;
+        case 612:
+            return kNotepadWindow;
         default:
             return (command >= 414 && command <= 420) ? kGraphWindow : kNoKind;
     }

@@ -225,6 +225,8 @@ void SysexDialog::Quit() {
 }
 
 void SysexDialog::Message(const std::string& text) {
+    // The buttons behind the box show the state it reports.
+    Refresh();
     ShowWarningBox({std::string(LoadText(kTextErrorCaption)), text});
 }
 

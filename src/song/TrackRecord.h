@@ -24,6 +24,8 @@ inline constexpr std::uint8_t kTrackRecord = 0x02;
 inline constexpr std::uint8_t kTrackRecordVolume = 0x04;
 // Bit of TrackRecord::Port: the track drives a mixer line instead of a MIDI port.
 inline constexpr std::uint8_t kPortMixerLine = 0x80;
+// A mixer-line track's Program is an entry of the mixer line table, which has this many.
+inline constexpr int kMixerLineTableSize = 32;
 inline constexpr std::uint8_t kDefaultVolumeController = 7;
 
 #pragma pack(push, 1)

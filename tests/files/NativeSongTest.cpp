@@ -166,6 +166,19 @@ TEST_F(NativeSongTest, WritingAndReadingBackGivesTheSameBytes) {
     EXPECT_EQ(head, kNullRef);
 }
 
+TEST_F(NativeSongTest, MixerLineProgramsBeyondTheLineTableAreCleared) {
+    for (const auto& [program, kept] : {std::pair{31, 31}, std::pair{32, 0}, std::pair{200, 0}}) {
+        SetUp();
+        GetTrackTable()[0].Port = kPortMixerLine;
+        GetTrackTable()[0].Program = static_cast<std::uint8_t>(program);
+        auto bytes = BuildNativeSongFile("/tmp/song.vsg", SongMarkers());
+        SetUp();
+        NativeSongImage image;
+        ASSERT_EQ(ReadNativeSong(bytes, image), NativeReadResult::Loaded);
+        EXPECT_EQ(GetTrackTable()[0].Program, kept) << program;
+    }
+}
+
 // Files that once wrote outside the track table, the notepad or the marker array.
 TEST_F(NativeSongTest, HostileChunksAreSkippedOrBounded) {
     NativeBytes f;

@@ -39,7 +39,8 @@ TEST(SysexDevices, ReceivesFromTheRecordInputAndSendsOnPortA) {
     const int out = list.AddOutput(std::unique_ptr<midi::MidiOutput>(capture));
     const int in = list.AddInput(std::unique_ptr<midi::MidiInput>(input));
     SetEngineDeviceList(&list);
-    ASSERT_NE(OpenOutputPort(kPortA, out), 0);
+    // Port A is not open yet: the librarian opens the device the setup names for it.
+    CloseOutputPort(kPortA);
     SetupBlock saved = GetSetupBlock();
     GetSetupBlock().RecordDevice = static_cast<std::uint8_t>(in);
     GetSetupBlock().PortADevice = static_cast<std::uint8_t>(out);

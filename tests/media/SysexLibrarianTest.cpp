@@ -150,8 +150,9 @@ TEST_F(LibrarianFixture, CancelStopsAfterTheMessageInProgress) {
     Receive(lib, {SysexMessage(0x41), SysexMessage(0x42), SysexMessage(0x43)});
     lib.BeginSend();
     EXPECT_FALSE(lib.Controls().QuitEnabled);
-    EXPECT_TRUE(lib.SendNext());
     EXPECT_EQ(lib.Controls().Status, "Sending message # 1");
+    EXPECT_TRUE(lib.SendNext());
+    EXPECT_EQ(lib.Controls().Status, "Sending message # 2");
     lib.CancelSend();
     EXPECT_FALSE(lib.SendNext());
     EXPECT_EQ(host.sent.size(), 1u);
