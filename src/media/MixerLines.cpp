@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "resources/StringTable.h"
 
@@ -92,6 +93,9 @@ std::uint32_t MixerLevelValue(std::uint8_t side, int volume, std::uint32_t curre
 bool SetMixerLevel(int index, int volume) {
     MixerState& m = Mixer();
     if (!m.Controls || index < 0 || index >= m.LineCount) return false;
+    // The Track Editor and the playing engine both set levels; the mixer takes one at a time.
+    static std::mutex controlLock;
+    std::lock_guard<std::mutex> hold(controlLock);
     const mixer::MixerLine& line = m.Table[static_cast<std::size_t>(index)];
     const std::uint32_t current =
         line.Side == mixer::kSideBoth ? 0 : m.Controls->GetControl(m.Handle, line.LineId);

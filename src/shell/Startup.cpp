@@ -291,6 +291,8 @@ int Main(int argc, char** argv) {
     // The sound card's mixer, once: a card added later is not seen.
     static mixer::AlsaMixer soundCardMixer;
     InitMixerLines(nullptr, &soundCardMixer);
+    if (Mixer().LineCount > 0)
+        SetMixerCallback([](int entry, int volume) { SetMixerLevel(entry, volume); });
     Transport transport(EngineTransport(), state, setup, tracks);
     ConnectTransport(transport);
     SetShellViews(transport, state);

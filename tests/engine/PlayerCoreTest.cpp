@@ -107,6 +107,22 @@ TEST_F(PlayerCoreTest, SkipsRemovedEventsAndMutedTracks) {
     EXPECT_THAT(SentA(), ElementsAre("500000 A 90 3E 64", "520833 A 80 3E 40"));
 }
 
+TEST_F(PlayerCoreTest, AMixerLineTrackSetsItsLineFromItsVolumeOnly) {
+    std::vector<std::pair<int, int>> levels;
+    player->SetMixerLevel([&levels](int entry, int volume) { levels.emplace_back(entry, volume); });
+    AddMeasures(1);
+    Track(2).Port = kPortMixerLine;
+    Track(2).Program = 4;   // the line table's entry
+    Track(2).Volume = 101;  // 100 at the start
+    Note(2, 0, 0, 71, 10);
+    Short(2, 0, 240, 0xB0, 7, 64);
+    Short(2, 0, 480, 0xB0, 10, 30);  // pan: a line has none
+    Play(3'000'000);
+    EXPECT_TRUE(SentA().empty());
+    EXPECT_THAT(levels, ElementsAre(std::pair{4, 100}, std::pair{4, 64}));
+    EXPECT_EQ(live.Track[2].load(), 64);
+}
+
 TEST_F(PlayerCoreTest, SoloPlaysOnlySoloedTracks) {
     AddMeasures(1);
     Note(0, 0, 0, 60, 10);

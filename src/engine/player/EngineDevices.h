@@ -55,6 +55,10 @@ struct InputMessage {
     std::uint8_t length = 0;
 };
 std::optional<InputMessage> TakeInputMessage();
+// The mixer: how the engine sets a mixer line's level from a track volume (0-127) while it plays
+// a track on a mixer line (entry = the track's Program). Called on the engine's thread; empty
+// (the default) leaves mixer-line tracks silent.
+void SetMixerCallback(std::function<void(int entry, int volume)> setLevel);
 // Sends a message out of port A or B at once (chased controllers, values set in the track
 // editor); false when the port has no device or the device refused it.
 bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes);

@@ -318,6 +318,12 @@ std::optional<InputMessage> TakeInputMessage() {
     return Runtime().played.Take();
 }
 
+void SetMixerCallback(std::function<void(int entry, int volume)> setLevel) {
+    EngineRuntime& e = Runtime();
+    std::lock_guard<std::mutex> hold(e.lock);
+    e.player.SetMixerLevel(std::move(setLevel));
+}
+
 bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
     if ((port != kPortA && port != kPortB) || bytes.empty()) return false;
     EngineRuntime& e = Runtime();

@@ -376,6 +376,13 @@ void PlayerCore::StartTrackValues(double due) {
         ListVisit visit(t);
         if (!visit.Inside()) continue;
         const TrackRecord& r = table_[t];
+        if (MixerLinePlays(r)) {
+            if (r.Volume >= 1 && r.Volume <= 128) {
+                mixerLevel_(r.Program, r.Volume - 1);
+                live_.Track[t].store(static_cast<std::uint8_t>(r.Volume - 1));
+            }
+            continue;
+        }
         if (!TrackAudible(r) || r.Channel < 1 || r.Channel > 16) continue;
         const int port = r.Port & 1;
         const auto ch = static_cast<std::uint8_t>(r.Channel - 1);
@@ -558,6 +565,11 @@ bool PlayerCore::TrackAudible(const TrackRecord& r) const {
     return transport_.SoloCount.load() == 0 || r.Solo != 0;
 }
 
+bool PlayerCore::MixerLinePlays(const TrackRecord& r) const {
+    if (!(r.Flags & kTrackPlay) || !(r.Port & kPortMixerLine) || !mixerLevel_) return false;
+    return transport_.SoloCount.load() == 0 || r.Solo != 0;
+}
+
 SongRef PlayerCore::TrackBlock(const TrackRecord& r, int measure) const {
     const int count = r.MeasureCount;
     if (count == 0 || measure < 0) return kNullRef;
@@ -607,7 +619,8 @@ int PlayerCore::PeekTrack(int track) {
     if (!visit.Inside()) return kNone;  // held by an edit: skipped for now
     TrackCursor& c = cursors_[track];
     if (!c.placed || c.measure != measure_ || c.edits != TrackEditCount(track)) PlaceCursor(track);
-    if (c.block == kNullRef || !TrackAudible(table_[track])) return kNone;
+    if (c.block == kNullRef || !(TrackAudible(table_[track]) || MixerLinePlays(table_[track])))
+        return kNone;
     const MeasureBlock* b = RefTo<MeasureBlock>(c.block);
     const std::uint8_t* data = b->Data();
     const int length = b->DataLength;
@@ -629,7 +642,7 @@ void PlayerCore::PlayTrackAt(int track, int clock, double due) {
     if (!c.placed || c.measure != measure_ || c.edits != TrackEditCount(track)) PlaceCursor(track);
     if (c.block == kNullRef) return;
     const TrackRecord& r = table_[track];
-    const bool audible = TrackAudible(r);
+    const bool audible = TrackAudible(r) || MixerLinePlays(r);
     const MeasureBlock* b = RefTo<MeasureBlock>(c.block);
     const std::uint8_t* data = b->Data();
     const int length = b->DataLength;
@@ -647,6 +660,14 @@ void PlayerCore::PlayTrackAt(int track, int clock, double due) {
 void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* e, int clock,
                            double due) {
     const std::uint8_t status = e[2];
+    if (r.Port & kPortMixerLine) {
+        // A mixer line has a level and nothing else: only the volume controller reaches it.
+        if ((status & 0xF0) == 0xB0 && (e[3] & 0x7F) == kDefaultVolumeController) {
+            mixerLevel_(r.Program, e[4] & 0x7F);
+            live_.Track[track].store(static_cast<std::uint8_t>(e[4] & 0x7F));
+        }
+        return;
+    }
     const std::uint8_t ch = (r.Channel >= 1 && r.Channel <= 16)
                                 ? static_cast<std::uint8_t>(r.Channel - 1)
                                 : static_cast<std::uint8_t>(status & 0x0F);

@@ -14,6 +14,7 @@
 //
 // Not thread-safe by itself: the engine calls it under one lock from both threads.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +55,11 @@ public:
         return port == 0 || port == 1 ? device_[port] : nullptr;
     }
     void SetClickSound(const ClickSound& click) { click_ = click; }
+    // What a track on a mixer line plays: its volume (the start value and the volume
+    // controller's events) goes to the line whose table entry is the track's Program. Empty: such
+    // tracks stay silent.
+    using MixerLevel = std::function<void(int entry, int volume)>;
+    void SetMixerLevel(MixerLevel level) { mixerLevel_ = std::move(level); }
     // The marker list to watch (sorted by measure and clock), valid until the next call; the
     // engine hands it over before every Advance. Reached MCI markers are posted as copies.
     void SetMarkers(const MarkerRecord* markers, int count);
@@ -154,6 +160,7 @@ private:
 
     // Tracks.
     bool TrackAudible(const TrackRecord& r) const;
+    bool MixerLinePlays(const TrackRecord& r) const;
     SongRef TrackBlock(const TrackRecord& r, int measure) const;
     void PlaceCursor(int track);
     int PeekTrack(int track);  // next event clock in this measure, or INT32_MAX
@@ -188,6 +195,7 @@ private:
     midi::MidiOutput* device_[2] = {nullptr, nullptr};
     midi::MidiPort devicePort_[2] = {midi::MidiPort::A, midi::MidiPort::B};
     ClickSound click_;
+    MixerLevel mixerLevel_;
     const MarkerRecord* markers_ = nullptr;
     std::size_t markerCount_ = 0;
     std::size_t nextMarker_ = 0;
