@@ -7,11 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <filesystem>
 
 #include "files/CurrentSong.h"
@@ -157,6 +160,22 @@ TEST_F(NotepadFixture, NotesComeBackAfterSavingAndOpening) {
     EXPECT_EQ(CurrentNotepadText(), written);
     EXPECT_TRUE(Field().toPlainText().startsWith("Scale for the warm-up"));
     EXPECT_FALSE(SongModified());
+}
+
+TEST_F(NotepadFixture, AFileDroppedOnTheNotepadOpensAsASongAndBringsItsText) {
+    Type(Field(), "notes of the first song");
+    const std::string song = Corpus("test-c-major-scale.mid");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(song))});
+    QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Field().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Field().viewport(), &drop);
+    EXPECT_EQ(SongCount(), 2);
+    EXPECT_EQ(CurrentSlot()->Title, "test-c-major-scale.mid");
+    // The path was not typed into the text: the new song's (empty) text is shown.
+    EXPECT_TRUE(Field().toPlainText().isEmpty());
 }
 
 }  // namespace
