@@ -75,6 +75,7 @@ SysexDialog::SysexDialog(QWidget* parent) : QDialog(parent) {
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QString("control%1").arg(kSysexFileName));
     fileName_->setReadOnly(true);
+    fileName_->setFocusPolicy(Qt::ClickFocus);  // shows the file; the keys start at the buttons
     grid->addWidget(fileName_, 1, 0);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QString("control%1").arg(kSysexMemo));
@@ -239,22 +240,28 @@ SysexAnswer SysexDialog::AskSave(const std::string& text) {
                                        : SysexAnswer::Cancel;
 }
 
+std::optional<std::string> SysexDialog::AskPath(bool saving) {
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);  // the patterns spell out both cases
+    dialog.setNameFilters(DialogFilters(LoadText(kTextSysexFilters)));
+    dialog.setDefaultSuffix(Qs(LoadText(kTextSysexExtension)).toLower());
+    if (saving) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (!fileName_->text().isEmpty()) dialog.selectFile(fileName_->text());
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.selectFile(Qs(LoadText(kTextSysexInitialName)).toLower());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
 std::optional<std::string> SysexDialog::AskOpenPath() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString(), Qs(LoadText(kTextSysexInitialName)).toLower(),
-                                     DialogFilters(LoadText(kTextSysexFilters)).join(";;"));
-    if (path.isEmpty()) return std::nullopt;
-    return path.toStdString();
+    return AskPath(false);
 }
 
 std::optional<std::string> SysexDialog::AskSavePath() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(DialogFilters(LoadText(kTextSysexFilters)));
-    dialog.setDefaultSuffix(Qs(LoadText(kTextSysexExtension)).toLower());
-    if (!fileName_->text().isEmpty()) dialog.selectFile(fileName_->text());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return AskPath(true);
 }
 
 int SysexDialog::StartInput() {

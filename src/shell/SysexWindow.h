@@ -45,6 +45,7 @@ private:
     void StopInput() override;
     bool SendMessage(int port, std::span<const std::uint8_t> bytes) override;
 
+    std::optional<std::string> AskPath(bool saving);
     void Send();
     void SendStep();
     void Quit();
