@@ -1,6 +1,7 @@
 #include "files/SongListing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <string>
 
@@ -112,9 +113,21 @@ std::vector<ListedNote> ListSongNotes() {
 
 void PrintSongNotes(std::FILE* out) {
     std::fputs("track\tchannel\tpitch\tvelocity\tstart\tend\n", out);
+    // The lines are put together with std::to_chars, the same characters as "%d" and "%.6f"
+    // give, at a fraction of printf's cost for a million notes.
+    char line[160];
     for (const ListedNote& n : ListSongNotes()) {
-        std::fprintf(out, "%d\t%d\t%d\t%d\t%.6f\t%.6f\n", n.Track + 1, n.Channel + 1, n.Pitch,
-                     n.Velocity, n.Start, n.End);
+        char* p = line;
+        char* const end = line + sizeof line;
+        for (int v : {n.Track + 1, n.Channel + 1, n.Pitch, n.Velocity}) {
+            p = std::to_chars(p, end, v).ptr;
+            *p++ = '\t';
+        }
+        p = std::to_chars(p, end, n.Start, std::chars_format::fixed, 6).ptr;
+        *p++ = '\t';
+        p = std::to_chars(p, end - 1, n.End, std::chars_format::fixed, 6).ptr;
+        *p++ = '\n';
+        std::fwrite(line, 1, static_cast<std::size_t>(p - line), out);
     }
 }
 
