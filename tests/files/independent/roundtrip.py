@@ -31,7 +31,9 @@ Then `velmora-cli notes X` must list the notes mido finds, with their times in s
 usage: roundtrip.py VELMORA_CLI CORPUS_DIR WORK_DIR
 """
 import collections
+import math
 import os
+import random
 import subprocess
 import sys
 
@@ -106,7 +108,6 @@ SECONDS = [
     "test-all-gm-sounds.mid",
     "test-rpn-00-05-modulation-depth-range.mid",
     "test-vlq-4-byte.mid",
-    "meters-tempos-markers.mid",
 ]
 
 CLOCKS = 240
@@ -350,6 +351,9 @@ def round_trip(check, cli, path, work):
     check.true(label + ": format-1 file has type %d" % y_file.type, y_file.type == 1)
     check.true(label + ": format-0 file has %d tracks" % len(z_file.tracks), z_file.type == 0 and len(z_file.tracks) == 1)
     check.true(label + ": division %d" % y_file.ticks_per_beat, y_file.ticks_per_beat == CLOCKS)
+    # The song file gives the song back: the same notes, in seconds too.
+    check.equal(label + " (the song file's notes)", run([cli, "notes", path]).splitlines(),
+                run([cli, "notes", base + ".vsg"]).splitlines())
     compare(check, label + " (format 1)", x, SongView(y_file, source=False), with_names=True)
     compare(check, label + " (format 0)", x, SongView(z_file, source=False), with_names=False)
     check.true(label + ": nothing to compare", x.all_notes() or x.all_events() or x.all_kept())
@@ -465,20 +469,108 @@ def write_meters_tempos_markers(path):
     mf.save(path)
 
 
+def write_generated(work):
+    """Files that carry what real ones do and the corpus lacks: rubato tempo maps of hundreds of
+    fractional tempos, a 2/4 and a 6/8 meter in the first track beside the notes, the 32nd-note
+    byte at 4 and 12, divisions of 96, 480, 960 and 1000, system exclusive, copyright, lyrics and
+    texts in several tracks, format 0 and 1. Every tick lies on a song clock, so that times in
+    seconds can be compared exactly."""
+    M, m = mido.MetaMessage, mido.Message
+    rng = random.Random(13)
+    made = []
+
+    def save(name, kind, ppq, tracks):
+        mf = mido.MidiFile(type=kind, ticks_per_beat=ppq)
+        for events in tracks:
+            t = mido.MidiTrack()
+            last = 0
+            for tick, msg in sorted(events, key=lambda e: e[0]):
+                t.append(msg.copy(time=tick - last))
+                last = tick
+            mf.tracks.append(t)
+        path = os.path.join(work, name)
+        mf.save(path)
+        made.append(path)
+
+    def notes(channel, ppq, count, start=0, step=None, low=48):
+        step = step or ppq // 2
+        on_clock = ppq // math.gcd(ppq, CLOCKS)  # ticks of one song clock's smallest multiple
+        length = step * 3 // 4 // on_clock * on_clock
+        out = []
+        for i in range(count):
+            tick = start + i * step
+            p = low + (i * 7) % 30
+            out += [(tick, m("note_on", channel=channel, note=p, velocity=40 + i % 80)),
+                    (tick + length, m("note_off", channel=channel, note=p, velocity=0))]
+        return out
+
+    # A piano piece's rubato: 300 tempos between 40 and 150 per minute.
+    ppq = 480
+    tempo = [(0, M("time_signature", numerator=3, denominator=4, clocks_per_click=24))]
+    for i in range(300):
+        tempo.append((i * 96, M("set_tempo", tempo=rng.randint(400000, 1500000))))
+    save("rubato-480.mid", 1, ppq, [tempo, notes(0, ppq, 200, step=150),
+                                    notes(1, ppq, 100, start=48, step=290, low=36)])
+
+    # A ragtime in 2/4, its meter beside the notes in the first track of a format-1 file, the
+    # 32nd-note byte at 4, texts, copyright and system exclusive data.
+    ppq = 96
+    first = [(0, M("track_name", name="Rag")),
+             (0, M("copyright", text="(c) 2026 a player")),
+             (0, M("time_signature", numerator=2, denominator=4, clocks_per_click=24,
+                   notated_32nd_notes_per_beat=4)),
+             (0, M("set_tempo", tempo=794702)),
+             (0, m("sysex", data=[0x7E, 0x7F, 0x09, 0x01])),
+             (192, M("text", text="A strain")),
+             (1536, M("set_tempo", tempo=759878))]
+    first += notes(0, ppq, 48, step=48)
+    second = [(0, M("track_name", name="Left hand")), (0, M("instrument_name", name="Piano"))]
+    second += notes(1, ppq, 24, step=96, low=36) + [(960, M("text", text="stride"))]
+    save("rag-2-4-first-track-96.mid", 1, ppq, [first, second])
+
+    # A 6/8 piece in one track (format 0) at 960 per quarter, the 32nd-note byte at 12, lyrics
+    # and system exclusive data along the notes, a key change on a bar line.
+    ppq = 960
+    one = [(0, M("time_signature", numerator=6, denominator=8, clocks_per_click=36,
+                 notated_32nd_notes_per_beat=12)),
+           (0, M("set_tempo", tempo=652174)),
+           (0, M("key_signature", key="D")),
+           (2880 * 4, M("key_signature", key="Bb")),
+           (2880 * 2 + 480, m("sysex", data=[0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00]))]
+    one += notes(2, ppq, 40, step=480)
+    one += [(i * 960, M("lyrics", text="la%d " % i)) for i in range(20)]
+    one += [(i * 2880 + 1440, M("set_tempo", tempo=600000 + i * 3517)) for i in range(8)]
+    save("six-eight-format-0-960.mid", 0, ppq, [one])
+
+    # Texts, lyrics, cue points and system exclusive in several tracks at 1000 per quarter.
+    ppq = 1000
+    cond = [(0, M("track_name", name="Song title")),
+            (0, M("smpte_offset", frame_rate=25, hours=1, minutes=0, seconds=0, frames=0)),
+            (0, M("set_tempo", tempo=512345)),
+            (3000, M("cue_marker", text="Cue 1"))]
+    voice = [(0, M("track_name", name="Voice")), (0, M("text", text="@KMIDI KARAOKE FILE"))]
+    voice += [(500 + i * 500, M("lyrics", text="word%d" % i)) for i in range(16)]
+    voice += notes(3, ppq, 16, start=500, step=500, low=60)
+    keys = [(0, M("track_name", name="Keys")), (0, m("sysex", data=[0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41]))]
+    keys += notes(4, ppq, 30, step=250) + [(2000, M("text", text="comp"))]
+    save("texts-sysex-1000.mid", 1, ppq, [cond, voice, keys])
+    return made
+
+
 def main():
     cli, corpus, work = sys.argv[1:4]
     os.makedirs(work, exist_ok=True)
     made = os.path.join(work, "meters-tempos-markers.mid")
     write_meters_tempos_markers(made)
+    generated = write_generated(work)
     check = Checker()
-    paths = [os.path.join(corpus, name) for name in CORPUS] + [made]
+    paths = [os.path.join(corpus, name) for name in CORPUS] + [made] + generated
     for path in paths:
         try:
             round_trip(check, cli, path, work)
         except AssertionError as e:
             check.failures.append(str(e))
-    for name in SECONDS:
-        path = made if name == os.path.basename(made) else os.path.join(corpus, name)
+    for path in [os.path.join(corpus, name) for name in SECONDS] + [made] + generated:
         try:
             check_seconds(check, cli, path)
         except AssertionError as e:
@@ -486,7 +578,7 @@ def main():
     for f in check.failures:
         print("FAIL " + f)
     print("%d files through the song file and back, %d note lists in seconds: %d failures"
-          % (len(paths), len(SECONDS), len(check.failures)))
+          % (len(paths), len(SECONDS) + 1 + len(generated), len(check.failures)))
     return 1 if check.failures else 0
 
 
