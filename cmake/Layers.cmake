@@ -15,4 +15,4 @@ set(VELMORA_LAYERS
 # subsystem lives in such a sub-folder beside the logic it shows (notation/draw). Files anywhere
 # else are core: they include no Qt header and no header of a Qt folder.
 set(VELMORA_QT_FOLDERS shell app cli)
-set(VELMORA_QT_SUBFOLDER_NAMES draw)
+set(VELMORA_QT_SUBFOLDER_NAMES draw dialogs)

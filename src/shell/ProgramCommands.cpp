@@ -7,6 +7,7 @@
 #include "commands/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "shell/ChangeCommands.h"
 #include "shell/EditCommands.h"
 #include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
@@ -129,6 +130,7 @@ void InstallProgramCommands() {
     InstallFileCommands();
     InstallWindowCommands();
     InstallEditCommands();
+    InstallChangeCommands();
     // Untitled songs are named as if in the program's folder; nothing is written there unless
     // the user saves.
     OpenSongs().SongDirectory = ProgramDir();

@@ -104,6 +104,22 @@ CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
     return outcome;
 }
 
+int StepNoteValueIndex(int index, BarStep step, int thumb) {
+    switch (step) {
+        case BarStep::LineBack:
+            return std::max(kFirstNoteValue, index - 1);
+        case BarStep::LineForward:
+            return std::min(kLastNoteValue, index + 1);
+        case BarStep::PageBack:
+            return index - 3 > kFirstNoteValue ? index - 3 : index;
+        case BarStep::PageForward:
+            return index + 3 < kLastNoteValue ? index + 3 : index;
+        case BarStep::Thumb:
+            return std::clamp(thumb, kFirstNoteValue, kLastNoteValue);
+    }
+    return index;
+}
+
 QuantizeTexts QuantizeFieldTexts(const QuantizeSettings& s) {
     char swing[32];
     std::snprintf(swing, sizeof swing, "%3.1f", s.SwingTenths / 10.0);

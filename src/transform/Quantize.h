@@ -66,6 +66,12 @@ void QuantizeEntry(const QuantizeRun& run, WorkEntry& entry);
 // song's end.
 CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region);
 
+// The scroll bars' steps in the Change dialogs.
+enum class BarStep { LineBack, LineForward, PageBack, PageForward, Thumb };
+// The note value scroll bars (906, 925): a line moves one value within 1-14; a page moves three
+// only when the result stays inside, short of either end; the thumb takes its position.
+int StepNoteValueIndex(int index, BarStep step, int thumb);
+
 // The dialog's controls.
 inline constexpr int kQuantizeEntireNoteId = 903;
 inline constexpr int kQuantizeAttacksOnlyId = 904;

@@ -1,5 +1,7 @@
 #include "transform/Transpose.h"
 
+#include <algorithm>
+
 #include "song/Undo.h"
 
 namespace velmora {
@@ -37,6 +39,28 @@ CollectOutcome RunTranspose(const TransposeRun& run, const ChangeRegion& region)
     constexpr int kRedrawn[] = {3, 2, 8, 11};
     FinishMarkedChange(outcome, ChangeUndoRegion(s, {s.M1, s.C1}), kUndoTranspose, kRedrawn);
     return outcome;
+}
+
+int StepTransposePitch(int pitch, BarStep step, int thumb) {
+    int p = pitch;
+    switch (step) {
+        case BarStep::LineBack:
+            p -= 1;
+            break;
+        case BarStep::LineForward:
+            p += 1;
+            break;
+        case BarStep::PageBack:
+            p -= 4;
+            break;
+        case BarStep::PageForward:
+            p += 4;
+            break;
+        case BarStep::Thumb:
+            p = thumb;
+            break;
+    }
+    return std::clamp(p, 0, 127);
 }
 
 FieldCheck CheckTransposeInput(bool setAll, const TransposeTexts& texts, TransposeRun& run) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "transform/FieldCheck.h"
+#include "transform/Quantize.h"
 #include "transform/RegionWalk.h"
 
 namespace velmora {
@@ -25,6 +26,10 @@ int TransposedPitch(const TransposeRun& run, int pitch);
 // at its new pitch (a tied note whole, from its head) and registers the change, kind 14, over
 // the selected tracks from the selection's start to the song's end.
 CollectOutcome RunTranspose(const TransposeRun& run, const ChangeRegion& region);
+
+// The pitch scroll bar (707): a line moves one key, a page four, the thumb takes its position;
+// always within 0-127.
+int StepTransposePitch(int pitch, BarStep step, int thumb);
 
 // The dialog's controls.
 inline constexpr int kTransposeIntervalId = 703;

@@ -147,8 +147,7 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
-    for (int command :
-         {119, 120, 121, 210, 211, 219, 310, 318, 450, 451, 510, 514, 516, 618, 622})
+    for (int command : {119, 120, 121, 210, 211, 310, 450, 451, 510, 514, 516, 618, 622})
         EXPECT_FALSE(ItemEnabled(command)) << command;
     EXPECT_TRUE(ItemEnabled(616)) << "the sysex librarian opens while the song is stopped";
 }

@@ -28,12 +28,15 @@
 #include "shell/SysexWindow.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
+#include "shell/tracks/TrackBitmaps.h"
+#include "shell/tracks/TrackEditorView.h"
 #include "song/ClearSong.h"
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
-#include "shell/tracks/TrackBitmaps.h"
-#include "shell/tracks/TrackEditorView.h"
 #include "tracks/TrackEngine.h"
+#include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/QuantizeDialog.h"
+#include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
 namespace {
@@ -149,6 +152,29 @@ TEST_F(WindowPicturesFixture, TheSysexLibrarianHoldingTheResetsOfCorpusSongs) {
     GetSetupBlock() = saved;
     SetEngineDeviceList(nullptr);
     ResetRecordBufferForTests();
+}
+
+// The Change menu's dialogs over a corpus song, each as it opens.
+TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
+    const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+    ChangeFilterDialog filter(nullptr);
+    QuantizeDialog quantize(nullptr);
+    auto* transpose = new TransposeDialog(nullptr);
+    const std::pair<QDialog*, const char*> dialogs[] = {
+        {&filter, "change-filter"}, {&quantize, "quantize"}, {transpose, "transpose"}};
+    for (const auto& [dialog, name] : dialogs) {
+        SCOPED_TRACE(name);
+        dialog->show();
+        QApplication::processEvents();
+        const QImage picture = dialog->grab().toImage();
+        EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+        ASSERT_TRUE(picture.save(QString("%1/dialog-%2.png").arg(folder, name), "PNG"));
+    }
+    transpose->reject();
+    QApplication::processEvents();
+    ClearSong(true);
 }
 
 }  // namespace

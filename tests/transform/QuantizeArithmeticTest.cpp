@@ -2,6 +2,7 @@
 
 #include "song/NoteValues.h"
 #include "transform/Quantize.h"
+#include "transform/Transpose.h"
 
 namespace velmora {
 namespace {
@@ -215,6 +216,32 @@ TEST(QuantizeArithmeticTest, DialogReadsSwingAndTheGrid) {
     EXPECT_EQ(result.SwingTenths, 750);
     EXPECT_EQ(result.GridClocks, 80);
     EXPECT_EQ(QuantizeRunOf(result).Window, 28);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(QuantizeArithmeticTest, ScrollBarsStepWithinTheirRanges) {
+    struct Case {
+        int index;
+        BarStep step;
+        int result;
+    };
+    const Case noteValues[] = {
+        {1, BarStep::LineBack, 1},      {14, BarStep::LineForward, 14},
+        {5, BarStep::PageBack, 2},      {4, BarStep::PageBack, 4},
+        {10, BarStep::PageForward, 13}, {11, BarStep::PageForward, 11},
+        {7, BarStep::LineForward, 8},
+    };
+    for (const Case& c : noteValues) EXPECT_EQ(StepNoteValueIndex(c.index, c.step, 0), c.result);
+    EXPECT_EQ(StepNoteValueIndex(5, BarStep::Thumb, 20), 14);
+    EXPECT_EQ(StepTransposePitch(126, BarStep::PageForward, 0), 127);
+    EXPECT_EQ(StepTransposePitch(2, BarStep::PageBack, 0), 0);
+    EXPECT_EQ(StepTransposePitch(60, BarStep::LineBack, 0), 59);
+    EXPECT_EQ(StepTransposePitch(60, BarStep::Thumb, 70), 70);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ChangeFixture.h"
+#include "song/Compaction.h"
 #include "song/EditHold.h"
 #include "song/SharedBlocks.h"
-#include "song/Compaction.h"
 
 namespace velmora::testing {
 namespace {

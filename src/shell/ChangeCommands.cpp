@@ -1,0 +1,64 @@
+#include "shell/ChangeCommands.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "commands/CommandTable.h"
+#include "resources/StringTable.h"
+#include "shell/ErrorBox.h"
+#include "shell/Windows.h"
+#include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/DialogFields.h"
+#include "transform/dialogs/QuantizeDialog.h"
+#include "transform/dialogs/TransposeDialog.h"
+
+namespace velmora {
+
+namespace {
+
+QWidget* Owner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return KindWidget(kMainWindow);
+}
+
+constexpr int kEditWindows[] = {kTrackEditor, kEventEditor, kPianoRoll, kGraphWindow,
+                                kNotationEditor};
+
+void Routine(int command, void (*run)()) {
+    SetCommandRoutine(command, CommandRoutine{[run](int) { run(); }, {}});
+}
+
+}  // namespace
+
+void InstallChangeCommands() {
+    ChangeDialogHooks& hooks = CurrentChangeDialogHooks();
+    hooks.ShowError = [](const std::string& message) {
+        ShowWarningBox({std::string(LoadText(kTextErrorCaption)), message});
+    };
+    hooks.EnableEditWindows = [](bool on) {
+        for (int kind : kEditWindows)
+            if (QWidget* w = KindWidget(kind)) w->setEnabled(on);
+    };
+    Routine(219, [] {
+        ChangeFilterDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(318, [] {
+        QuantizeDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(316, [] { OpenTransposeDialog(Owner()); });
+}
+
+bool OfferPlayedPitchToChangeDialogs(int pitch) {
+    auto* dialog = Owner() ? Owner()->findChild<TransposeDialog*>() : nullptr;
+    if (dialog == nullptr) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<TransposeDialog*>(w); t && t->isVisible()) dialog = t;
+    }
+    if (dialog == nullptr) return false;
+    dialog->TakePlayedPitch(pitch);
+    return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,13 @@
+#pragma once
+// The Change menu's routines: "C&hange Filter..." (219), "&Transpose..." (316, modeless) and
+// "&Quantize..." (318), each opening its dialog over the active window, with the error box and
+// the edit windows the dialogs use.
+namespace velmora {
+
+void InstallChangeCommands();
+
+// The Transpose dialog when it is open, for the notes played at the MIDI input: true when it
+// took the pitch.
+bool OfferPlayedPitchToChangeDialogs(int pitch);
+
+}  // namespace velmora

@@ -1,0 +1,239 @@
+#include "transform/dialogs/QuantizeDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "song/NoteValues.h"
+#include "transform/dialogs/DialogFields.h"
+
+namespace velmora {
+
+namespace {
+
+QScrollBar* NoteValueBar(int id, int index, QWidget* parent) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(QString::number(id));
+    bar->setRange(kFirstNoteValue, kLastNoteValue);
+    bar->setValue(index);
+    bar->setFixedWidth(120);
+    return bar;
+}
+
+QLabel* Picture(int id, int index, QWidget* parent) {
+    auto* label = new QLabel(NoteValueName(index), parent);
+    label->setObjectName(QString::number(id));
+    label->setMinimumWidth(40);
+    return label;
+}
+
+}  // namespace
+
+QString NoteValueName(int index) {
+    const int i = std::clamp(index, 0, kLastNoteValue);
+    const bool dotted = i % 2 == 1;
+    const int denominator = 1 << ((i + (dotted ? 1 : 0)) / 2 - 1);
+    return i == 0 ? QString("2/1") : QString("1/%1%2").arg(denominator).arg(dotted ? "." : "");
+}
+
+QuantizeDialog::QuantizeDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Quantize");
+    setObjectName("QUANTIZE");
+    const QuantizeSettings& s = CurrentQuantizeSettings();
+    const QuantizeTexts t = QuantizeFieldTexts(s);
+    auto text = [](const std::string& v) { return QString::fromStdString(v); };
+    auto named = [](QWidget* w, int id) {
+        w->setObjectName(QString::number(id));
+        return w;
+    };
+
+    auto* grid = new QGridLayout;
+    quantizeOn_ = new QCheckBox("&Quantize to", this);
+    named(quantizeOn_, kQuantizeOnId);
+    quantizeOn_->setChecked(s.QuantizeOn);
+    gridBar_ = NoteValueBar(kQuantizeGridBarId, s.GridIndex, this);
+    gridPicture_ = Picture(kQuantizeGridPictureId, s.GridIndex, this);
+    gridClocks_ = NumberField(text(t.GridClocks), this);
+    named(gridClocks_, kQuantizeGridClocksId);
+    grid->addWidget(quantizeOn_, 0, 0);
+    grid->addWidget(gridBar_, 0, 1);
+    grid->addWidget(gridPicture_, 0, 2);
+    grid->addWidget(gridClocks_, 0, 3);
+    grid->addWidget(new QLabel("clocks", this), 0, 4);
+
+    tupletOn_ = new QCheckBox("&Tuplet", this);
+    named(tupletOn_, kQuantizeTupletOnId);
+    tupletOn_->setChecked(s.TupletOn);
+    tupletTop_ = NumberField(text(t.TupletTop), this, 32);
+    tupletBottom_ = NumberField(text(t.TupletBottom), this, 32);
+    named(tupletTop_, kQuantizeTupletTopId);
+    named(tupletBottom_, kQuantizeTupletBottomId);
+    FocusFieldOnTick(tupletOn_, tupletTop_);
+    auto* tuplet = new QHBoxLayout;
+    tuplet->addWidget(tupletOn_);
+    tuplet->addWidget(tupletTop_);
+    tuplet->addWidget(new QLabel(":", this));
+    tuplet->addWidget(tupletBottom_);
+    tuplet->addStretch();
+    grid->addLayout(tuplet, 1, 1, 1, 4);
+
+    ahead_ = NumberField(text(t.Ahead), this, 40);
+    named(ahead_, kQuantizeAheadId);
+    grid->addWidget(new QLabel("Include &notes up to", this), 2, 0);
+    static_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget())->setBuddy(ahead_);
+    grid->addWidget(ahead_, 2, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel("% ahead of the beat.", this), 2, 2, 1, 3);
+
+    intensity_ = NumberField(text(t.Intensity), this, 40);
+    named(intensity_, kQuantizeIntensityId);
+    auto* intensityLabel = new QLabel("&Intensity", this);
+    intensityLabel->setBuddy(intensity_);
+    grid->addWidget(intensityLabel, 3, 0);
+    grid->addWidget(intensity_, 3, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel("%", this), 3, 2);
+
+    entire_ = new QRadioButton("&Entire note", this);
+    attacks_ = new QRadioButton("&Attacks only", this);
+    named(entire_, kQuantizeEntireNoteId);
+    named(attacks_, kQuantizeAttacksOnlyId);
+    grid->addWidget(entire_, 4, 0);
+    grid->addWidget(attacks_, 4, 1, 1, 2);
+
+    swingOn_ = new QCheckBox("S&wing", this);
+    named(swingOn_, kQuantizeSwingOnId);
+    swingOn_->setChecked(s.SwingOn);
+    swing_ = NumberField(text(t.Swing), this);
+    named(swing_, kQuantizeSwingId);
+    swingBar_ = NoteValueBar(kQuantizeSwingBarId, s.SwingIndex, this);
+    swingPicture_ = Picture(kQuantizeSwingPictureId, s.SwingIndex, this);
+    FocusFieldOnTick(swingOn_, swing_);
+    grid->addWidget(swingOn_, 5, 0);
+    grid->addWidget(swingBar_, 5, 1);
+    grid->addWidget(swingPicture_, 5, 2);
+    grid->addWidget(swing_, 5, 3);
+    grid->addWidget(new QLabel("%", this), 5, 4);
+
+    slideOn_ = new QCheckBox("&Slide notes", this);
+    named(slideOn_, kQuantizeSlideOnId);
+    slideOn_->setChecked(s.SlideOn);
+    slide_ = NumberField(text(t.SlideClocks), this);
+    named(slide_, kQuantizeSlideClocksId);
+    left_ = new QRadioButton("&left", this);
+    right_ = new QRadioButton("&right", this);
+    named(left_, kQuantizeSlideLeftId);
+    named(right_, kQuantizeSlideRightId);
+    FocusFieldOnTick(slideOn_, slide_);
+    auto* slide = new QHBoxLayout;
+    slide->addWidget(slide_);
+    slide->addWidget(new QLabel("clocks to the", this));
+    slide->addWidget(left_);
+    slide->addWidget(right_);
+    slide->addStretch();
+    grid->addWidget(slideOn_, 6, 0);
+    grid->addLayout(slide, 6, 1, 1, 4);
+    // The two pairs of radio buttons are separate groups.
+    for (auto pair : {std::pair{entire_, attacks_}, std::pair{left_, right_}}) {
+        auto* group = new QButtonGroup(this);
+        group->addButton(pair.first);
+        group->addButton(pair.second);
+    }
+    (s.EntireNote ? entire_ : attacks_)->setChecked(true);
+    (s.SlideLeft ? left_ : right_)->setChecked(true);
+
+    connect(gridBar_, &QScrollBar::actionTriggered, this,
+            [this](int action) { StepBar(gridBar_, action, gridPicture_); });
+    connect(swingBar_, &QScrollBar::actionTriggered, this,
+            [this](int action) { StepBar(swingBar_, action, swingPicture_); });
+    connect(tupletOn_, &QCheckBox::toggled, this, [this] { ShowGrid(); });
+    connect(quantizeOn_, &QCheckBox::toggled, this, [this] { ShowGrid(); });
+    connect(tupletTop_, &QLineEdit::editingFinished, this, [this] { ShowGrid(); });
+    connect(tupletBottom_, &QLineEdit::editingFinished, this, [this] { ShowGrid(); });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QuantizeDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QuantizeDialog::reject);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(grid);
+    column->addWidget(new FilterButtons(this));
+    column->addWidget(buttons);
+}
+
+void QuantizeDialog::StepBar(QScrollBar* bar, int action, QLabel* picture) {
+    const int index = StepNoteValueIndex(bar->value(), BarStepOf(action), bar->sliderPosition());
+    bar->setSliderPosition(index);
+    picture->setText(NoteValueName(index));
+    if (bar == gridBar_) ShowGrid();
+}
+
+// The grid of the note value and the tuplet as the fields give it, shown in 907.
+void QuantizeDialog::ShowGrid() {
+    QuantizeSettings s = Boxes();
+    s.GridIndex = gridBar_->sliderPosition();
+    const std::optional<int> top = ParseFieldNumber(tupletTop_->text().toStdString());
+    const std::optional<int> bottom = ParseFieldNumber(tupletBottom_->text().toStdString());
+    if (top && bottom) {
+        s.TupletTop = *top;
+        s.TupletBottom = *bottom;
+    }
+    gridClocks_->setText(QString::number(QuantizeGridClocks(s)));
+}
+
+QuantizeSettings QuantizeDialog::Boxes() const {
+    QuantizeSettings s = CurrentQuantizeSettings();
+    s.EntireNote = entire_->isChecked();
+    s.QuantizeOn = quantizeOn_->isChecked();
+    s.GridIndex = gridBar_->value();
+    s.TupletOn = tupletOn_->isChecked();
+    s.SwingOn = swingOn_->isChecked();
+    s.SwingIndex = swingBar_->value();
+    s.SlideOn = slideOn_->isChecked();
+    s.SlideLeft = left_->isChecked();
+    return s;
+}
+
+QuantizeTexts QuantizeDialog::Texts() const {
+    auto text = [](const QLineEdit* f) { return f->text().toStdString(); };
+    return {text(gridClocks_), text(tupletTop_), text(tupletBottom_), text(ahead_),
+            text(intensity_),  text(slide_),     text(swing_)};
+}
+
+QLineEdit* QuantizeDialog::Field(int id) const {
+    switch (id) {
+        case kQuantizeGridClocksId:
+            return gridClocks_;
+        case kQuantizeTupletTopId:
+            return tupletTop_;
+        case kQuantizeTupletBottomId:
+            return tupletBottom_;
+        case kQuantizeAheadId:
+            return ahead_;
+        case kQuantizeIntensityId:
+            return intensity_;
+        case kQuantizeSlideClocksId:
+            return slide_;
+        case kQuantizeSwingId:
+            return swing_;
+        default:
+            return nullptr;
+    }
+}
+
+void QuantizeDialog::accept() {
+    QuantizeSettings result;
+    const FieldCheck check = CheckQuantizeInput(Boxes(), Texts(), result);
+    if (!check.Ok()) {
+        ShowFieldFailure(Field(check.FailedId), check.Message);
+        return;
+    }
+    CurrentQuantizeSettings() = result;
+    RunQuantize(QuantizeRunOf(result), CurrentChangeRegion());
+    QDialog::accept();
+}
+
+}  // namespace velmora

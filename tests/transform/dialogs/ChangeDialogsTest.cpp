@@ -1,0 +1,141 @@
+// The Change dialogs as a user works them: real windows on the offscreen platform over a corpus
+// song, their fields typed and their buttons pressed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "files/SongFiles.h"
+#include "song/ClearSong.h"
+#include "song/LiveSongImage.h"
+#include "song/Measures.h"
+#include "song/Selection.h"
+#include "song/Undo.h"
+#include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/DialogFields.h"
+#include "transform/dialogs/QuantizeDialog.h"
+#include "transform/dialogs/TransposeDialog.h"
+
+namespace velmora {
+namespace {
+
+template <typename T>
+T* Control(QWidget* dialog, int id) {
+    T* w = dialog->findChild<T*>(QString::number(id));
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+class ChangeDialogsTest : public ::testing::Test {
+protected:
+    std::vector<std::string> shown;
+    std::vector<bool> editWindows;
+    void SetUp() override {
+        CurrentChangeDialogHooks().ShowError = [this](const std::string& m) { shown.push_back(m); };
+        CurrentChangeDialogHooks().EnableEditWindows = [this](bool on) {
+            editWindows.push_back(on);
+        };
+        ResetEditStateForTests();
+        ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+        SelectRegion(MakeSelection(0, 0, 0, kTrackCount - 1, SongMeasureCount() - 1, 959),
+                     kOwnerTrackEditor);
+        AppliedChangeFilter() = ChangeFilterSettings{};
+        CurrentQuantizeSettings() = QuantizeSettings{};
+    }
+    void TearDown() override {
+        CommitPendingChange();
+        ResetEditStateForTests();
+        ClearSong(true);
+        CurrentChangeDialogHooks() = ChangeDialogHooks{};
+    }
+};
+
+TEST_F(ChangeDialogsTest, QuantizeRefusesABadSwingAndStaysOpen) {
+    QuantizeDialog dialog(nullptr);
+    dialog.show();
+    Control<QCheckBox>(&dialog, kQuantizeSwingOnId)->setChecked(true);
+    QLineEdit* swing = Control<QLineEdit>(&dialog, kQuantizeSwingId);
+    EXPECT_TRUE(swing->hasFocus() || !QApplication::focusWidget());
+    swing->setText("80");
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The value for the swing percentage is invalid.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(swing->selectedText(), "80");
+    EXPECT_FALSE(UndoPending());
+}
+
+TEST_F(ChangeDialogsTest, QuantizeWithSwingChangesTheSongAndUndoes) {
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    QuantizeDialog dialog(nullptr);
+    dialog.show();
+    Control<QCheckBox>(&dialog, kQuantizeSwingOnId)->setChecked(true);
+    QScrollBar* grid = Control<QScrollBar>(&dialog, kQuantizeGridBarId);
+    grid->triggerAction(QAbstractSlider::SliderSingleStepSub);  // sixteenths to a dotted eighth
+    EXPECT_EQ(Control<QLineEdit>(&dialog, kQuantizeGridClocksId)->text(), "90");
+    grid->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Control<QLineEdit>(&dialog, kQuantizeGridClocksId)->text(), "60");
+    // The scale's notes fall on beats, where swing keeps them: slide them too.
+    Control<QCheckBox>(&dialog, kQuantizeSlideOnId)->setChecked(true);
+    Control<QLineEdit>(&dialog, kQuantizeSlideClocksId)->setText("30");
+    dialog.accept();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(CurrentQuantizeSettings().SwingOn);
+    EXPECT_EQ(UndoItemText(), "&Undo Quantize \tCtrl+Z/Alt+Bksp");
+    EXPECT_NE(LiveSongImage(), before);
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+}
+
+TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
+    ChangeFilterDialog dialog(nullptr);
+    dialog.show();
+    Control<QCheckBox>(&dialog, kFilterChannelOnId)->setChecked(true);
+    Control<QLineEdit>(&dialog, kFilterChannelId)->setText("17");
+    Control<QPushButton>(&dialog, kFirstSixteenthButtonId + 1)->setChecked(true);
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted value must be between 1 - 16.");
+    EXPECT_EQ(AppliedChangeFilter(), ChangeFilterSettings{});
+    Control<QLineEdit>(&dialog, kFilterChannelId)->setText("2");
+    dialog.accept();
+    EXPECT_TRUE(AppliedChangeFilter().ChannelOn);
+    EXPECT_EQ(AppliedChangeFilter().Channel, 1);
+    EXPECT_TRUE(AppliedChangeFilter().SixteenthPositions[1]);
+}
+
+TEST_F(ChangeDialogsTest, TransposeTakesPlayedNotesAndTheScrollBar) {
+    auto* dialog = new TransposeDialog(nullptr);
+    dialog->show();
+    QLineEdit* to = Control<QLineEdit>(dialog, kTransposeToId);
+    EXPECT_EQ(dialog->CurrentField(), to);
+    EXPECT_EQ(to->text(), "C3");
+    dialog->TakePlayedPitch(72);
+    EXPECT_EQ(to->text(), "C4");
+    Control<QScrollBar>(dialog, kTransposeBarId)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(to->text(), "E4");
+    Control<QRadioButton>(dialog, kTransposeSetAllId)->click();
+    EXPECT_EQ(dialog->CurrentField(), Control<QLineEdit>(dialog, kTransposeSetPitchId));
+    Control<QLineEdit>(dialog, kTransposeSetPitchId)->setText("Bb3");
+    dialog->accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted pitch is out of range.");
+    dialog->TakePlayedPitch(69);
+    dialog->accept();
+    EXPECT_TRUE(SetAllPitches());
+    EXPECT_EQ(UndoItemText(), "&Undo Transpose \tCtrl+Z/Alt+Bksp");
+    // The edit windows are disabled while the dialog is open, and enabled when it closes.
+    ASSERT_GE(editWindows.size(), 2u);
+    EXPECT_FALSE(editWindows.front());
+    EXPECT_TRUE(editWindows.back());
+    QApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace velmora
