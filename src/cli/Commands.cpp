@@ -31,7 +31,12 @@ void PrintHelp(std::FILE* out) {
                  "  help       show this text\n"
                  "  version    print the program's version\n");
     for (const Command& c : Commands()) {
-        std::fprintf(out, "  %-10s %s\n             %s %s\n", c.name, c.summary, c.name, c.usage);
+        // Some usages name their command already ("play FILE ...").
+        const std::size_t name = std::strlen(c.name);
+        const bool named = std::strncmp(c.usage, c.name, name) == 0 &&
+                           (c.usage[name] == ' ' || c.usage[name] == '\0');
+        std::fprintf(out, "  %-10s %s\n             %s%s%s\n", c.name, c.summary,
+                     named ? "" : c.name, named ? "" : " ", c.usage);
     }
 }
 

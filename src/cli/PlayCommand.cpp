@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "engine/player/SongPlayback.h"
 #include "files/SongFiles.h"
+#include "song/TimeBase.h"
 
 namespace velmora::cli {
 
@@ -50,14 +51,14 @@ int RunPlay(int argc, char** argv) {
     for (const std::string& m : loaded.Messages)
         std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!loaded.Ok) return 1;
+    // A text that is no position is a fault of the command line (2); a position the song does not
+    // have, by its measure or by its beat, is one of the song (1), as a start beyond the end is.
     std::string error;
-    if (from != nullptr && !(request.from = ParsePlayPosition(from, &error))) {
+    for (const auto& [text, position] :
+         {std::pair{from, &request.from}, std::pair{to, &request.to}}) {
+        if (text == nullptr || (*position = ParsePlayPosition(text, &error))) continue;
         std::fprintf(stderr, "velmora-cli: %s\n", error.c_str());
-        return 2;
-    }
-    if (to != nullptr && !(request.to = ParsePlayPosition(to, &error))) {
-        std::fprintf(stderr, "velmora-cli: %s\n", error.c_str());
-        return 2;
+        return ParseMbc(text) ? 1 : 2;
     }
     // Ctrl-C only raises the flag; the player stops with all notes off.
     struct sigaction action {};

@@ -57,6 +57,7 @@ int RunScore(int argc, char** argv) {
     if (score.Count() == 0) {
         Fail("track " + std::to_string(args.Track + 1) + " has no measures from measure " +
              std::to_string(args.FirstMeasure + 1));
+        return 1;
     }
     velmora::LayoutScore(score, settings);
     const bool written =

@@ -1,5 +1,6 @@
 #include "cli/ScoreExportCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -24,6 +25,15 @@ bool OutputOption(std::string_view a, ExportFormat& format) {
         format = ExportFormat::Png;
     else
         return false;
+    return true;
+}
+
+// ".PDF" and "-pdf": the extension of a name and an output option, in either case.
+bool SameExtension(std::string_view extension, std::string_view option) {
+    if (extension.size() != option.size()) return false;
+    for (std::size_t i = 1; i < extension.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(extension[i])) != option[i]) return false;
+    }
     return true;
 }
 
@@ -65,6 +75,13 @@ bool TakeExportArguments(int argc, char** argv, ExportOptions& options,
             }
             if (value.empty()) {
                 error = "option " + std::string(a) + " needs a file name";
+                return false;
+            }
+            // A PDF named x.png would be taken for a picture by everything that opens it.
+            const std::string extension = std::filesystem::path(value).extension().string();
+            if (!extension.empty() && !SameExtension(extension, a.substr(1))) {
+                error = "the name \"" + value + "\" does not end in ." + std::string(a.substr(2)) +
+                        " as " + std::string(a) + " writes";
                 return false;
             }
             haveOutput = true;

@@ -171,10 +171,50 @@ void PrintSongInfo(std::FILE* out, SongFileKind kind) {
     }
 }
 
+namespace {
+
+// A text of the song (its name, a marker's or track's text) within one line of the dump: a
+// backslash and the control characters that would break the line or its fields are written as
+// escapes ("\\", "\n", "\r", "\t", "\x1B"). A text that fills its field without a zero ends
+// there.
+template <std::size_t N>
+std::string OneLine(const char (&field)[N]) {
+    std::string line;
+    for (std::size_t i = 0; i < N && field[i] != '\0'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                    line += hex;
+                } else {
+                    line += static_cast<char>(c);
+                }
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
 void PrintSongDump(std::FILE* out) {
     SongConductor conductor(Conductor());
     MeasureTimeline timeline(conductor);
-    std::fprintf(out, "song\t%s\tmeasures %d\n", CurrentSongHeader().Name, conductor.Count());
+    std::fprintf(out, "song\t%s\tmeasures %d\n", OneLine(CurrentSongHeader().Name).c_str(),
+                 conductor.Count());
     int m = 0;
     for (const MeasureBlock* b = conductor.Next(conductor.Template()); b;
          b = conductor.Next(b), ++m) {
@@ -193,7 +233,7 @@ void PrintSongDump(std::FILE* out) {
     for (const MarkerRecord& mk : SongMarkers()) {
         std::fprintf(out, "marker\t%s\t%s\t%s\n",
                      FormatMbc(MbcOf(conductor, {mk.Measure, mk.Clock})).c_str(),
-                     mk.Kind == kMciMarker ? "mci" : "text", mk.Text);
+                     mk.Kind == kMciMarker ? "mci" : "text", OneLine(mk.Text).c_str());
     }
     for (int t = 0; t < kTrackCount; ++t) {
         const TrackRecord& r = GetTrackTable()[t];
@@ -201,8 +241,8 @@ void PrintSongDump(std::FILE* out) {
         std::fprintf(out,
                      "track\t%d\t\"%s\"\tflags %d\tchannel %d\tprogram %d\tvolume %d\tport "
                      "%d\tmeasures %d\n",
-                     t + 1, r.Name, r.Flags, r.Channel, r.Program, r.Volume, r.Port,
-                     r.MeasureCount);
+                     t + 1, OneLine(r.Name).c_str(), r.Flags, r.Channel, r.Program, r.Volume,
+                     r.Port, r.MeasureCount);
         int lastMeasure = -1;
         WalkTrack(t, timeline, [&](int measure, std::int64_t, const std::uint8_t* e) {
             if (measure != lastMeasure) {

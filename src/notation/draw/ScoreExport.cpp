@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QSvgGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -177,6 +180,17 @@ public:
         }
     }
     const std::string& Temp() const { return temp_; }
+    // Makes the temporary file, so that a folder that cannot be written is reported with its
+    // reason before anything is drawn.
+    bool Create(std::string& error) {
+        std::FILE* f = std::fopen(temp_.c_str(), "wb");
+        if (!f) {
+            error = "cannot write \"" + target_ + "\": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(f);
+        return true;
+    }
     bool Commit(std::string& error) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(temp_, ec) ||
@@ -202,6 +216,7 @@ private:
 bool WritePdf(PageRenderer& renderer, const std::vector<PagePlan>& pages,
               const ExportOptions& options, const std::string& songName, std::string& error) {
     PendingFile file(options.OutputPath);
+    if (!file.Create(error)) return false;
     {
         QPdfWriter writer(QString::fromStdString(file.Temp()));
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -239,6 +254,7 @@ bool WritePageImages(PageRenderer& renderer, const std::vector<PagePlan>& pages,
     std::vector<std::string> names = ExportFileNames(options, static_cast<int>(pages.size()));
     for (std::size_t p = 0; p < pages.size(); ++p) {
         PendingFile file(names[p]);
+        if (!file.Create(error)) return false;
         if (options.Format == ExportFormat::Svg) {
             QSvgGenerator svg;
             svg.setFileName(QString::fromStdString(file.Temp()));
@@ -320,6 +336,12 @@ std::string HeaderText(const std::string& name, bool trackName) {
 
 void EnsureGuiApplication() {
     if (QCoreApplication::instance() != nullptr) return;
+    // The program reports its own failures: Qt's notes about them ("QPainter::begin(): Returned
+    // false", a missing runtime folder) stay off the terminal; only Qt's own errors are shown.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "velmora-cli: %s\n", text.toLocal8Bit().constData());
+    });
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "velmora-cli";
