@@ -11,8 +11,9 @@ set(VELMORA_LAYERS
   "app")
 
 # Folders that may include Qt: the desktop shell, the program, the command-line tool (it links
-# the score drawing for its export), and any folder named below. The thin Qt part of a Qt-free
-# subsystem lives in such a sub-folder beside the logic it shows (notation/draw). Files anywhere
-# else are core: they include no Qt header and no header of a Qt folder.
+# the score drawing for its export), and any sub-folder with one of the names below. The thin Qt
+# part of a Qt-free subsystem lives in such a sub-folder beside the logic it shows, a library of
+# its own (notation/draw, tracks/window, transform/dialogs). Files anywhere else are core: they
+# include no Qt header and no header of a Qt folder.
 set(VELMORA_QT_FOLDERS shell app cli)
-set(VELMORA_QT_SUBFOLDER_NAMES draw dialogs)
+set(VELMORA_QT_SUBFOLDER_NAMES draw window windows dialogs widgets)
