@@ -4,6 +4,7 @@
 #include "files/SongSlots.h"
 #include "resources/Menus.h"
 #include "shell/EditDialogs.h"
+#include "shell/KindView.h"
 #include "shell/MenuBar.h"
 #include "shell/WindowRedraw.h"
 #include "shell/Windows.h"
@@ -88,8 +89,17 @@ void InstallEditCommands() {
         215, [] { Paste(PasteMode::Mix); }, [] { return SongOpen() && TheClipboard().ClipFull; });
     Routine(
         216, [] { MeasureCommand(true); }, SongOpen);
+    // Delete, while the Notepad is the active window, clears its selection instead.
     Routine(
-        217, [] { MeasureCommand(false); }, SongOpen);
+        217,
+        [] {
+            if (ActiveKind() == kNotepadWindow) {
+                if (KindView* notepad = KindViewOf(kNotepadWindow)) notepad->Command(217);
+                return;
+            }
+            MeasureCommand(false);
+        },
+        [] { return SongOpen() || ActiveKind() == kNotepadWindow; });
     Routine(220, [] { EraseClipboard(); });
 }
 

@@ -110,13 +110,6 @@ void InstallWindowCommands() {
                                            {612, kNotepadWindow},   {613, kMciLogWindow},
                                            {614, kTransportWindow}, {615, kConductorWindow}};
     Routine(616, [] { OpenSysexLibrarian(); });
-    // Delete, while the Notepad is the active window, clears its selection.
-    Routine(
-        217,
-        [] {
-            if (NotepadView* notepad = TheNotepad()) notepad->Command(217);
-        },
-        [] { return ActiveKind() == kNotepadWindow; });
     for (const auto& [command, kind] : goodies) {
         const int k = kind;
         Routine(command, [k] { ShowKindInFront(k); });

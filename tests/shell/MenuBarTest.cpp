@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -25,6 +26,7 @@
 #include "files/SongListing.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "shell/EditCommands.h"
 #include "shell/ErrorBox.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBar.h"
@@ -386,6 +388,51 @@ TEST_F(MenuBarFixture, ABadFileLeavesTheCurrentSongUntouched) {
         EXPECT_EQ(NotesText(), notes) << bad;
         EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"}) << bad;
     }
+}
+
+TEST_F(MenuBarFixture, SelectAllCutUndoAndPasteFromTheEditMenu) {
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    const std::string notes = NotesText();
+    ASSERT_FALSE(notes.empty());
+    // The main window is the active one: Select All takes the whole song.
+    Workspace()->setActiveSubWindow(nullptr);
+    QApplication::setActiveWindow(TheMainWindow());
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveKind(), kMainWindow);
+    EXPECT_FALSE(ItemEnabled(210));
+    ASSERT_TRUE(Choose(218));
+    ASSERT_TRUE(Choose(211));
+    EXPECT_EQ(NotesText(), "");
+    EXPECT_EQ(GetTransportState().SongMeasureCount.load(), 0);
+    UpdateDropDown(kEditMenu);
+    EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Undo Cut \tCtrl+Z/Alt+Bksp");
+    ASSERT_TRUE(Choose(210));
+    EXPECT_EQ(NotesText(), notes);
+    UpdateDropDown(kEditMenu);
+    EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Redo Cut \tCtrl+Z/Alt+Bksp");
+    // The clip of the whole song goes back over itself: the song is as it was, and the paste
+    // can be undone in its turn.
+    ASSERT_TRUE(Choose(213));
+    EXPECT_EQ(NotesText(), notes);
+    UpdateDropDown(kEditMenu);
+    EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Undo Paste \tCtrl+Z/Alt+Bksp");
+    ASSERT_TRUE(Choose(210));
+    EXPECT_EQ(NotesText(), notes);
+    EXPECT_TRUE(SongModified());
+    // Insert Measure through its dialog, and its undo.
+    SetMeasureDialogRunner([](bool insert, const Selection&) {
+        return insert ? std::optional(MeasureDialogChoice{2, false, 0}) : std::nullopt;
+    });
+    const int measures = GetTransportState().SongMeasureCount.load();
+    ASSERT_TRUE(Choose(216));
+    EXPECT_EQ(GetTransportState().SongMeasureCount.load(), measures + 2);
+    ASSERT_TRUE(Choose(210));
+    EXPECT_EQ(GetTransportState().SongMeasureCount.load(), measures);
+    EXPECT_EQ(NotesText(), notes);
+    SetMeasureDialogRunner({});
+    ASSERT_TRUE(Choose(220));
+    EXPECT_FALSE(ItemEnabled(210));
 }
 
 }  // namespace

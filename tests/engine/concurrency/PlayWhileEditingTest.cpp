@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <thread>
 
-#include "engine/Engine.h"
-#include "engine/player/EngineDevices.h"
-#include "platform/midi/CaptureOutput.h"
-#include "platform/midi/MidiDeviceList.h"
+#include "CapturedPlayback.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/Events.h"
@@ -38,20 +34,8 @@ TEST(PlayWhileEditing, EditsThroughTheHoldWhileTheEngineThreadPlays) {
             }
     }
 
-    midi::MidiDeviceOptions options;
-    options.synthAudio = false;
-    options.useAlsa = false;
-    midi::MidiDeviceList devices(options);
-    auto owned = std::make_unique<midi::CaptureOutput>();
-    midi::CaptureOutput* capture = owned.get();
-    const int device = devices.AddOutput(std::move(owned));
-    SetEngineDeviceList(&devices);
-    ASSERT_NE(OpenOutputPort(kPortA, device), 0);
-
-    ts.Mode.store(kModePlaying);
-    Locate(0, 0);
-    ArmStart(0, 0);
-    StartTransport();
+    testing::CapturedPlayback playback;
+    ASSERT_TRUE(playback.Opened());
     // Edits for about a second of playing: notes in and out of the measures being played, and
     // tempo changes in the conductor.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
@@ -65,25 +49,11 @@ TEST(PlayWhileEditing, EditsThroughTheHoldWhileTheEngineThreadPlays) {
         ++edits;
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
-    StopTransport();
-    EndTransport();
-    ResetEngine();
-    ts.Mode.store(kModeStopped);
-    CloseOutputPort(kPortA);
-    SetEngineDeviceList(nullptr);
+    playback.Stop();
     ClearSong(true);
-
-    // Every note that went on went off again.
-    std::map<int, int> sounding;
-    for (const midi::CapturedMessage& m : capture->Messages()) {
-        const int kind = m.bytes[0] & 0xF0;
-        const int key = ((m.bytes[0] & 0x0F) << 8) | (m.bytes.size() > 1 ? m.bytes[1] : 0);
-        if (kind == 0x90) ++sounding[key];
-        if (kind == 0x80) --sounding[key];
-    }
-    for (const auto& [key, count] : sounding) EXPECT_EQ(count, 0) << "key " << key;
+    playback.ExpectNotesEnded();
     EXPECT_GT(edits, 100);
-    EXPECT_GT(capture->Count(), 50u);
+    EXPECT_GT(playback.Capture().Count(), 50u);
 }
 
 }  // namespace
