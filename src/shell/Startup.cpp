@@ -13,6 +13,8 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/FileCommands.h"
+#include "files/SongMarkers.h"
+#include "media/MciAliases.h"
 #include "media/MixerLines.h"
 #include "notation/draw/NotationFont.h"
 #include "platform/mixer/AlsaMixer.h"
@@ -180,6 +182,7 @@ void ConnectSongList() {
     hooks.RedrawSongWindows = [] {
         for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
     };
+    hooks.ScanMciAliases = [] { CollectAliases(SongMarkers()); };
 }
 
 void FollowSongChanges(Transport& transport) {
