@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Builds and runs one libFuzzer harness: fuzz/run.sh NAME SECONDS [extra libFuzzer options...]
-#   NAME is native_song or midi_song (or the full fuzz_* name).
+#   NAME is native_song, midi_song or sysex_file (or the full fuzz_* name).
 # Configures build-fuzz with clang (-DVELMORA_FUZZ=ON, no Qt), seeds the corpus from the MIDI
 # corpus (and, for native_song, from .vsg files converted from it) and keeps the growing corpus
 # and any crash under fuzz-out/NAME/. Runs 2 fuzzing processes unless FUZZ_JOBS says otherwise;
 # an input that takes more than FUZZ_TIMEOUT seconds (default 10) counts as a timeout.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-name=${1:?usage: fuzz/run.sh native_song|midi_song SECONDS [libFuzzer options...]}
-seconds=${2:?usage: fuzz/run.sh native_song|midi_song SECONDS [libFuzzer options...]}
+name=${1:?usage: fuzz/run.sh native_song|midi_song|sysex_file SECONDS [libFuzzer options...]}
+seconds=${2:?usage: fuzz/run.sh native_song|midi_song|sysex_file SECONDS [libFuzzer options...]}
 shift 2
 name=${name#fuzz_}
 case "$name" in
-  native_song|midi_song) ;;
-  *) echo "run.sh: no harness named $name (native_song, midi_song)" >&2; exit 2 ;;
+  native_song|midi_song|sysex_file) ;;
+  *) echo "run.sh: no harness named $name (native_song, midi_song, sysex_file)" >&2; exit 2 ;;
 esac
 jobs=${FUZZ_JOBS:-2}
 build=$here/build-fuzz
@@ -32,6 +32,12 @@ mkdir -p "$out/corpus" "$out/seeds" "$out/crashes"
 if [ -z "$(ls -A "$out/seeds")" ]; then
   if [ "$name" = midi_song ]; then
     cp "$corpus_src"/*.mid "$out/seeds/"
+  elif [ "$name" = sysex_file ]; then
+    # Sysex seeds: a header of 618 bytes and a few messages (a GS reset and an empty one).
+    /usr/bin/python3 -c 'import struct,sys
+data = bytes([0xF0,0x41,0x10,0x42,0x12,0x40,0x00,0x7F,0x00,0x41,0xF7,0xF0,0xF7])
+head = b"SEXZ" + struct.pack("<IH", len(data), 2) + b"resets".ljust(96, b"\0") + bytes(512)
+open(sys.argv[1], "wb").write(head + data)' "$out/seeds/resets.sx"
   else
     # Native seeds: a few corpus files converted by velmora-cli (only for seeding, so a cli that
     # does not build leaves the corpus to grow from nothing).
@@ -51,6 +57,7 @@ flock -u 9
 case "$name" in
   midi_song) max_len=16384 ;;
   native_song) max_len=65536 ;;
+  sysex_file) max_len=16384 ;;
 esac
 cd "$out"
 # Fork mode: a slow input (a timeout) or an out-of-memory input is saved as an artifact and the
