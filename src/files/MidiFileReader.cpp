@@ -130,7 +130,6 @@ private:
     bool GivesConductor() const { return role_ == ChunkRole::Conductor; }
     bool IsDataTrack() const { return role_ == ChunkRole::Data; }
     void MoveBy(std::int64_t clocks);
-    bool MakeMeasuresToTheEnd();
     void Meta(const MidiEvent& e);
     void Text(const MidiEvent& e);
     void Keep(const MidiEvent& e);
@@ -168,6 +167,7 @@ private:
     bool tooLong_ = false;
     std::unique_ptr<MeasureBuilder> builder_;
     std::unique_ptr<SongConductor> conductor_;
+    ConductorAppender appender_;
 };
 
 void TrackReader::MoveBy(std::int64_t clocks) {
@@ -195,26 +195,6 @@ void TrackReader::MoveBy(std::int64_t clocks) {
         }  // past the conductor's end the last measure's length goes on
         length_ = std::max<int>(1, ConductorData(meter_)->ClocksPerMeasure);
     }
-}
-
-// A data track gets all its measures in one step before its events are built into them, so
-// that no measure is looked for from the list's head one by one. The conductor is complete by
-// then.
-bool TrackReader::MakeMeasuresToTheEnd() {
-    TickClock clock = clock_;
-    std::int64_t at = 0, end = -1;
-    MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
-    MidiEvent e;
-    while (events.Next(e)) {
-        at += clock.Advance(e.Delta);
-        // A note-off ends its note on the clock before it.
-        end = std::max(end, IsNoteOff(e) && at > 0 ? at - 1 : at);
-    }
-    if (end < 0) return true;
-    SongConductor conductor(Conductor());
-    ConductorCursor cursor(conductor);
-    cursor.AdvanceTo(end);
-    return EnsureMeasure(record_, std::min(cursor.Measure(), kMaxMeasures - 1));
 }
 
 void TrackReader::Keep(const MidiEvent& e) {
@@ -361,9 +341,11 @@ MidiReadResult TrackReader::Read() {
         target.Conductor = conductor_.get();
         int track = record_;
         target.EnsureMeasure = [track](int n) { return EnsureMeasure(track, n); };
+        // The track grows at its end: each measure block is written once, as the builder
+        // leaves the measure, and the conductor grows with it.
+        target.EnsureSongMeasure = [this](int n) { return appender_.EnsureMeasure(n); };
         builder_ = std::make_unique<MeasureBuilder>(target);
         if (builder_->Status() != MeasureBuildStatus::Ok) return MidiReadResult::NoMemory;
-        if (!MakeMeasuresToTheEnd()) return MidiReadResult::NoMemory;
     }
     MidiEventStream events(image_.Tracks[static_cast<std::size_t>(chunk_)]);
     MidiEvent e;

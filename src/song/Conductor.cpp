@@ -139,6 +139,25 @@ bool AppendConductorMeasures(int count) {
     return last != nullptr;
 }
 
+bool ConductorAppender::EnsureMeasure(int n) {
+    ConductorRecord& c = Conductor();
+    if (n < c.MeasureCount) return true;
+    if (n >= kMaxMeasures) {
+        ShowMemoryMessage(kTextBeyondMaxMeasures);
+        return false;
+    }
+    if (last_ == nullptr || lastIndex_ != c.MeasureCount - 1) {
+        last_ = MeasureAt(kConductorList, c.MeasureCount - 1);
+        lastIndex_ = c.MeasureCount - 1;
+    }
+    while (last_ != nullptr && c.MeasureCount <= n) {
+        if (!InsertConductorMeasureAfter(c.MeasureCount, last_)) return false;
+        last_ = NextMeasure(last_);
+        ++lastIndex_;
+    }
+    return last_ != nullptr;
+}
+
 bool SetTempoChange(int n, int clock, int tempo) {
     if (n < 0 || clock < 0 || tempo < 0 || tempo > 0xFFFF) return false;
     if (!EnsureMeasure(kConductorList, n)) return false;

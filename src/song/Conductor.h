@@ -22,6 +22,19 @@ bool InsertConductorMeasure(int n);
 // walking the list once.
 bool AppendConductorMeasures(int count);
 
+// Appends conductor measures at the song's end for a reader that makes the song grow measure by
+// measure: the last block is remembered between calls, so that no call walks the list from its
+// head. Nothing may replace conductor blocks while one is in use.
+class ConductorAppender {
+public:
+    // Makes the song have measure n (as AppendConductorMeasures).
+    bool EnsureMeasure(int n);
+
+private:
+    MeasureBlock* last_ = nullptr;
+    int lastIndex_ = -1;
+};
+
 // Sets the tempo at a clock of measure n (making the measure exist). Clock 0 is the measure's
 // Tempo; other clocks (below ClocksPerMeasure) are tempo changes. Seconds is left for the
 // caller to recompute.

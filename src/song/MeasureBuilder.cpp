@@ -321,24 +321,48 @@ std::uint8_t* MeasureBuilder::AdvanceSlot(int measure) {
     return slot_;
 }
 
+// Empty measures from the track's end up to the one before `measure`, linked at its end.
+bool MeasureBuilder::AppendEmptyMeasuresBefore(int measure) {
+    while (target_.Track->MeasureCount < measure) {
+        std::uint8_t* slot = AdvanceSlot(target_.Track->MeasureCount);
+        auto* empty = slot == nullptr ? nullptr : static_cast<MeasureBlock*>(HeapAlloc(6 + 2));
+        if (empty == nullptr) return false;
+        empty->Next = kNullRef;
+        empty->DataLength = kEmptyMeasureLength;
+        empty->Data()[0] = empty->Data()[1] = 0xFF;
+        Hold(true);
+        StoreRef(slot, PointerToRef(empty));
+        ++target_.Track->MeasureCount;
+        Hold(false);
+    }
+    return true;
+}
+
 bool MeasureBuilder::WriteMeasure() {
     const int m = cursor_.Measure();
     const std::size_t stagedKept = KeptBytes(staging_, staged_);
     if (stagedKept == 0) return true;  // only pieces of notes that ended on the bar line
-    if (m >= target_.Track->MeasureCount &&
+    // A measure past the track's end is appended as it is written, when the target allows it.
+    const bool append = m >= target_.Track->MeasureCount && target_.EnsureSongMeasure;
+    if (append && (!target_.EnsureSongMeasure(m) || !AppendEmptyMeasuresBefore(m))) {
+        Fail(MeasureBuildStatus::OutOfMemory);
+        return false;
+    }
+    if (!append && m >= target_.Track->MeasureCount &&
         (!target_.EnsureMeasure || !target_.EnsureMeasure(m) || m >= target_.Track->MeasureCount)) {
         Fail(MeasureBuildStatus::OutOfMemory);
         return false;
     }
     std::uint8_t* slot = AdvanceSlot(m);
     MeasureBlock* old = slot == nullptr ? nullptr : RefTo<MeasureBlock>(LoadRef(slot));
-    if (old == nullptr) {
+    if (slot == nullptr || (old == nullptr && !append)) {
         Fail(MeasureBuildStatus::OutOfMemory);
         return false;
     }
-    const std::uint8_t* a = old->Data();
-    const std::uint8_t* aEnd = a + old->DataLength;
-    const std::size_t total = KeptBytes(a, old->DataLength) + stagedKept + 2;
+    static constexpr std::uint8_t kNoEvents[2] = {0xFF, 0xFF};
+    const std::uint8_t* a = old ? old->Data() : kNoEvents;
+    const std::uint8_t* aEnd = a + (old ? old->DataLength : 2);
+    const std::size_t total = (old ? KeptBytes(a, old->DataLength) : 0) + stagedKept + 2;
     if (total > static_cast<std::size_t>(kMaxDataLength)) {
         Fail(MeasureBuildStatus::MeasureTooLarge);
         return false;
@@ -348,7 +372,7 @@ bool MeasureBuilder::WriteMeasure() {
         Fail(MeasureBuildStatus::OutOfMemory);
         return false;
     }
-    block->Next = old->Next;
+    block->Next = old ? SongRef{old->Next} : kNullRef;
     block->DataLength = static_cast<std::uint16_t>(total);
 
     // Merge by time, the measure's own events first at equal times.
@@ -399,6 +423,13 @@ bool MeasureBuilder::WriteMeasure() {
     out[0] = out[1] = 0xFF;  // the terminator
 
     // The new block is complete before it is linked in place of the old one.
+    if (old == nullptr) {
+        Hold(true);
+        StoreRef(slot, PointerToRef(block));
+        ++target_.Track->MeasureCount;
+        Hold(false);
+        return true;
+    }
     if (songList_ >= 0) {
         ReplaceMeasureBlock(songList_, reinterpret_cast<MeasureBlock*>(slot), block);
         return true;

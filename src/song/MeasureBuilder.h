@@ -65,6 +65,10 @@ struct MeasureTarget {
     ConductorSource* Conductor = nullptr;
     // Makes measure n exist in the song and in the track (appending empty measures).
     std::function<bool(int n)> EnsureMeasure;
+    // Optional, for a track that grows at its end (a file being read): makes the song (its
+    // conductor) have measure n. With it the builder appends the track's new measures itself,
+    // each block written once; without it EnsureMeasure makes them first, empty.
+    std::function<bool(int n)> EnsureSongMeasure;
     // Brackets every change of the track's list or bytes (the engine's edit hold); optional.
     std::function<void()> Suspend;
     std::function<void()> Resume;
@@ -152,6 +156,7 @@ private:
     void Hold(bool on);
     MeasureBuildStatus Fail(MeasureBuildStatus status);
     std::uint8_t* AdvanceSlot(int measure);
+    bool AppendEmptyMeasuresBefore(int measure);
 
     void Start(MeasureBuilderOptions options);
 
