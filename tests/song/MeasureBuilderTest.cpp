@@ -276,6 +276,50 @@ TEST_F(MeasureBuilderTest, LongNoteBecomesTiedPieces) {
     EXPECT_GT(holds, 0);
 }
 
+TEST_F(MeasureBuilderTest, AGrowingTrackGetsTheSameMeasuresWhenTheBuilderAppendsThem) {
+    // The same stream, once into measures made empty first and once appended as they are
+    // left: notes across bar lines, a gap of empty measures, a note ending on a bar line.
+    auto feed = [](MeasureBuilder& b) {
+        EXPECT_EQ(b.FeedMessage(900, 0x90, 60, 100), MeasureBuildStatus::Ok);
+        EXPECT_EQ(b.FeedMessage(2900, 0x80, 60, 30), MeasureBuildStatus::Ok);
+        EXPECT_EQ(b.FeedMessage(6000, 0x91, 64, 90), MeasureBuildStatus::Ok);
+        EXPECT_EQ(b.FeedMessage(6720, 0x81, 64, 0), MeasureBuildStatus::Ok);
+        EXPECT_EQ(b.FeedMessage(7000, 0xB1, 7, 100), MeasureBuildStatus::Ok);
+        EXPECT_EQ(b.Finish(), MeasureBuildStatus::Ok);
+    };
+    {
+        MeasureBuilder b(Target());
+        feed(b);
+    }
+    const auto made = PiecesOf();
+    const int count = track.MeasureCount;
+    FreeTrack();
+    MeasureTarget appending = Target();
+    int songMeasures = 0;
+    appending.EnsureMeasure = nullptr;  // never needed: the builder appends
+    appending.EnsureSongMeasure = [&](int n) {
+        songMeasures = std::max(songMeasures, n + 1);
+        if (conductor.Count() <= n) {  // the conductor alone grows; the builder adds the track's
+            const ConductorMeasure* last = ConductorData(conductor.At(conductor.Count() - 1));
+            conductor.Add(n + 1 - conductor.Count(), last->MeterTop, last->MeterBottom, last->Tempo,
+                          last->ClocksPerBeat);
+        }
+        return true;
+    };
+    {
+        MeasureBuilder b(appending);
+        feed(b);
+    }
+    EXPECT_EQ(track.MeasureCount, count);
+    const auto appended = PiecesOf();
+    ASSERT_EQ(appended.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(appended[i].first, made[i].first);
+        EXPECT_EQ(std::memcmp(&appended[i].second, &made[i].second, sizeof(NoteEvent)), 0) << i;
+    }
+    EXPECT_EQ(songMeasures, count);
+}
+
 TEST_F(MeasureBuilderTest, NotesEndingOnBarLines) {
     MeasureBuilder b(Target());
     // Ends on the bar line; another note on the same pitch begins right there.
