@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "files/NotepadReports.h"
 #include "files/NotepadText.h"
 #include "files/SongSlots.h"
+#include "files/TextEncoding.h"
 #include "resources/Menus.h"
 #include "shell/Drawing.h"
 #include "shell/MainWindow.h"
@@ -43,14 +43,12 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// Texts from songs made elsewhere may be in a single-byte character set rather than UTF-8.
+// Texts from songs made elsewhere may be in Latin-1 rather than UTF-8.
 QString TextOfSong(const std::string& stored) {
     const std::string shown = NotepadTextForWindow(stored);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
-    if (utf8.hasError())
-        text = QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()));
-    return text;
+    const auto size = static_cast<qsizetype>(shown.size());
+    return IsUtf8(shown) ? QString::fromUtf8(shown.data(), size)
+                         : QString::fromLatin1(shown.data(), size);
 }
 
 }  // namespace

@@ -94,6 +94,18 @@ TEST_F(NotepadFixture, TypingAndEveryCommandMarkTheSong) {
     }
 }
 
+TEST_F(NotepadFixture, AnUntouchedTextKeepsItsBytesAndShowsItsLines) {
+    // A text from a song made elsewhere: Latin-1, report lines ending CR CR LF.
+    CurrentNotepadText() = "Caf\xE9 song\r\r\nsecond line";
+    Notepad().ShowSongText();
+    EXPECT_EQ(Field().toPlainText(), QString::fromUtf8("Caf\u00e9 song\nsecond line"));
+    EXPECT_EQ(CurrentNotepadText(), "Caf\xE9 song\r\r\nsecond line");
+    EXPECT_FALSE(SongModified());
+    Field().moveCursor(QTextCursor::End);
+    Type(Field(), "!");
+    EXPECT_EQ(CurrentNotepadText(), "Caf\xC3\xA9 song\r\nsecond line!");
+}
+
 TEST_F(NotepadFixture, TheMenuInsertsTheReportsAtTheCaret) {
     QAction* trackInfo = Notepad().Menu()->findChild<QAction*>("command701");
     ASSERT_NE(trackInfo, nullptr);
