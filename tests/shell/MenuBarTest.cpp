@@ -7,13 +7,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <filesystem>
@@ -33,8 +36,10 @@
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
+#include "transform/dialogs/QuantizeDialog.h"
 
 namespace velmora {
 namespace {
@@ -433,6 +438,31 @@ TEST_F(MenuBarFixture, SelectAllCutUndoAndPasteFromTheEditMenu) {
     SetMeasureDialogRunner({});
     ASSERT_TRUE(Choose(220));
     EXPECT_FALSE(ItemEnabled(210));
+}
+
+// A selection of measures, Quantize from the Change menu with swing, then Undo from the Edit
+// menu.
+TEST_F(MenuBarFixture, QuantizeFromTheChangeMenuAndUndo) {
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    SelectRegion(MakeSelection(0, 0, 0, 0, 1, 959), kOwnerTrackEditor);
+    const std::string before = NotesText();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QuantizeDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox*>(QString::number(kQuantizeSwingOnId))->setChecked(true);
+        // The scale's notes stand on beats, where swing keeps them: a slide shows the change.
+        dialog->findChild<QCheckBox*>(QString::number(kQuantizeSlideOnId))->setChecked(true);
+        dialog->findChild<QLineEdit*>(QString::number(kQuantizeSlideClocksId))->setText("30");
+        dialog->accept();
+    });
+    ASSERT_TRUE(Choose(318));
+    EXPECT_NE(NotesText(), before);
+    EXPECT_TRUE(SongModified());
+    UpdateDropDown(DropDownOfCommand(210));
+    EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Undo Quantize \tCtrl+Z/Alt+Bksp");
+    ASSERT_TRUE(Choose(210));
+    EXPECT_EQ(NotesText(), before);
 }
 
 }  // namespace
