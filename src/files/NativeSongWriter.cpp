@@ -8,6 +8,7 @@
 #include "files/KeptEvents.h"
 #include "files/NativeChunks.h"
 #include "song/ExactTempo.h"
+#include "song/LiveSongImage.h"
 #include "song/MeasureBlock.h"
 #include "song/SharedBlocks.h"
 
@@ -51,10 +52,18 @@ void AppendTrack(std::vector<std::uint8_t>& out, int record) {
     for (std::uint16_t i = 0; i < count; ++i, b = RefTo<const MeasureBlock>(b->Next)) {
         // A conductor measure goes out as older readers know it; its exact tempos follow in
         // chunks of their own.
-        const std::uint16_t length =
-            record == kConductorList ? PlainConductorLength(b) : b->DataLength;
-        AppendU16(out, length);
-        Append(out, b->Data(), length);
+        if (record == kConductorList) {
+            const std::uint16_t length = PlainConductorLength(b);
+            AppendU16(out, length);
+            Append(out, b->Data(), length);
+            continue;
+        }
+        // The marks of a pending change stay in memory: the file holds the song as it plays,
+        // so that a mark read back later can never be flipped by another change's undo.
+        std::vector<std::uint8_t> live;
+        AppendLiveEvents(live, b);
+        AppendU16(out, static_cast<std::uint16_t>(live.size()));
+        Append(out, live.data(), live.size());
     }
 }
 

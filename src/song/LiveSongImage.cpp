@@ -12,7 +12,9 @@ void Append(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
     out.insert(out.end(), b, b + n);
 }
 
-void AppendTrackMeasure(std::vector<std::uint8_t>& out, const MeasureBlock* b) {
+}  // namespace
+
+void AppendLiveEvents(std::vector<std::uint8_t>& out, const MeasureBlock* b) {
     const std::uint8_t* data = b->Data();
     const std::uint32_t bytes = EventBytes(b);
     for (std::uint32_t o = 0; o < bytes; o += EventSize(data + o)) {
@@ -24,8 +26,6 @@ void AppendTrackMeasure(std::vector<std::uint8_t>& out, const MeasureBlock* b) {
     }
     Append(out, &kEventEnd, 2);
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> LiveSongImage() {
     std::vector<std::uint8_t> out;
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> LiveSongImage() {
         r.FirstMeasure = kNullRef;
         Append(out, &r, sizeof r);
         for (const MeasureBlock* b = NextMeasure(ListHead(t)); b != nullptr; b = NextMeasure(b))
-            AppendTrackMeasure(out, b);
+            AppendLiveEvents(out, b);
     }
     return out;
 }

@@ -11,4 +11,9 @@ namespace velmora {
 
 std::vector<std::uint8_t> LiveSongImage();
 
+struct MeasureBlock;
+// A track measure's data as a saved song holds it: the live events with their marks cleared,
+// then the terminator. Events a pending change took out stay behind.
+void AppendLiveEvents(std::vector<std::uint8_t>& out, const MeasureBlock* block);
+
 }  // namespace velmora

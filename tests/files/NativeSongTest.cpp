@@ -166,6 +166,24 @@ TEST_F(NativeSongTest, WritingAndReadingBackGivesTheSameBytes) {
     EXPECT_EQ(head, kNullRef);
 }
 
+TEST_F(NativeSongTest, APendingChangeIsSavedAsTheSongPlays) {
+    // A change in progress: the old note taken out (Flag 3), the new one put in (Flag 1).
+    NoteSpec n;
+    n.Time = 100;
+    ASSERT_TRUE(InsertNote(0, 0, n, 50, kFlagRemoved, 0));
+    n.Time = 120;
+    ASSERT_TRUE(InsertNote(0, 0, n, 50, kFlagMarked, 0));
+    const auto bytes = BuildNativeSongFile("/tmp/song.vsg", SongMarkers());
+    SetUp();
+    NativeSongImage image;
+    ASSERT_EQ(ReadNativeSong(bytes, image), NativeReadResult::Loaded);
+    const MeasureBlock* b = MeasureAt(0, 0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(EventBytes(b), static_cast<std::uint32_t>(kNoteEventSize));
+    EXPECT_EQ(EventTime(b->Data()), 120);
+    EXPECT_EQ(EventFlag(b->Data()), kFlagPlain);
+}
+
 TEST_F(NativeSongTest, MixerLineProgramsBeyondTheLineTableAreCleared) {
     for (const auto& [program, kept] : {std::pair{31, 31}, std::pair{32, 0}, std::pair{200, 0}}) {
         SetUp();
