@@ -20,6 +20,9 @@ namespace velmora {
 namespace {
 
 constexpr int kTextPasteAt = 647;
+constexpr int kTextMeasureLabel = 676;
+constexpr int kTextBeatLabel = 591;
+constexpr int kTextClockLabel = 801;
 constexpr int kTextWarning = 437;
 constexpr int kTextLockedMarkers = 2601;
 constexpr int kTextMarkersTo = 2602;
@@ -52,96 +55,108 @@ bool& MeasureDialogOneTrack() {
     return oneTrack;
 }
 
-std::optional<MeasureDialogChoice> RunMeasureDialog(QWidget* owner, bool insert,
-                                                    const Selection& selection) {
+MeasureDialog::MeasureDialog(QWidget* owner, bool insert, const Selection& selection)
+    : QDialog(owner), first_(selection.M1) {
     const MeasureDialogTexts texts = MeasureDialogTextsFor(insert, selection);
-    QDialog dialog(owner);
-    dialog.setObjectName("MEASURE");
-    dialog.setWindowTitle(Q(texts.Title).remove('&'));
-    auto* count = new QLineEdit(Q(texts.Count), &dialog);
-    count->setObjectName(QString::number(kMeasureCountField));
-    auto* where = new QLabel(Q(texts.Where), &dialog);
+    setObjectName("MEASURE");
+    setWindowTitle(Q(texts.Title).remove('&'));
+    count_ = new QLineEdit(Q(texts.Count), this);
+    count_->setObjectName(QString::number(kMeasureCountField));
+    auto* where = new QLabel(Q(texts.Where), this);
     where->setObjectName(QString::number(kMeasureWhereText));
-    auto* all = new QRadioButton(Q(texts.AllTracksLabel), &dialog);
+    auto* all = new QRadioButton(Q(texts.AllTracksLabel), this);
     all->setObjectName(QString::number(kMeasureAllTracks));
-    auto* only = new QRadioButton(Q(texts.OnlyTrackLabel), &dialog);
-    only->setObjectName(QString::number(kMeasureOnlyTrack));
-    auto* track = new QLineEdit(Q(texts.Track), &dialog);
-    track->setObjectName(QString::number(kMeasureTrackField));
-    (MeasureDialogOneTrack() ? only : all)->setChecked(true);
-    track->setEnabled(only->isChecked());
-    QObject::connect(only, &QRadioButton::toggled, track, &QLineEdit::setEnabled);
+    only_ = new QRadioButton(Q(texts.OnlyTrackLabel), this);
+    only_->setObjectName(QString::number(kMeasureOnlyTrack));
+    track_ = new QLineEdit(Q(texts.Track), this);
+    track_->setObjectName(QString::number(kMeasureTrackField));
+    (MeasureDialogOneTrack() ? only_ : all)->setChecked(true);
+    track_->setEnabled(only_->isChecked());
+    QObject::connect(only_, &QRadioButton::toggled, track_, &QLineEdit::setEnabled);
 
-    auto* grid = new QGridLayout(&dialog);
-    grid->addWidget(count, 0, 0);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(count_, 0, 0);
     grid->addWidget(where, 0, 1);
     grid->addWidget(all, 1, 0, 1, 2);
-    grid->addWidget(only, 2, 0);
-    grid->addWidget(track, 2, 1);
-    QDialogButtonBox* buttons = OkCancel(&dialog);
+    grid->addWidget(only_, 2, 0);
+    grid->addWidget(track_, 2, 1);
+    QDialogButtonBox* buttons = OkCancel(this);
     grid->addWidget(buttons, 3, 0, 1, 2);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { Check(); });
+    count_->selectAll();
+}
 
-    MeasureDialogChoice choice;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const MeasureDialogFields fields{count->text().toStdString(), only->isChecked(),
-                                         track->text().toStdString()};
-        const FieldCheck check = CheckMeasureDialog(fields, selection.M1, choice);
-        if (!check.Ok()) {
-            ShowFieldError(check.FailedId == kMeasureTrackField ? track : count, check.Message);
-            return;
-        }
-        dialog.accept();
-    });
-    count->selectAll();
+void MeasureDialog::Check() {
+    const MeasureDialogFields fields{count_->text().toStdString(), only_->isChecked(),
+                                     track_->text().toStdString()};
+    const FieldCheck check = CheckMeasureDialog(fields, first_, choice_);
+    if (!check.Ok()) {
+        ShowFieldError(check.FailedId == kMeasureTrackField ? track_ : count_, check.Message);
+        return;
+    }
+    MeasureDialogOneTrack() = choice_.OneTrack;
+    accept();
+}
+
+std::optional<MeasureDialogChoice> RunMeasureDialog(QWidget* owner, bool insert,
+                                                    const Selection& selection) {
+    MeasureDialog dialog(owner, insert, selection);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    MeasureDialogOneTrack() = choice.OneTrack;
-    return choice;
+    return dialog.Choice();
+}
+
+PasteAtDialog::PasteAtDialog(QWidget* owner, SongPosition offered)
+    : QDialog(owner), result_(offered) {
+    SongConductor conductor(ConductorTrack());
+    const PositionTexts texts = PositionInputTexts(conductor, offered);
+    setObjectName("MBCDIALOG");
+    setWindowTitle(Q(LoadText(kTextPasteAt)));
+    const std::string* values[3] = {&texts.Measure, &texts.Beat, &texts.Clock};
+    const int ids[3] = {kPositionMeasureId, kPositionBeatId, kPositionClockId};
+    const int labels[3] = {kTextMeasureLabel, kTextBeatLabel, kTextClockLabel};
+    auto* grid = new QGridLayout(this);
+    auto* caption = new QLabel(Q(LoadText(kTextPasteAt)), this);
+    caption->setObjectName(QString::number(kPositionLabelId));
+    grid->addWidget(caption, 0, 0, 1, 3);
+    for (int i = 0; i < 3; ++i) {
+        grid->addWidget(new QLabel(Q(LoadText(labels[i])), this), 1, i);
+        fields_[i] = new QLineEdit(Q(*values[i]), this);
+        fields_[i]->setObjectName(QString::number(ids[i]));
+        grid->addWidget(fields_[i], 2, i);
+    }
+    QDialogButtonBox* buttons = OkCancel(this);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { Check(); });
+}
+
+void PasteAtDialog::Check() {
+    SongConductor conductor(ConductorTrack());
+    const PositionCheck check = CheckPositionInput(
+        conductor, {fields_[0]->text().toStdString(), fields_[1]->text().toStdString(),
+                    fields_[2]->text().toStdString()});
+    if (check.Failed != PositionField::None) {
+        const int failed = PositionFieldId(check.Failed);
+        for (QLineEdit* field : fields_)
+            if (field->objectName() == QString::number(failed))
+                ShowFieldError(field, check.Message);
+        return;
+    }
+    result_ = check.Result;
+    accept();
 }
 
 std::optional<SongPosition> RunPasteAtDialog(QWidget* owner, SongPosition offered) {
-    SongConductor conductor(ConductorTrack());
-    const PositionTexts texts = PositionInputTexts(conductor, offered);
-    QDialog dialog(owner);
-    dialog.setObjectName("MBCDIALOG");
-    dialog.setWindowTitle(Q(LoadText(kTextPasteAt)));
-    QLineEdit* fields[3];
-    const std::string* values[3] = {&texts.Measure, &texts.Beat, &texts.Clock};
-    const int ids[3] = {kPositionMeasureId, kPositionBeatId, kPositionClockId};
-    auto* row = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        fields[i] = new QLineEdit(Q(*values[i]), &dialog);
-        fields[i]->setObjectName(QString::number(ids[i]));
-        row->addWidget(fields[i]);
-    }
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addLayout(row);
-    QDialogButtonBox* buttons = OkCancel(&dialog);
-    layout->addWidget(buttons);
-    SongPosition result = offered;
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const PositionCheck check = CheckPositionInput(
-            conductor, {fields[0]->text().toStdString(), fields[1]->text().toStdString(),
-                        fields[2]->text().toStdString()});
-        if (check.Failed != PositionField::None) {
-            const int failed = PositionFieldId(check.Failed);
-            for (int i = 0; i < 3; ++i)
-                if (ids[i] == failed) ShowFieldError(fields[i], check.Message);
-            return;
-        }
-        result = check.Result;
-        dialog.accept();
-    });
+    PasteAtDialog dialog(owner, offered);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return result;
+    return dialog.Position();
 }
 
-LockWarnAnswer RunLockWarning(QWidget* owner) {
-    QDialog dialog(owner);
-    dialog.setObjectName("LOCKWARN");
-    dialog.setWindowTitle(Q(LoadText(kTextWarning)));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(Q(LoadText(kTextLockedMarkers)), &dialog));
-    layout->addWidget(new QLabel(Q(LoadText(kTextMarkersTo)), &dialog));
+LockWarnDialog::LockWarnDialog(QWidget* owner) : QDialog(owner) {
+    setObjectName("LOCKWARN");
+    setWindowTitle(Q(LoadText(kTextWarning)));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(Q(LoadText(kTextLockedMarkers)), this));
+    layout->addWidget(new QLabel(Q(LoadText(kTextMarkersTo)), this));
     const std::pair<LockWarnAnswer, int> choices[] = {
         {LockWarnAnswer::MoveWithMusic, kTextMoveWithMusic},
         {LockWarnAnswer::StayWithTime, kTextStayWithTime},
@@ -149,24 +164,31 @@ LockWarnAnswer RunLockWarning(QWidget* owner) {
         {LockWarnAnswer::AlwaysStay, kTextAlwaysStay},
         {LockWarnAnswer::Cancel, kTextCancel}};
     for (const auto& [answer, text] : choices) {
-        auto* button = new QPushButton(Q(LoadText(text)), &dialog);
+        auto* button = new QPushButton(Q(LoadText(text)), this);
         const int id = static_cast<int>(answer);
         button->setObjectName(QString::number(id));
         if (answer == LockWarnAnswer::MoveWithMusic) button->setDefault(true);
-        QObject::connect(button, &QPushButton::clicked, &dialog,
-                         [&dialog, id] { dialog.done(id); });
+        QObject::connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
         layout->addWidget(button);
     }
-    const int result = dialog.exec();
-    switch (result) {
+}
+
+LockWarnAnswer LockWarnDialog::Answer() const {
+    switch (result()) {
         case static_cast<int>(LockWarnAnswer::MoveWithMusic):
         case static_cast<int>(LockWarnAnswer::StayWithTime):
         case static_cast<int>(LockWarnAnswer::AlwaysMove):
         case static_cast<int>(LockWarnAnswer::AlwaysStay):
-            return static_cast<LockWarnAnswer>(result);
+            return static_cast<LockWarnAnswer>(result());
         default:
             return LockWarnAnswer::Cancel;  // also the system menu's close
     }
+}
+
+LockWarnAnswer RunLockWarning(QWidget* owner) {
+    LockWarnDialog dialog(owner);
+    dialog.exec();
+    return dialog.Answer();
 }
 
 }  // namespace velmora

@@ -20,6 +20,7 @@
 #include "files/CurrentSong.h"
 #include "files/SongFiles.h"
 #include "platform/midi/ScriptedInput.h"
+#include "shell/EditDialogs.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/MemoryWindow.h"
@@ -174,6 +175,32 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     }
     transpose->reject();
     QApplication::processEvents();
+    ClearSong(true);
+}
+
+// The Edit commands' dialogs over a corpus song, each as it opens.
+TEST_F(WindowPicturesFixture, EditDialogsRenderToPictures) {
+    const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+    const Selection selection = MakeSelection(0, 1, 0, 0, 2, 959);
+    MeasureDialog insert(nullptr, true, selection);
+    MeasureDialog remove(nullptr, false, selection);
+    PasteAtDialog pasteAt(nullptr, {2, 240});
+    LockWarnDialog lockWarning(nullptr);
+    const std::pair<QDialog*, const char*> dialogs[] = {{&insert, "insert-measure"},
+                                                        {&remove, "delete-measure"},
+                                                        {&pasteAt, "paste-at"},
+                                                        {&lockWarning, "lock-warning"}};
+    for (const auto& [dialog, name] : dialogs) {
+        SCOPED_TRACE(name);
+        dialog->show();
+        QApplication::processEvents();
+        const QImage picture = dialog->grab().toImage();
+        EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+        ASSERT_TRUE(picture.save(QString("%1/dialog-%2.png").arg(folder, name), "PNG"));
+        dialog->hide();
+    }
     ClearSong(true);
 }
 

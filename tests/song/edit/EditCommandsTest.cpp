@@ -2,6 +2,8 @@
 // undo, the markers that move with the music and the memory questions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditFixture.h"
 #include "song/CopyOrCut.h"
 #include "song/MeasureEdits.h"
@@ -191,8 +193,12 @@ TEST_F(EditCommandsTest, WholeSongMixBringsItsMarkersAndUndoTakesThemAway) {
     ASSERT_TRUE(Paste(PasteMode::Mix));
     ASSERT_EQ(MarkerCount(), 2);
     EXPECT_EQ(MarkerAt(1)->Measure, 3);
+    std::vector<int> redrawn;
+    CurrentEditHooks().Redraw = [&redrawn](int kind) { redrawn.push_back(kind); };
     UndoRedo();
     EXPECT_EQ(LiveImage(), before);
+    EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), kMarkersWindowKind), redrawn.end())
+        << "the Markers window shows the markers that came back";
 }
 
 TEST_F(EditCommandsTest, InsertAndDeleteMeasures) {
