@@ -193,11 +193,16 @@ TEST_F(EditCommandsTest, WholeSongMixBringsItsMarkersAndUndoTakesThemAway) {
     ASSERT_TRUE(Paste(PasteMode::Mix));
     ASSERT_EQ(MarkerCount(), 2);
     EXPECT_EQ(MarkerAt(1)->Measure, 3);
-    std::vector<int> redrawn;
-    CurrentEditHooks().Redraw = [&redrawn](int kind) { redrawn.push_back(kind); };
+    struct Redraws : RedrawSink {
+        std::vector<int> kinds;
+        void Redraw(int kind, int) override { kinds.push_back(kind); }
+    } redrawn;
+    SetRedrawSink(&redrawn);
     UndoRedo();
+    SetRedrawSink(nullptr);
     EXPECT_EQ(LiveImage(), before);
-    EXPECT_NE(std::find(redrawn.begin(), redrawn.end(), kMarkersWindowKind), redrawn.end())
+    EXPECT_NE(std::find(redrawn.kinds.begin(), redrawn.kinds.end(), kMarkersWindowKind),
+              redrawn.kinds.end())
         << "the Markers window shows the markers that came back";
 }
 
