@@ -2,7 +2,8 @@
 //
 //   velmora-cli edit IN -o OUT [--script FILE] [--available-memory BYTES]
 //
-// One command a line; blank lines and lines starting with # are skipped. A script error names
+// One command a line; blank lines and lines starting with # are skipped. Besides the Edit
+// commands, the Track Editor's settings (cli/TrackScriptCommands.h). A script error names
 // its line and ends the run without writing OUT; a command the program refuses prints the
 // program's message and the script goes on.
 #include <cerrno>
@@ -20,6 +21,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SongIo.h"
+#include "cli/TrackScriptCommands.h"
 #include "files/SongFiles.h"
 #include "platform/SystemMemory.h"
 #include "resources/StringTable.h"
@@ -315,6 +317,8 @@ void Script::Run(const std::vector<std::string>& w, const std::string& rest) {
                                                     "move", "stay",   "always-move", "always-stay"};
         if (words.count(w[1]) == 0) Fail("\"" + w[1] + "\" is no answer");
         answers.push_back(w[1]);
+    } else if (const std::optional<std::string> refused = RunTrackScriptCommand(w, rest)) {
+        if (!refused->empty()) Fail(*refused);
     } else {
         Fail("unknown command \"" + c + "\"");
     }
