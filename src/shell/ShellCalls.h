@@ -28,6 +28,10 @@ struct ShellCalls {
     // The Track Editor: the Layout menu's follow setting, and its Val column following playback.
     std::function<bool()> FollowPlayback;
     std::function<void()> RefreshLiveValues;
+    // A modeless dialog takes played notes and program changes (status 0x90 or 0xC0, with the
+    // key or program number) while the transport is stopped.
+    std::function<bool()> NoteEntryOpen;
+    std::function<void(int status, int data)> TakeNoteEntry;
     // Commands of the parts built on the shell, installed each time the command table is filled.
     std::function<void()> InstallPartCommands;
 };

@@ -121,6 +121,14 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
         if (!failure.empty()) ShowWarningBox({std::string(LoadText(kTextErrorCaption)), failure});
     };
     calls.FollowPlayback = [] { return Calls().FollowPlayback && Calls().FollowPlayback(); };
+    calls.MidiLearnOpen = [] { return Calls().NoteEntryOpen && Calls().NoteEntryOpen(); };
+    calls.SendMidiLearn = [](int status, const PlayedInput& input) {
+        if (!Calls().TakeNoteEntry) return;
+        if (status == 0x90 && input.Chord.Count > 0)
+            Calls().TakeNoteEntry(status, input.Chord.Pitches[0]);
+        else if (status == 0xC0)
+            Calls().TakeNoteEntry(status, input.Number);
+    };
     calls.RefreshLiveValues = [] {
         if (Calls().RefreshLiveValues) Calls().RefreshLiveValues();
     };

@@ -57,6 +57,10 @@ void ClearNoteEntryTarget(QWidget* dialog) {
     if (CurrentTarget().Dialog == dialog) CurrentTarget() = Target{};
 }
 
+bool NoteEntryTargetOpen() {
+    return CurrentTarget().Dialog && CurrentTarget().Take;
+}
+
 bool OfferNoteEntry(int status, int data) {
     Target& t = CurrentTarget();
     if (!t.Dialog || !t.Take) return false;

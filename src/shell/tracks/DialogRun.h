@@ -24,6 +24,7 @@ std::int64_t LastDialogEnd();
 using NoteEntryTarget = std::function<void(int status, int data)>;
 void SetNoteEntryTarget(QWidget* dialog, NoteEntryTarget target);
 void ClearNoteEntryTarget(QWidget* dialog);
+bool NoteEntryTargetOpen();
 // Hands played input to the open target; false when there is none.
 bool OfferNoteEntry(int status, int data);
 

@@ -9,6 +9,7 @@
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "shell/tracks/ChannelDialog.h"
+#include "shell/tracks/DialogRun.h"
 #include "shell/tracks/ProgramDialog.h"
 #include "shell/tracks/SmallDialogs.h"
 #include "shell/tracks/TextDialogs.h"
@@ -105,6 +106,8 @@ void InstallTrackEditor() {
         if (TrackEditorView* view = View()) view->RefreshLiveValues();
     };
     calls.InstallPartCommands = [] { InstallLayoutCommands(); };
+    calls.NoteEntryOpen = [] { return NoteEntryTargetOpen(); };
+    calls.TakeNoteEntry = [](int status, int data) { OfferNoteEntry(status, data); };
 }
 
 }  // namespace velmora
