@@ -22,6 +22,7 @@ public:
     void Send(int, std::span<const std::uint8_t>) override {}
     void SetInputEcho(int, int) override {}
     void RecordingOff() override {}
+    void SetMixerLevel(int, int) override {}
 };
 
 // A number in low..high, or `none` for "-" where one is allowed.

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "media/MixerLines.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
@@ -25,6 +26,7 @@ public:
         state.ThruMask.store(channel > 0 ? 0xF0 : 0xFF);
     }
     void RecordingOff() override {}
+    void SetMixerLevel(int line, int volume) override { velmora::SetMixerLevel(line, volume); }
 };
 
 }  // namespace
@@ -32,15 +34,6 @@ public:
 TrackEngine& ProgramTrackEngine() {
     static ProgramEngine engine;
     return engine;
-}
-
-bool EngineRuns() {
-    return GetTransportState().Mode.load() != kModeStopped;
-}
-
-bool EngineRecords() {
-    const int mode = GetTransportState().Mode.load();
-    return mode == kModeRecording || mode == kModePunchRecording;
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "song/SharedBlocks.h"
+
 namespace velmora {
 
 class TrackEngine {
@@ -19,13 +21,20 @@ public:
     virtual void SetInputEcho(int channel, int port) = 0;
     // No track is record-enabled any more.
     virtual void RecordingOff() = 0;
+    // The level of a mixer line (a track volume 0-127).
+    virtual void SetMixerLevel(int line, int volume) = 0;
 };
 
 // The engine of the running program.
 TrackEngine& ProgramTrackEngine();
 
 // Whether the engine runs (any mode but stopped), and whether it records.
-bool EngineRuns();
-bool EngineRecords();
+inline bool EngineRuns() {
+    return GetTransportState().Mode.load() != kModeStopped;
+}
+inline bool EngineRecords() {
+    const int mode = GetTransportState().Mode.load();
+    return mode == kModeRecording || mode == kModePunchRecording;
+}
 
 }  // namespace velmora

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/Engine.h"
-#include "media/MixerLines.h"
 #include "platform/ProfileFile.h"
 #include "song/Measures.h"
 #include "song/SharedBlocks.h"
@@ -219,7 +218,7 @@ TrackRows SetValue(TrackEngine& engine, int track, int value) {
         liveValues.Track[track].store(live);
         rows.set(track);
     }
-    if (value >= 0 && OnMixerLine(r)) SetMixerLevel(r.Program, value);
+    if (value >= 0 && OnMixerLine(r)) engine.SetMixerLevel(r.Program, value);
     if (value >= 0 && r.Channel != 0 && !OnMixerLine(r)) {
         const std::uint8_t controller =
             ValueIsVolume(r) ? kVolumeController : static_cast<std::uint8_t>(r.VolumeController);

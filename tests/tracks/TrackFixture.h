@@ -31,6 +31,8 @@ public:
     }
     void SetInputEcho(int channel, int port) override { echoes.emplace_back(channel, port); }
     void RecordingOff() override { ++recordingOff; }
+    void SetMixerLevel(int line, int volume) override { mixerLevels.emplace_back(line, volume); }
+    std::vector<std::pair<int, int>> mixerLevels;
 };
 
 class TrackTest : public SongLayoutTest {
