@@ -163,6 +163,8 @@ void SysexDialog::Refresh() {
     Button(kSysexReceive)->setEnabled(c.ReceiveEnabled);
     Button(kSysexStop)->setEnabled(c.StopEnabled);
     Button(kSysexQuit)->setEnabled(c.QuitEnabled);
+    // While sending the memo stays as it is, and Escape or T typed in it cancel the sending.
+    memo_->setReadOnly(librarian_->Sending());
     portA_->setChecked(c.PortA);
     portB_->setChecked(c.PortB);
     refreshing_ = false;

@@ -91,6 +91,15 @@ TEST_F(SysexWindowFixture, ReceivesAndNamesTheResetsOfCorpusSongsAndEscapeCancel
     EXPECT_TRUE(dialog->isVisible()) << "Escape while sending cancels, it does not quit";
     EXPECT_EQ(capture->Count(), 0u);
     EXPECT_TRUE(dialog->Button(kSysexQuit)->isEnabled());
+    // T typed where the memo has the focus cancels too, and writes nothing into the memo.
+    auto* memo = dialog->findChild<QPlainTextEdit*>("control1510");
+    const QString memoText = memo->toPlainText();
+    dialog->Button(kSysexSend)->click();
+    QKeyEvent t(QEvent::KeyPress, Qt::Key_T, Qt::NoModifier, "t");
+    QApplication::sendEvent(memo, &t);
+    EXPECT_FALSE(dialog->Librarian().Sending());
+    EXPECT_EQ(memo->toPlainText(), memoText);
+    EXPECT_FALSE(memo->isReadOnly());
 }
 
 }  // namespace
