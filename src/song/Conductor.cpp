@@ -193,6 +193,15 @@ bool SetTempoChange(int n, int clock, int tempo) {
     std::memcpy(fp + at + 1, pairs + at, 4 * (k - at));
     fp[k + 1] = TempoChange{kEventEnd, 0};
     fresh->DataLength = static_cast<std::uint16_t>(kConductorDataLength + 4 * (k + 1) + 2);
+    // The measure's other tempos stay as exact as they were; the new one is the whole tempo set.
+    if (CarriesExactTempos(b)) {
+        std::vector<std::uint32_t> micros = AllTempoPointMicros(b);
+        micros.insert(micros.begin() + at + 1, QuarterMicrosOfTempo(tempo));
+        if (MeasureBlock* exact = ConductorBlockWithExactTempos(fresh, micros)) {
+            HeapFree(fresh);
+            fresh = exact;
+        }
+    }
     ReplaceMeasureBlock(kConductorList, previous, fresh);
     return true;
 }
@@ -221,6 +230,14 @@ void RemoveTempoChange(int n, int clock) {
             fp[left] = TempoChange{kEventEnd, 0};
         } else {
             ConductorData(fresh)->HasTempoChanges = 0;
+        }
+        if (CarriesExactTempos(b)) {
+            std::vector<std::uint32_t> micros = AllTempoPointMicros(b);
+            micros.erase(micros.begin() + at + 1);
+            if (MeasureBlock* exact = ConductorBlockWithExactTempos(fresh, micros)) {
+                HeapFree(fresh);
+                fresh = exact;
+            }
         }
         RecomputeMeasureSeconds(fresh);
         ReplaceMeasureBlock(kConductorList, previous, fresh);

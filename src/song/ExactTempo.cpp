@@ -70,6 +70,13 @@ std::uint32_t TempoPointMicros(const MeasureBlock* b, int point) {
     return QuarterMicrosOfTempo(std::clamp(tempo, 10, 300));
 }
 
+std::vector<std::uint32_t> AllTempoPointMicros(const MeasureBlock* b) {
+    std::vector<std::uint32_t> micros(static_cast<std::size_t>(TempoPointCount(b)));
+    for (std::size_t i = 0; i < micros.size(); ++i)
+        micros[i] = TempoPointMicros(b, static_cast<int>(i));
+    return micros;
+}
+
 MeasureBlock* ConductorBlockWithExactTempos(const MeasureBlock* plain,
                                             const std::vector<std::uint32_t>& micros) {
     const std::uint16_t base = PlainConductorLength(plain);

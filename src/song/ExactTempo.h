@@ -34,6 +34,8 @@ int TempoPointTempo(const MeasureBlock* conductorMeasure, int point);
 // Microseconds per quarter of point i: the exact value when the block carries one that still
 // rounds to the point's tempo, else the whole tempo's.
 std::uint32_t TempoPointMicros(const MeasureBlock* conductorMeasure, int point);
+// Microseconds per quarter of every tempo point, in order.
+std::vector<std::uint32_t> AllTempoPointMicros(const MeasureBlock* conductorMeasure);
 // Whether the block carries exact values at all.
 bool CarriesExactTempos(const MeasureBlock* conductorMeasure);
 // Bytes of the block's data without exact values (what a block without them would hold).

@@ -172,6 +172,13 @@ TEST_F(ExactTempoTest, AChangedTempoPlaysAsTheWholeTempoSet) {
     EXPECT_EQ(TempoPointMicros(ConductorMeasureAt(0), 0), 794702u);
     EXPECT_EQ(TempoMap(BuildMidiFile(1, false, SongMarkers())),
               (std::vector<std::uint32_t>{794702, QuarterMicrosOfTempo(90)}));
+    // A tempo change put into measure 1 and taken out again leaves its start exact.
+    ASSERT_TRUE(SetTempoChange(0, 480, 100));
+    EXPECT_EQ(TempoPointMicros(ConductorMeasureAt(0), 0), 794702u);
+    EXPECT_EQ(TempoPointMicros(ConductorMeasureAt(0), 1), QuarterMicrosOfTempo(100));
+    RemoveTempoChange(0, 480);
+    EXPECT_EQ(TempoChangeCount(ConductorMeasureAt(0)), 0);
+    EXPECT_EQ(TempoPointMicros(ConductorMeasureAt(0), 0), 794702u);
 }
 
 }  // namespace
