@@ -1,5 +1,7 @@
 #include "files/KeptEvents.h"
 
+#include "song/MidiMessages.h"
+
 namespace velmora {
 
 std::vector<KeptEvent>& CurrentKeptEvents() {
@@ -8,13 +10,13 @@ std::vector<KeptEvent>& CurrentKeptEvents() {
 }
 
 bool IsKeptKind(std::uint8_t kind) {
-    if (kind == 0xF0 || kind == 0xF7) return true;
-    if (kind >= 0x80) return false;
+    if (kind == kSysexStart || kind == kSysexEnd) return true;
+    if (IsStatusByte(kind)) return false;
     switch (kind) {
-        case 0x2F:  // end of track
-        case 0x51:  // tempo
-        case 0x58:  // time signature
-        case 0x59:  // key signature
+        case kMetaEndOfTrack:
+        case kMetaTempo:
+        case kMetaTimeSignature:
+        case kMetaKeySignature:
             return false;
         default:
             return true;

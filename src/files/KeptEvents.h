@@ -15,7 +15,7 @@ inline constexpr int kKeptConductor = 64;  // the conductor's chunk (the first o
 struct KeptEvent {
     int List = 0;            // 0-63 a track, kKeptConductor the conductor's chunk
     std::int64_t Clock = 0;  // song clocks from the song's start
-    std::uint8_t Kind = 0;   // 0xF0 or 0xF7 (system exclusive) or a meta type (0-0x7F)
+    std::uint8_t Kind = 0;   // kSysexStart or kSysexEnd, or a meta type (0-0x7F)
     std::vector<std::uint8_t> Data;
     friend bool operator==(const KeptEvent&, const KeptEvent&) = default;
 };

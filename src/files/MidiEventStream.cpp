@@ -7,10 +7,10 @@ namespace {
 // turn up in some; they are stepped over. Undefined ones count as having none.
 int SystemDataBytes(std::uint8_t status) {
     switch (status) {
-        case 0xF1:
-        case 0xF3:
+        case kTimeCodeQuarterFrame:
+        case kSongSelect:
             return 1;
-        case 0xF2:
+        case kSongPosition:
             return 2;
         default:
             return 0;
@@ -28,27 +28,27 @@ bool MidiEventStream::Next(MidiEvent& e) {
         std::uint32_t d;
         if (!in_.Vlq(d) || !in_.U8(b)) return false;
         delta += d;
-        bool stray = b > 0xF0 && b != 0xF7 && b != 0xFF;
+        bool stray = b > kSysexStart && b != kSysexEnd && b != kMetaEvent;
         if (!stray) break;
         // Skip the message and its data bytes; its time goes to the next event.
         for (int i = SystemDataBytes(b); i > 0; --i) {
             std::uint8_t data;
-            if (in_.Remaining() == 0 || (*in_.Here() & 0x80)) break;
+            if (in_.Remaining() == 0 || IsStatusByte(*in_.Here())) break;
             in_.U8(data);
         }
     }
     e.Delta = delta;
-    if (b == 0xFF) {
-        e.Status = 0xFF;
+    if (b == kMetaEvent) {
+        e.Status = kMetaEvent;
         std::uint32_t length;
         if (!in_.U8(e.MetaType) || !in_.Vlq(length) || length > in_.Remaining()) return false;
         e.Payload = std::span<const std::uint8_t>(in_.Here(), length);
         in_.Skip(length);
-        if (e.MetaType == 0x2F) return false;
+        if (e.MetaType == kMetaEndOfTrack) return false;
         ended_ = false;
         return true;
     }
-    if (b == 0xF0 || b == 0xF7) {
+    if (b == kSysexStart || b == kSysexEnd) {
         e.Status = b;
         std::uint32_t length;
         if (!in_.Vlq(length) || length > in_.Remaining()) return false;
@@ -58,7 +58,7 @@ bool MidiEventStream::Next(MidiEvent& e) {
         return true;
     }
     std::uint8_t first;
-    if (b & 0x80) {
+    if (IsStatusByte(b)) {
         running_ = b;
         if (!in_.U8(first)) return false;
     } else {

@@ -16,6 +16,7 @@
 #include "song/ExactTempo.h"
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
+#include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TimeBase.h"
@@ -105,8 +106,8 @@ void GiveExactTempos(const std::vector<ExactTempoEvent>& events) {
 }
 
 bool IsNoteOff(const MidiEvent& e) {
-    const std::uint8_t kind = e.Status & 0xF0;
-    return kind == 0x80 || (kind == 0x90 && e.Data2 == 0);
+    const std::uint8_t kind = StatusKind(e.Status);
+    return kind == kNoteOff || (kind == kNoteOn && e.Data2 == 0);
 }
 
 class TrackReader {
@@ -212,7 +213,7 @@ void TrackReader::Text(const MidiEvent& e) {
     // The first track-name event at the start names a data track. Marker events, and texts of
     // the conductor's chunk, are markers; other texts and names stay with their track. A chunk
     // read twice gives its texts in the conductor's pass.
-    const bool name = e.MetaType == 0x03 && running_ == 0 && !named_;
+    const bool name = e.MetaType == kMetaTrackName && running_ == 0 && !named_;
     if (IsDataTrack()) {
         if (name) {
             named_ = true;
@@ -220,14 +221,14 @@ void TrackReader::Text(const MidiEvent& e) {
             return;
         }
         if (sharedChunk_) return;
-        if (e.MetaType != 0x06) {
+        if (e.MetaType != kMetaMarker) {
             Keep(e);
             return;
         }
     } else if (sharedChunk_ && name) {
         named_ = true;
         return;
-    } else if (e.MetaType == 0x03) {
+    } else if (e.MetaType == kMetaTrackName) {
         Keep(e);
         return;
     }
@@ -241,7 +242,7 @@ void TrackReader::Text(const MidiEvent& e) {
 
 void TrackReader::Meta(const MidiEvent& e) {
     switch (e.MetaType) {
-        case 0x51: {  // tempo, from the first track chunk only
+        case kMetaTempo: {  // from the first track chunk only
             if (!GivesConductor() || e.Payload.size() < 3 || measure_ < 0) return;
             std::uint32_t u = (e.Payload[0] << 16) | (e.Payload[1] << 8) | e.Payload[2];
             if (u == 0) return;
@@ -253,7 +254,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             length_ = 0;  // the measure's block may have been replaced to hold the change
             return;
         }
-        case 0x59: {  // key signature: sharps (+) or flats (-), then major or minor
+        case kMetaKeySignature: {  // sharps (+) or flats (-), then major or minor
             if (!GivesConductor() || e.Payload.size() < 2 || measure_ < 0) return;
             const int sf = static_cast<std::int8_t>(e.Payload[0]);
             if (sf < -7 || sf > 7 || !EnsureMeasure(kConductorList, measure_)) return;
@@ -262,7 +263,7 @@ void TrackReader::Meta(const MidiEvent& e) {
                 static_cast<std::uint8_t>(sf < 0 ? -sf : (sf == 0 ? 0 : 7 + sf));
             return;
         }
-        case 0x58: {  // time signature
+        case kMetaTimeSignature: {
             if (!GivesConductor() || e.Payload.size() < 4 || measure_ < 0) return;
             int numerator = std::clamp<int>(e.Payload[0], 1, 16);
             int power = std::min<int>(e.Payload[1], 6);
@@ -283,9 +284,9 @@ void TrackReader::Meta(const MidiEvent& e) {
             c->Tempo = static_cast<std::uint16_t>(std::max(tempo_, kMinTempo));
             return;
         }
-        case 0x01:
-        case 0x03:
-        case 0x06:
+        case kMetaText:
+        case kMetaTrackName:
+        case kMetaMarker:
             Text(e);
             return;
         default:
@@ -296,17 +297,17 @@ void TrackReader::Meta(const MidiEvent& e) {
 
 MidiReadResult TrackReader::Channel(const MidiEvent& e) {
     if (!IsDataTrack()) return MidiReadResult::Loaded;
-    std::uint8_t kind = e.Status & 0xF0;
-    int channel = e.Status & 0x0F;
-    if (kind == 0x90 && e.Data2 > 0) sawNoteOn_ = true;
+    const std::uint8_t kind = StatusKind(e.Status);
+    const int channel = StatusChannel(e.Status);
+    if (kind == kNoteOn && e.Data2 > 0) sawNoteOn_ = true;
     if (image_.Format == 1 && !sawNoteOn_) {
-        if (kind == 0xC0 && !programTaken_) {
+        if (kind == kProgramChange && !programTaken_) {
             programTaken_ = true;
             program_ = e.Data1;
             channel_ = channel_ < 0 ? channel : channel_;
             return MidiReadResult::Loaded;
         }
-        if (kind == 0xB0 && e.Data1 == 7 && !volumeTaken_) {
+        if (kind == kControlChange && e.Data1 == kDefaultVolumeController && !volumeTaken_) {
             volumeTaken_ = true;
             volume_ = e.Data2;
             channel_ = channel_ < 0 ? channel : channel_;
@@ -315,12 +316,13 @@ MidiReadResult TrackReader::Channel(const MidiEvent& e) {
     }
     if (channel_ < 0) {
         channel_ = channel;
-    } else if (channel != channel_ && e.Status != 0xA0) {
+    } else if (channel != channel_ && e.Status != kKeyPressure) {
         mixedChannels_ = true;
     }
     // The key pressure signature: keys 12, 3, 2 with value 0, in this order, in the first
     // measure of the first data track of a format-1 file.
-    if (image_.Format == 1 && record_ == 0 && measure_ == 0 && kind == 0xA0 && e.Data2 == 0) {
+    if (image_.Format == 1 && record_ == 0 && measure_ == 0 && kind == kKeyPressure &&
+        e.Data2 == 0) {
         static constexpr int kKeys[3] = {12, 3, 2};
         if (signatureStep_ < 3 && e.Data1 == kKeys[signatureStep_] && ++signatureStep_ == 3) {
             CurrentSongHeader().Flags |= kSongFlagKeyPressureSignature;

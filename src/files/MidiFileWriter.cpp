@@ -8,6 +8,7 @@
 #include "files/MidiQuantity.h"
 #include "song/ExactTempo.h"
 #include "song/MeasureBlock.h"
+#include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 #include "song/TrackRecord.h"
 
@@ -29,14 +30,14 @@ public:
     }
     void Meta(std::uint64_t time, std::uint8_t type, const std::uint8_t* data, std::size_t n) {
         Delta(time);
-        out_.push_back(0xFF);
+        out_.push_back(kMetaEvent);
         out_.push_back(type);
         AppendMidiQuantity(out_, static_cast<std::uint32_t>(n));
         out_.insert(out_.end(), data, data + n);
     }
     // A kept event: a meta event of its type, or system exclusive data behind its status.
     void Kept(std::uint64_t time, const KeptEvent& e) {
-        if (e.Kind == 0xF0 || e.Kind == 0xF7) {
+        if (e.Kind == kSysexStart || e.Kind == kSysexEnd) {
             Delta(time);
             out_.push_back(e.Kind);
             AppendMidiQuantity(out_, static_cast<std::uint32_t>(e.Data.size()));
@@ -56,7 +57,7 @@ public:
         Meta(time, type, buf, n);
     }
     void Finish() {
-        Event(last_, {0xFF, 0x2F, 0x00});
+        Event(last_, {kMetaEvent, kMetaEndOfTrack, 0x00});
         std::size_t n = out_.size() - lengthAt_ - 4;
         out_[lengthAt_] = static_cast<std::uint8_t>(n >> 24);
         out_[lengthAt_ + 1] = static_cast<std::uint8_t>(n >> 16);
@@ -127,24 +128,26 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
 
     if (writeName && tracks.size() == 1) {
         const TrackRecord& r = table[tracks[0].track];
-        if (r.Name[0] != '\0') w.Text(0, 0x03, r.Name, sizeof r.Name, false);
+        if (r.Name[0] != '\0') w.Text(0, kMetaTrackName, r.Name, sizeof r.Name, false);
     }
     // Tempos go out as exactly as the song keeps them.
     std::uint32_t tempo = cm ? TempoPointMicros(cm, 0) : QuarterMicrosOfTempo(first->Tempo);
     std::uint8_t top = first->MeterTop, bottom = first->MeterBottom;
     std::uint16_t beat = first->ClocksPerBeat;
     auto timeSignature = [&](std::uint64_t t) {
-        w.Event(t, {0xFF, 0x58, 0x04, top, static_cast<std::uint8_t>(Log2(bottom)),
-                    static_cast<std::uint8_t>(beat / 10), 8});
+        w.Event(t,
+                {kMetaEvent, kMetaTimeSignature, 0x04, top, static_cast<std::uint8_t>(Log2(bottom)),
+                 static_cast<std::uint8_t>(beat / 10), 8});
     };
     auto tempoEvent = [&](std::uint64_t t, std::uint32_t u) {
-        w.Event(t, {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(u >> 16),
+        w.Event(t, {kMetaEvent, kMetaTempo, 0x03, static_cast<std::uint8_t>(u >> 16),
                     static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u)});
     };
     std::uint8_t key = first->KeySignature;
     auto keyEvent = [&](std::uint64_t t) {
         const int sf = key == 0 ? 0 : (key <= 7 ? -static_cast<int>(key) : key - 7);
-        w.Event(t, {0xFF, 0x59, 0x02, static_cast<std::uint8_t>(static_cast<std::int8_t>(sf)), 0});
+        w.Event(t, {kMetaEvent, kMetaKeySignature, 0x02,
+                    static_cast<std::uint8_t>(static_cast<std::int8_t>(sf)), 0});
     };
     if (conductorEvents) {
         timeSignature(0);
@@ -156,10 +159,10 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
         if (r.Channel == 0) continue;
         std::uint8_t ch = static_cast<std::uint8_t>(r.Channel - 1);
         if (r.Program != 0)
-            w.Event(0, {static_cast<std::uint8_t>(0xC0 | ch),
-                        static_cast<std::uint8_t>(r.Program - 1)});
+            w.Event(0,
+                    {ChannelStatus(kProgramChange, ch), static_cast<std::uint8_t>(r.Program - 1)});
         if (r.Volume != 0)
-            w.Event(0, {static_cast<std::uint8_t>(0xB0 | ch), 7,
+            w.Event(0, {ChannelStatus(kControlChange, ch), kDefaultVolumeController,
                         static_cast<std::uint8_t>(r.Volume - 1)});
     }
 
@@ -187,7 +190,7 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
                markers[nextMarker].Clock == clock) {
             markerWritten[nextMarker] = true;
             const MarkerRecord& mk = markers[nextMarker++];
-            w.Text(t, 0x06, mk.Text, sizeof mk.Text, mk.Kind == kMciMarker);
+            w.Text(t, kMetaMarker, mk.Text, sizeof mk.Text, mk.Kind == kMciMarker);
         }
     };
 
@@ -282,12 +285,11 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
                     if (!(n->Attribute & kContinuedFromPrevious))
                         w.Event(t, {status, n->Pitch, n->OnVelocity});
                     std::uint16_t d = n->Duration ? n->Duration : 1;
-                    offs.push({t + d, order++, static_cast<std::uint8_t>(0x80 | (status & 0x0F)),
+                    offs.push({t + d, order++, ChannelStatus(kNoteOff, StatusChannel(status)),
                                n->Pitch, n->OffVelocity, (n->Attribute & kContinuesToNext) != 0});
                 } else {
                     const auto* s = reinterpret_cast<const ShortEvent*>(e);
-                    std::uint8_t kind = status & 0xF0;
-                    if (kind == 0xC0 || kind == 0xD0) {
+                    if (ChannelDataBytes(status) == 1) {
                         w.Event(t, {status, s->Data1});
                     } else {
                         w.Event(t, {status, s->Data1, s->Data2});
@@ -322,7 +324,7 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
             if (mk.Measure >= endMeasure)
                 t += static_cast<std::uint64_t>(mk.Measure - endMeasure) * cpm;
             t += mk.Clock;
-            w.Text(t, 0x01, mk.Text, sizeof mk.Text, mk.Kind == kMciMarker);
+            w.Text(t, kMetaText, mk.Text, sizeof mk.Text, mk.Kind == kMciMarker);
         }
     }
     // Kept events past the song's end, at their own times.

@@ -10,6 +10,7 @@
 #include "files/NativeChunks.h"
 #include "files/TextEncoding.h"
 #include "song/MeasureBlock.h"
+#include "song/MidiMessages.h"
 
 namespace velmora {
 
@@ -143,9 +144,10 @@ bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clock
             why = "an event is cut off";
             return false;
         }
-        std::uint8_t kind = e[2] & 0xF0;
-        int size = kind == 0x90 ? kNoteEventSize : kShortEventSize;
-        if (kind < 0x90 || kind > 0xE0 || at + static_cast<std::size_t>(size) > data.size()) {
+        const std::uint8_t kind = StatusKind(e[2]);
+        const int size = kind == kNoteOn ? kNoteEventSize : kShortEventSize;
+        if (kind < kNoteOn || kind > kPitchBend ||
+            at + static_cast<std::size_t>(size) > data.size()) {
             why = "an event has an unknown status or is cut off";
             return false;
         }
@@ -153,7 +155,7 @@ bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clock
             why = "an event lies outside its measure or out of order";
             return false;
         }
-        if (e[3] > 127 || e[4] > 127 || (kind == 0x90 && e[5] > 127)) {
+        if (e[3] > 127 || e[4] > 127 || (kind == kNoteOn && e[5] > 127)) {
             why = "an event has a data byte out of range";
             return false;
         }

@@ -10,6 +10,7 @@
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
 #include "song/MeasureTimeline.h"
+#include "song/MidiMessages.h"
 #include "song/Pitch.h"
 #include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
@@ -48,7 +49,7 @@ void WalkTrack(int track, const MeasureTimeline& timeline, Visit visit) {
 }
 
 int ForcedChannel(const TrackRecord& r, std::uint8_t status) {
-    return r.Channel >= 1 && r.Channel <= 16 ? r.Channel - 1 : (status & 0x0F);
+    return r.Channel >= 1 && r.Channel <= 16 ? r.Channel - 1 : StatusChannel(status);
 }
 
 }  // namespace
@@ -250,7 +251,7 @@ void PrintSongDump(std::FILE* out) {
                 lastMeasure = measure;
             }
             std::string at = FormatMbc(MbcOf(conductor, {measure, EventTime(e)}));
-            int channel = (e[2] & 0x0F) + 1;
+            const int channel = StatusChannel(e[2]) + 1;
             if (IsNoteStatus(e[2])) {
                 const auto* n = reinterpret_cast<const NoteEvent*>(e);
                 std::fprintf(out, "    %s\tnote\tch %d\t%s\ton %d\toff %d\tlength %d%s%s\n",
@@ -261,20 +262,20 @@ void PrintSongDump(std::FILE* out) {
                 return;
             }
             const auto* s = reinterpret_cast<const ShortEvent*>(e);
-            switch (s->Status & 0xF0) {
-                case 0xA0:
+            switch (StatusKind(s->Status)) {
+                case kKeyPressure:
                     std::fprintf(out, "    %s\tkey pressure\tch %d\t%s\t%d\n", at.c_str(), channel,
                                  FormatPitch(s->Data1).c_str(), s->Data2);
                     break;
-                case 0xB0:
+                case kControlChange:
                     std::fprintf(out, "    %s\tcontroller\tch %d\t%d\t%d\n", at.c_str(), channel,
                                  s->Data1, s->Data2);
                     break;
-                case 0xC0:
+                case kProgramChange:
                     std::fprintf(out, "    %s\tprogram\tch %d\t%d\n", at.c_str(), channel,
                                  s->Data1);
                     break;
-                case 0xD0:
+                case kChannelPressure:
                     std::fprintf(out, "    %s\tpressure\tch %d\t%d\n", at.c_str(), channel,
                                  s->Data1);
                     break;

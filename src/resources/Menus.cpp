@@ -1,6 +1,7 @@
 #include "resources/Menus.h"
 
 #include <array>
+#include "resources/CommandIds.h"
 
 namespace velmora {
 
@@ -9,103 +10,103 @@ namespace {
 constexpr MenuEntry kSeparator{kMenuSeparator, {}};
 
 constexpr std::array kFile{
-    MenuEntry{110, "&New          Ctrl+N"},
-    MenuEntry{111, "&Open...      Ctrl+O"},
-    MenuEntry{112, "&Close"},
-    MenuEntry{113, "C&lose All"},
+    MenuEntry{kCmdNew, "&New          Ctrl+N"},
+    MenuEntry{kCmdOpen, "&Open...      Ctrl+O"},
+    MenuEntry{kCmdClose, "&Close"},
+    MenuEntry{kCmdCloseAll, "C&lose All"},
     kSeparator,
-    MenuEntry{114, "&Save         Ctrl+S"},
-    MenuEntry{115, "Save &As..."},
-    MenuEntry{116, "&Revert to saved"},
+    MenuEntry{kCmdSave, "&Save         Ctrl+S"},
+    MenuEntry{kCmdSaveAs, "Save &As..."},
+    MenuEntry{kCmdRevert, "&Revert to saved"},
     kSeparator,
-    MenuEntry{119, "&Preferences..."},
+    MenuEntry{kCmdPreferences, "&Preferences..."},
     kSeparator,
-    MenuEntry{120, "&Notation Print Setup..."},
-    MenuEntry{121, "&Print Notation..."},
+    MenuEntry{kCmdNotationPrintSetup, "&Notation Print Setup..."},
+    MenuEntry{kCmdPrintNotation, "&Print Notation..."},
     kSeparator,
-    MenuEntry{122, "E&xit         Ctrl+E"},
+    MenuEntry{kCmdExit, "E&xit         Ctrl+E"},
     kSeparator,
-    MenuEntry{123, "A&bout Velmora"},
+    MenuEntry{kCmdAbout, "A&bout Velmora"},
 };
 
 constexpr std::array kEdit{
-    MenuEntry{210, "&Undo\tCtrl+Z/Alt+Bksp"},
+    MenuEntry{kCmdUndo, "&Undo\tCtrl+Z/Alt+Bksp"},
     kSeparator,
-    MenuEntry{211, "Cu&t\tCtrl+X/Shft+Del"},
-    MenuEntry{212, "&Copy\tCtrl+C/Ctrl+Ins"},
-    MenuEntry{213, "&Paste\tCtrl+V/Shft+Ins"},
-    MenuEntry{214, "C&lear"},
-    MenuEntry{215, "&Mix Data\tCtrl+M"},
+    MenuEntry{kCmdCut, "Cu&t\tCtrl+X/Shft+Del"},
+    MenuEntry{kCmdCopy, "&Copy\tCtrl+C/Ctrl+Ins"},
+    MenuEntry{kCmdPaste, "&Paste\tCtrl+V/Shft+Ins"},
+    MenuEntry{kCmdClear, "C&lear"},
+    MenuEntry{kCmdMixData, "&Mix Data\tCtrl+M"},
     kSeparator,
-    MenuEntry{216, "&Insert Measure...\tIns"},
-    MenuEntry{217, "&Delete Measure...\tDel"},
+    MenuEntry{kCmdInsertMeasure, "&Insert Measure...\tIns"},
+    MenuEntry{kCmdDeleteMeasure, "&Delete Measure...\tDel"},
     kSeparator,
-    MenuEntry{218, "&Select All\tCtrl+A"},
-    MenuEntry{219, "C&hange Filter..."},
-    MenuEntry{220, "&Erase Clipboard"},
+    MenuEntry{kCmdSelectAll, "&Select All\tCtrl+A"},
+    MenuEntry{kCmdChangeFilter, "C&hange Filter..."},
+    MenuEntry{kCmdEraseClipboard, "&Erase Clipboard"},
 };
 
 constexpr std::array kChange{
-    MenuEntry{310, "&Channel..."},    MenuEntry{311, "&Duration..."},
-    MenuEntry{312, "&Velocity..."},   MenuEntry{313, "C&ontinuous..."},
-    MenuEntry{314, "Co&nductor..."},  MenuEntry{315, "&Strip Data..."},
-    MenuEntry{316, "&Transpose..."},  MenuEntry{317, "&Humanize..."},
-    MenuEntry{318, "&Quantize..."},   MenuEntry{319, "&Fit Time..."},
-    MenuEntry{320, "&Pitch Bend..."}, MenuEntry{321, "Thi&n Continuous Data..."},
-    MenuEntry{322, "Sc&ale Time..."}, MenuEntry{323, "Key Signature..."},
+    MenuEntry{kCmdChangeChannel, "&Channel..."},    MenuEntry{kCmdChangeDuration, "&Duration..."},
+    MenuEntry{kCmdChangeVelocity, "&Velocity..."},   MenuEntry{kCmdChangeContinuous, "C&ontinuous..."},
+    MenuEntry{kCmdChangeConductor, "Co&nductor..."},  MenuEntry{kCmdStripData, "&Strip Data..."},
+    MenuEntry{kCmdTranspose, "&Transpose..."},  MenuEntry{kCmdHumanize, "&Humanize..."},
+    MenuEntry{kCmdQuantize, "&Quantize..."},   MenuEntry{kCmdFitTime, "&Fit Time..."},
+    MenuEntry{kCmdChangePitchBend, "&Pitch Bend..."}, MenuEntry{kCmdThinContinuous, "Thi&n Continuous Data..."},
+    MenuEntry{kCmdScaleTime, "Sc&ale Time..."}, MenuEntry{kCmdKeySignature, "Key Signature..."},
 };
 
 constexpr std::array kWindows{
-    MenuEntry{411, "&Track Editor\tF1"},
-    MenuEntry{413, "&Piano Roll Editor\tF3"},
+    MenuEntry{kCmdTrackEditor, "&Track Editor\tF1"},
+    MenuEntry{kCmdPianoRoll, "&Piano Roll Editor\tF3"},
     kSeparator,
-    MenuEntry{414, "&Pitch Bend\tF5"},
-    MenuEntry{415, "&Channel Pressure\tF6"},
-    MenuEntry{416, "&Key Pressure\tF7"},
-    MenuEntry{417, "&Modulation\tF8"},
-    MenuEntry{418, "Cont&rollers\tF9"},
-    MenuEntry{419, "Pro&gram Change\tF11"},
-    MenuEntry{420, "T&empo Map\tF12"},
+    MenuEntry{kCmdPitchBendGraph, "&Pitch Bend\tF5"},
+    MenuEntry{kCmdChannelPressureGraph, "&Channel Pressure\tF6"},
+    MenuEntry{kCmdKeyPressureGraph, "&Key Pressure\tF7"},
+    MenuEntry{kCmdModulationGraph, "&Modulation\tF8"},
+    MenuEntry{kCmdControllersGraph, "Cont&rollers\tF9"},
+    MenuEntry{kCmdProgramChangeGraph, "Pro&gram Change\tF11"},
+    MenuEntry{kCmdTempoMapGraph, "T&empo Map\tF12"},
     kSeparator,
-    MenuEntry{421, "&Event Editor\tF4"},
-    MenuEntry{422, "&Notation Editor\tF2"},
+    MenuEntry{kCmdEventEditor, "&Event Editor\tF4"},
+    MenuEntry{kCmdNotationEditor, "&Notation Editor\tF2"},
 };
 
 // The open songs follow the last separator (7000 + n).
 constexpr std::array kSongs{
-    MenuEntry{450, "Song &Play List..."}, kSeparator, MenuEntry{451, "&Open Song Set..."},
-    MenuEntry{452, "&Save Song Set..."},  kSeparator,
+    MenuEntry{kCmdSongPlayList, "Song &Play List..."}, kSeparator, MenuEntry{kCmdOpenSongSet, "&Open Song Set..."},
+    MenuEntry{kCmdSaveSongSet, "&Save Song Set..."},  kSeparator,
 };
 
 constexpr std::array kLayout{
-    MenuEntry{510, "Hide &Grid"},
-    MenuEntry{511, "Hide &Markers"},
-    MenuEntry{512, "Hide &Devices"},
+    MenuEntry{kCmdHideGrid, "Hide &Grid"},
+    MenuEntry{kCmdHideMarkers, "Hide &Markers"},
+    MenuEntry{kCmdHideDevices, "Hide &Devices"},
     kSeparator,
-    MenuEntry{514, "Follow &PlayBack"},
-    MenuEntry{515, "Multi &Track Record"},
+    MenuEntry{kCmdFollowPlayback, "Follow &PlayBack"},
+    MenuEntry{kCmdMultiTrackRecord, "Multi &Track Record"},
     kSeparator,
-    MenuEntry{516, "Zoom &In     +"},
-    MenuEntry{517, "Zoom &Out    -"},
+    MenuEntry{kCmdZoomIn, "Zoom &In     +"},
+    MenuEntry{kCmdZoomOut, "Zoom &Out    -"},
     kSeparator,
-    MenuEntry{519, "P&lay MCI"},
-    MenuEntry{520, "MCI Close All On &Stop"},
+    MenuEntry{kCmdPlayMci, "P&lay MCI"},
+    MenuEntry{kCmdMciCloseAllOnStop, "MCI Close All On &Stop"},
 };
 
 constexpr std::array kGoodies{
-    MenuEntry{610, "&Memory..."},
-    MenuEntry{611, "M&arkers..."},
-    MenuEntry{612, "Note&pad..."},
-    MenuEntry{613, "MC&I Status Log..."},
-    MenuEntry{614, "&Transport"},
-    MenuEntry{615, "Co&nductor"},
+    MenuEntry{kCmdMemory, "&Memory..."},
+    MenuEntry{kCmdMarkers, "M&arkers..."},
+    MenuEntry{kCmdNotepad, "Note&pad..."},
+    MenuEntry{kCmdMciStatusLog, "MC&I Status Log..."},
+    MenuEntry{kCmdTransport, "&Transport"},
+    MenuEntry{kCmdConductorWindow, "Co&nductor"},
     kSeparator,
-    MenuEntry{616, "Syse&x..."},
-    MenuEntry{617, "&Keyboard...       Ctrl+K"},
-    MenuEntry{618, "MIDI &Setup..."},
-    MenuEntry{619, "C&lick Setup..."},
-    MenuEntry{620, "&Chase Controllers..."},
-    MenuEntry{622, "Record &Filter...  Ctrl+R"},
+    MenuEntry{kCmdSysex, "Syse&x..."},
+    MenuEntry{kCmdKeyboard, "&Keyboard...       Ctrl+K"},
+    MenuEntry{kCmdMidiSetup, "MIDI &Setup..."},
+    MenuEntry{kCmdClickSetup, "C&lick Setup..."},
+    MenuEntry{kCmdChaseControllers, "&Chase Controllers..."},
+    MenuEntry{kCmdRecordFilter, "Record &Filter...  Ctrl+R"},
 };
 
 constexpr std::array<MenuDropDown, kMainDropDownCount> kMainMenu{
@@ -116,13 +117,13 @@ constexpr std::array<MenuDropDown, kMainDropDownCount> kMainMenu{
 };
 
 constexpr std::array kNotepadInfo{
-    MenuEntry{701, "Track  Info"},
-    MenuEntry{702, "Marker Info"},
+    MenuEntry{kCmdTrackInfo, "Track  Info"},
+    MenuEntry{kCmdMarkerInfo, "Marker Info"},
 };
 constexpr std::array kNotepadEdit{
-    MenuEntry{703, "&Undo\tCtrl+Z/Alt+Bksp "}, MenuEntry{704, "Cu&t\tCtrl+X/Shft+Del  "},
-    MenuEntry{705, "&Copy\tCtrl+C/Ctrl+Ins "}, MenuEntry{706, "&Paste\tCtrl+V/Shft+Ins"},
-    MenuEntry{707, "C&lear                 "},
+    MenuEntry{kCmdNotepadUndo, "&Undo\tCtrl+Z/Alt+Bksp "}, MenuEntry{kCmdNotepadCut, "Cu&t\tCtrl+X/Shft+Del  "},
+    MenuEntry{kCmdNotepadCopy, "&Copy\tCtrl+C/Ctrl+Ins "}, MenuEntry{kCmdNotepadPaste, "&Paste\tCtrl+V/Shft+Ins"},
+    MenuEntry{kCmdNotepadClear, "C&lear                 "},
 };
 constexpr std::array kNotepadMenu{
     MenuDropDown{"&Info", kNotepadInfo},
@@ -130,35 +131,35 @@ constexpr std::array kNotepadMenu{
 };
 
 constexpr std::array kMainAccelerators{
-    Accelerator{'N', kAccelCtrl, 110}, Accelerator{'O', kAccelCtrl, 111},
-    Accelerator{'S', kAccelCtrl, 114}, Accelerator{'E', kAccelCtrl, 122},
-    Accelerator{'Z', kAccelCtrl, 210}, Accelerator{kKeyBackspace, kAccelAlt, 210},
-    Accelerator{'X', kAccelCtrl, 211}, Accelerator{kKeyDelete, kAccelShift, 211},
-    Accelerator{'C', kAccelCtrl, 212}, Accelerator{kKeyInsert, kAccelCtrl, 212},
-    Accelerator{'V', kAccelCtrl, 213}, Accelerator{kKeyInsert, kAccelShift, 213},
-    Accelerator{'M', kAccelCtrl, 215}, Accelerator{kKeyInsert, 0, 216},
-    Accelerator{kKeyDelete, 0, 217},   Accelerator{'A', kAccelCtrl, 218},
-    Accelerator{'K', kAccelCtrl, 617}, Accelerator{'R', kAccelCtrl, 622},
-    Accelerator{kKeyF1, 0, 411},       Accelerator{kKeyF2, 0, 422},
-    Accelerator{kKeyF3, 0, 413},       Accelerator{kKeyF4, 0, 421},
-    Accelerator{kKeyF5, 0, 414},       Accelerator{kKeyF6, 0, 415},
-    Accelerator{kKeyF7, 0, 416},       Accelerator{kKeyF8, 0, 417},
-    Accelerator{kKeyF9, 0, 418},       Accelerator{kKeyF11, 0, 419},
-    Accelerator{kKeyF12, 0, 420},      Accelerator{'+', 0, 516},
-    Accelerator{'=', 0, 516},          Accelerator{'-', 0, 517},
-    Accelerator{'_', 0, 517},
+    Accelerator{'N', kAccelCtrl, kCmdNew}, Accelerator{'O', kAccelCtrl, kCmdOpen},
+    Accelerator{'S', kAccelCtrl, kCmdSave}, Accelerator{'E', kAccelCtrl, kCmdExit},
+    Accelerator{'Z', kAccelCtrl, kCmdUndo}, Accelerator{kKeyBackspace, kAccelAlt, kCmdUndo},
+    Accelerator{'X', kAccelCtrl, kCmdCut}, Accelerator{kKeyDelete, kAccelShift, kCmdCut},
+    Accelerator{'C', kAccelCtrl, kCmdCopy}, Accelerator{kKeyInsert, kAccelCtrl, kCmdCopy},
+    Accelerator{'V', kAccelCtrl, kCmdPaste}, Accelerator{kKeyInsert, kAccelShift, kCmdPaste},
+    Accelerator{'M', kAccelCtrl, kCmdMixData}, Accelerator{kKeyInsert, 0, kCmdInsertMeasure},
+    Accelerator{kKeyDelete, 0, kCmdDeleteMeasure},   Accelerator{'A', kAccelCtrl, kCmdSelectAll},
+    Accelerator{'K', kAccelCtrl, kCmdKeyboard}, Accelerator{'R', kAccelCtrl, kCmdRecordFilter},
+    Accelerator{kKeyF1, 0, kCmdTrackEditor},       Accelerator{kKeyF2, 0, kCmdNotationEditor},
+    Accelerator{kKeyF3, 0, kCmdPianoRoll},       Accelerator{kKeyF4, 0, kCmdEventEditor},
+    Accelerator{kKeyF5, 0, kCmdPitchBendGraph},       Accelerator{kKeyF6, 0, kCmdChannelPressureGraph},
+    Accelerator{kKeyF7, 0, kCmdKeyPressureGraph},       Accelerator{kKeyF8, 0, kCmdModulationGraph},
+    Accelerator{kKeyF9, 0, kCmdControllersGraph},       Accelerator{kKeyF11, 0, kCmdProgramChangeGraph},
+    Accelerator{kKeyF12, 0, kCmdTempoMapGraph},      Accelerator{'+', 0, kCmdZoomIn},
+    Accelerator{'=', 0, kCmdZoomIn},          Accelerator{'-', 0, kCmdZoomOut},
+    Accelerator{'_', 0, kCmdZoomOut},
 };
 
 constexpr std::array kDesktopAccelerators{
-    Accelerator{'Q', kAccelCtrl, 122},
-    Accelerator{'S', kAccelCtrl | kAccelShift, 115},
+    Accelerator{'Q', kAccelCtrl, kCmdExit},
+    Accelerator{'S', kAccelCtrl | kAccelShift, kCmdSaveAs},
 };
 
 constexpr std::array kNotepadAccelerators{
-    Accelerator{'Z', kAccelCtrl, 703}, Accelerator{kKeyBackspace, kAccelAlt, 703},
-    Accelerator{'X', kAccelCtrl, 704}, Accelerator{kKeyDelete, kAccelShift, 704},
-    Accelerator{'C', kAccelCtrl, 705}, Accelerator{kKeyInsert, kAccelCtrl, 705},
-    Accelerator{'V', kAccelCtrl, 706}, Accelerator{kKeyInsert, kAccelShift, 706},
+    Accelerator{'Z', kAccelCtrl, kCmdNotepadUndo}, Accelerator{kKeyBackspace, kAccelAlt, kCmdNotepadUndo},
+    Accelerator{'X', kAccelCtrl, kCmdNotepadCut}, Accelerator{kKeyDelete, kAccelShift, kCmdNotepadCut},
+    Accelerator{'C', kAccelCtrl, kCmdNotepadCopy}, Accelerator{kKeyInsert, kAccelCtrl, kCmdNotepadCopy},
+    Accelerator{'V', kAccelCtrl, kCmdNotepadPaste}, Accelerator{kKeyInsert, kAccelShift, kCmdNotepadPaste},
 };
 
 const MenuEntry* FindIn(std::span<const MenuDropDown> menu, int id, int* dropDown) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "commands/CommandTable.h"
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/ErrorBox.h"
 #include "shell/Windows.h"
@@ -39,15 +40,15 @@ void InstallChangeCommands() {
         for (int kind : kEditWindows)
             if (QWidget* w = KindWidget(kind)) w->setEnabled(on);
     };
-    Routine(219, [] {
+    Routine(kCmdChangeFilter, [] {
         ChangeFilterDialog dialog(Owner());
         dialog.exec();
     });
-    Routine(318, [] {
+    Routine(kCmdQuantize, [] {
         QuantizeDialog dialog(Owner());
         dialog.exec();
     });
-    Routine(316, [] { OpenTransposeDialog(Owner()); });
+    Routine(kCmdTranspose, [] { OpenTransposeDialog(Owner()); });
 }
 
 bool OfferPlayedPitchToChangeDialogs(int pitch) {

@@ -2,6 +2,7 @@
 
 #include "commands/CommandTable.h"
 #include "files/SongSlots.h"
+#include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "shell/EditDialogs.h"
 #include "shell/KindView.h"
@@ -75,32 +76,34 @@ void SetMeasureDialogRunner(MeasureDialogRunner runner) {
 void InstallEditCommands() {
     InstallEditHooks();
     Routine(
-        210, [] { UndoRedo(); }, [] { return SongOpen() && UndoItemEnabled(); });
+        kCmdUndo, [] { UndoRedo(); }, [] { return SongOpen() && UndoItemEnabled(); });
     Routine(
-        211, [] { CopyOrCut(CutKind::Cut); }, HasSelection);
+        kCmdCut, [] { CopyOrCut(CutKind::Cut); }, HasSelection);
     Routine(
-        212, [] { CopyOrCut(CutKind::Copy); }, HasSelection);
+        kCmdCopy, [] { CopyOrCut(CutKind::Copy); }, HasSelection);
     Routine(
-        214, [] { CopyOrCut(CutKind::Clear); }, HasSelection);
+        kCmdClear, [] { CopyOrCut(CutKind::Clear); }, HasSelection);
     Routine(
-        213, [] { Paste(PasteMode::Replace); },
+        kCmdPaste, [] { Paste(PasteMode::Replace); },
         [] { return SongOpen() && TheClipboard().ClipFull; });
     Routine(
-        215, [] { Paste(PasteMode::Mix); }, [] { return SongOpen() && TheClipboard().ClipFull; });
+        kCmdMixData, [] { Paste(PasteMode::Mix); },
+        [] { return SongOpen() && TheClipboard().ClipFull; });
     Routine(
-        216, [] { MeasureCommand(true); }, SongOpen);
+        kCmdInsertMeasure, [] { MeasureCommand(true); }, SongOpen);
     // Delete, while the Notepad is the active window, clears its selection instead.
     Routine(
-        217,
+        kCmdDeleteMeasure,
         [] {
             if (ActiveKind() == kNotepadWindow) {
-                if (KindView* notepad = KindViewOf(kNotepadWindow)) notepad->Command(217);
+                if (KindView* notepad = KindViewOf(kNotepadWindow))
+                    notepad->Command(kCmdDeleteMeasure);
                 return;
             }
             MeasureCommand(false);
         },
         [] { return SongOpen() || ActiveKind() == kNotepadWindow; });
-    Routine(220, [] { EraseClipboard(); });
+    Routine(kCmdEraseClipboard, [] { EraseClipboard(); });
 }
 
 }  // namespace velmora

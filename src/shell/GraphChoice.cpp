@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/Windows.h"
 
@@ -27,7 +28,7 @@ void ChooseGraphKind(int graphKind) {
 }
 
 int GraphKindOfCommand(int command) {
-    const int kind = command - kFirstGraphCommand;
+    const int kind = command - kCmdFirstGraph;
     return kind >= 0 && kind < kGraphKinds ? kind : -1;
 }
 

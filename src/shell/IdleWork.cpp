@@ -1,5 +1,7 @@
 #include "shell/IdleWork.h"
 
+#include "song/MidiMessages.h"
+
 namespace velmora {
 
 namespace {
@@ -39,7 +41,7 @@ void IdleWork::Run(std::int64_t nowMs) {
     const bool stopped = transport_.Mode.load() == kModeStopped;
     if (stopped) {
         if (!Ask(calls_.SysexLibrarianOpen, false)) ScanStoppedInput(active);
-    } else if (setup_.SyncSource == 0) {
+    } else if (setup_.SyncSource == kSyncInternal) {
         Call(calls_.ScanRunningInput);
     }
     Call(calls_.RefreshCounters);
@@ -81,12 +83,13 @@ void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind) {
     const bool learning = Ask(calls_.MidiLearnOpen, false) && calls_.SendMidiLearn;
     if (input.What != PlayedInput::Kind::Chord) {
         if (learning)
-            calls_.SendMidiLearn(input.What == PlayedInput::Kind::ProgramChange ? 0xC0 : 0xB0,
-                                 input);
+            calls_.SendMidiLearn(
+                input.What == PlayedInput::Kind::ProgramChange ? kProgramChange : kControlChange,
+                input);
         return;
     }
     if (learning) {
-        calls_.SendMidiLearn(0x90, input);
+        calls_.SendMidiLearn(kNoteOn, input);
         return;
     }
     if (calls_.TransportMidiKey && calls_.TransportMidiKey(input)) return;
@@ -108,9 +111,10 @@ void IdleWork::EngineSignals(std::int64_t nowMs) {
     constexpr std::uint8_t kSyncSignals =
         kSignalExternalStart | kSignalSongPosition | kSignalTimeCodeStart;
     const std::uint8_t source = setup_.SyncSource;
-    const std::uint8_t inUse = source >= 2   ? kSignalTimeCodeStart
-                               : source == 1 ? kSignalSongPosition | kSignalExternalStart
-                                             : 0;
+    const std::uint8_t inUse = source >= kSyncTimeCode ? kSignalTimeCodeStart
+                               : source == kSyncMidiClock
+                                   ? kSignalSongPosition | kSignalExternalStart
+                                   : 0;
     transport_.TakeSignal(kSyncSignals & ~inUse);
     if ((transport_.SignalBits.load() & inUse) == 0) return;
     if (calls_.HandleSyncSignals)

@@ -31,7 +31,8 @@ struct IdleCalls {
     std::function<int()> ReadRecordByte;
     std::function<bool()> SysexLibrarianOpen;  // it reads the input itself
     std::function<bool()> MidiLearnOpen;
-    // The MIDI-learn dialog gets message 1027 with 0x90 (chord), 0xC0 or 0xB0.
+    // The MIDI-learn dialog gets message 1027 with kNoteOn (chord), kProgramChange or
+    // kControlChange.
     std::function<void(int status, const PlayedInput& input)> SendMidiLearn;
     // A chord whose first key is one of the transport keys of the keyboard setup runs that
     // command; true when it did.

@@ -26,11 +26,11 @@ public:
     // Draws the invalid parts; area is their bounding rectangle. The default draws the header
     // (the caption) and leaves the data area empty.
     virtual void PaintKind(QPainter& painter, const QRect& area);
-    // Rewrites the header texts at once (InvalidateKind 3).
+    // Rewrites the header texts at once (InvalidateHow::Headers).
     virtual void RewriteHeader();
     // Opens the window (ShowKind while the kind's record is open). The default shows it.
     virtual void OpenKind();
-    // The area InvalidateKind 5 and 6 repaint; the default is the data area.
+    // The area InvalidateHow::TrackMeasures repaints; the default is the data area.
     virtual QRect MeasureArea() const;
     // A header button or control command of the window.
     virtual void Command(int id);

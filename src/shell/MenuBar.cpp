@@ -13,6 +13,7 @@
 #include "commands/MenuEnabling.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "shell/GraphChoice.h"
 #include "shell/KindView.h"
@@ -68,20 +69,20 @@ QString LabelOf(int command, std::string_view text) {
 // The checks of the window items: the window is open.
 int KindOfWindowItem(int command) {
     switch (command) {
-        case 411:
+        case kCmdTrackEditor:
             return kTrackEditor;
-        case 413:
+        case kCmdPianoRoll:
             return kPianoRoll;
-        case 421:
+        case kCmdEventEditor:
             return kEventEditor;
-        case 422:
+        case kCmdNotationEditor:
             return kNotationEditor;
-        case 611:
+        case kCmdMarkers:
             return kMarkersWindow;
         case 612:
             return kNotepadWindow;
         default:
-            return (command >= 414 && command <= 420) ? kGraphWindow : kNoKind;
+            return (command >= kCmdFirstGraph && command <= kCmdLastGraph) ? kGraphWindow : kNoKind;
     }
 }
 
@@ -102,7 +103,8 @@ void ApplyState(int command, QAction* action) {
 }
 
 bool Checkable(int command) {
-    return command == 514 || command == 515 || command == 519 || command == 520 ||
+    return command == kCmdFollowPlayback || command == kCmdMultiTrackRecord ||
+           command == kCmdPlayMci || command == kCmdMciCloseAllOnStop ||
            KindOfWindowItem(command) != kNoKind;
 }
 
@@ -234,11 +236,11 @@ void RefreshSongItems() {
         QObject::connect(item, &QAction::triggered, songs, [command] { RunMenuCommand(command); });
         bar.songItems.push_back(item);
     }
-    auto close = bar.actions.find(112);
+    auto close = bar.actions.find(kCmdClose);
     if (close != bar.actions.end() && close->second) {
         MenuContext c = CurrentMenuContext();
         EnableMenus(kFileMenu, false, c, bar.states);
-        close->second->setText(Q(bar.states[112].Text));
+        close->second->setText(Q(bar.states[kCmdClose].Text));
     }
 }
 

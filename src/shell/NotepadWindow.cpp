@@ -19,6 +19,7 @@
 #include "files/NotepadText.h"
 #include "files/SongSlots.h"
 #include "files/TextEncoding.h"
+#include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "shell/Drawing.h"
 #include "shell/MainWindow.h"
@@ -29,15 +30,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTrackInfo = 701;
-constexpr int kMarkerInfo = 702;
-constexpr int kUndo = 703;
-constexpr int kCut = 704;
-constexpr int kCopy = 705;
-constexpr int kPaste = 706;
-constexpr int kClear = 707;
-constexpr int kDeleteKey = 217;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -145,26 +137,26 @@ void NotepadView::Insert(const std::string& report) {
 
 void NotepadView::Command(int id) {
     switch (id) {
-        case kTrackInfo:
+        case kCmdTrackInfo:
             Insert(CurrentTrackInfoReport());
             break;
-        case kMarkerInfo:
+        case kCmdMarkerInfo:
             Insert(CurrentMarkerInfoReport());
             break;
-        case kUndo:
+        case kCmdNotepadUndo:
             field_->undo();
             break;
-        case kCut:
+        case kCmdNotepadCut:
             field_->cut();
             break;
-        case kCopy:
+        case kCmdNotepadCopy:
             field_->copy();
             break;
-        case kPaste:
+        case kCmdNotepadPaste:
             field_->paste();
             break;
-        case kClear:
-        case kDeleteKey:
+        case kCmdNotepadClear:
+        case kCmdDeleteMeasure:  // the Delete key
             field_->textCursor().removeSelectedText();
             break;
         default:

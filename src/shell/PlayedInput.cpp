@@ -1,20 +1,8 @@
 #include "shell/PlayedInput.h"
 
+#include "song/MidiMessages.h"
+
 namespace velmora {
-
-namespace {
-
-int DataBytes(std::uint8_t status) {
-    switch (status & 0xF0) {
-        case 0xC0:
-        case 0xD0:
-            return 1;
-        default:
-            return 2;
-    }
-}
-
-}  // namespace
 
 StepChord& PlayedChord() {
     static StepChord chord{};
@@ -34,47 +22,47 @@ std::optional<PlayedInput> PlayedInputScan::Feed(std::uint8_t byte) {
         skip_ = 3;
         return std::nullopt;
     }
-    if (byte >= 0xF8) return std::nullopt;  // real-time bytes may come anywhere
+    if (IsRealTimeByte(byte)) return std::nullopt;
     if (sysex_) {
-        if (byte == 0xF7 || byte >= 0x80) sysex_ = false;
-        if (byte < 0x80 || byte == 0xF7) return std::nullopt;
+        if (IsStatusByte(byte)) sysex_ = false;
+        if (!IsStatusByte(byte) || byte == kSysexEnd) return std::nullopt;
     }
-    if (byte >= 0x80) {
+    if (IsStatusByte(byte)) {
         have_ = 0;
-        if (byte == 0xF0) {
+        if (byte == kSysexStart) {
             sysex_ = true;
             status_ = 0;
         } else {
-            status_ = byte < 0xF0 ? byte : 0;  // other system messages end running status
+            status_ = IsChannelStatus(byte) ? byte : 0;  // system messages end running status
         }
         return std::nullopt;
     }
     if (status_ == 0) return std::nullopt;  // data without a status
     data_[have_++] = byte;
-    if (have_ < DataBytes(status_)) return std::nullopt;
+    if (have_ < ChannelDataBytes(status_)) return std::nullopt;
     have_ = 0;
     return Message();
 }
 
 std::optional<PlayedInput> PlayedInputScan::Message() {
-    const std::uint8_t channel = status_ & 0x0F;
-    switch (status_ & 0xF0) {
-        case 0x90:
+    const std::uint8_t channel = StatusChannel(status_);
+    switch (StatusKind(status_)) {
+        case kNoteOn:
             if (data_[1] != 0) {
                 NoteOn(channel, data_[0], data_[1]);
                 return std::nullopt;
             }
             return NoteOff(data_[0], 64);
-        case 0x80:
+        case kNoteOff:
             return NoteOff(data_[0], data_[1]);
-        case 0xC0: {
+        case kProgramChange: {
             PlayedInput in;
             in.What = PlayedInput::Kind::ProgramChange;
             in.Channel = channel;
             in.Number = data_[0];
             return in;
         }
-        case 0xB0: {
+        case kControlChange: {
             PlayedInput in;
             in.What = PlayedInput::Kind::Controller;
             in.Channel = channel;

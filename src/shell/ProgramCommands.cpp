@@ -7,6 +7,7 @@
 #include "commands/CommandTable.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "resources/CommandIds.h"
 #include "shell/ChangeCommands.h"
 #include "shell/EditCommands.h"
 #include "shell/GraphChoice.h"
@@ -37,8 +38,8 @@ void OpenTrackEditorIfNoEditor() {
 }
 
 void RedrawMemoryAndMarkers() {
-    InvalidateKind(kMemoryWindow, 0);
-    InvalidateKind(kMarkersWindow, 0);
+    InvalidateKind(kMemoryWindow, InvalidateHow::Client);
+    InvalidateKind(kMarkersWindow, InvalidateHow::Client);
 }
 
 // Closes the window when its item is checked, else opens it and brings it forward.
@@ -60,56 +61,57 @@ void Routine(int command, std::function<void()> run, std::function<bool()> avail
 }
 
 void InstallFileCommands() {
-    Routine(110, [] {
+    Routine(kCmdNew, [] {
         if (NewSong()) OpenTrackEditorIfNoEditor();
     });
-    Routine(111, [] {
+    Routine(kCmdOpen, [] {
         OpenFileDialog();
         if (CurrentSlot() && CurrentSlot()->HasFile) OpenTrackEditorIfNoEditor();
         RedrawMemoryAndMarkers();
     });
-    Routine(112, [] { CloseCurrentSong(); });
-    Routine(113, [] { CloseAllSongs(AfterCloseAll::NewSong); });
-    Routine(114, [] { SaveSong(); });
-    Routine(115, [] { SaveSongAs(); });
-    Routine(116, [] {
+    Routine(kCmdClose, [] { CloseCurrentSong(); });
+    Routine(kCmdCloseAll, [] { CloseAllSongs(AfterCloseAll::NewSong); });
+    Routine(kCmdSave, [] { SaveSong(); });
+    Routine(kCmdSaveAs, [] { SaveSongAs(); });
+    Routine(kCmdRevert, [] {
         RevertSong();
         RedrawMemoryAndMarkers();
     });
-    Routine(122, [] {
+    Routine(kCmdExit, [] {
         if (QWidget* main = KindWidget(kMainWindow))
             QMetaObject::invokeMethod(main, &QWidget::close, Qt::QueuedConnection);
     });
     Routine(
-        123,
+        kCmdAbout,
         [] {
             if (Calls().ShowAboutBox) Calls().ShowAboutBox();
-            InvalidateKind(kMemoryWindow, 0);
+            InvalidateKind(kMemoryWindow, InvalidateHow::Client);
         },
         [] { return static_cast<bool>(Calls().ShowAboutBox); });
 }
 
 void InstallWindowCommands() {
     const auto notationFont = [] { return StartState().NotationFontPresent; };
-    Routine(411, [] { ToggleKind(kTrackEditor); });
-    Routine(413, [] { ToggleKind(kPianoRoll); });
-    for (int command = 414; command <= 420; ++command) {
+    Routine(kCmdTrackEditor, [] { ToggleKind(kTrackEditor); });
+    Routine(kCmdPianoRoll, [] { ToggleKind(kPianoRoll); });
+    for (int command = kCmdFirstGraph; command <= kCmdLastGraph; ++command) {
         Routine(command, [command] {
             ChooseGraphKind(GraphKindOfCommand(command));
             ShowKindInFront(kGraphWindow);
         });
     }
-    Routine(421, [] { ToggleKind(kEventEditor); });
+    Routine(kCmdEventEditor, [] { ToggleKind(kEventEditor); });
     Routine(
-        422, [] { ToggleKind(kNotationEditor); }, notationFont);
-    Routine(218, [] {
+        kCmdNotationEditor, [] { ToggleKind(kNotationEditor); }, notationFont);
+    Routine(kCmdSelectAll, [] {
         const int kind = ActiveKind();
         if (ValidKind(kind)) ProgramWindows().Send(kind, kMsgSelectAll);
     });
-    const std::pair<int, int> goodies[] = {{610, kMemoryWindow},    {611, kMarkersWindow},
-                                           {612, kNotepadWindow},   {613, kMciLogWindow},
-                                           {614, kTransportWindow}, {615, kConductorWindow}};
-    Routine(616, [] { OpenSysexLibrarian(); });
+    const std::pair<int, int> goodies[] = {
+        {kCmdMemory, kMemoryWindow},       {kCmdMarkers, kMarkersWindow},
+        {kCmdNotepad, kNotepadWindow},     {kCmdMciStatusLog, kMciLogWindow},
+        {kCmdTransport, kTransportWindow}, {kCmdConductorWindow, kConductorWindow}};
+    Routine(kCmdSysex, [] { OpenSysexLibrarian(); });
     for (const auto& [command, kind] : goodies) {
         const int k = kind;
         Routine(command, [k] { ShowKindInFront(k); });

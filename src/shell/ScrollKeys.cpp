@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "shell/WindowKinds.h"
+#include "resources/WindowKinds.h"
 
 namespace velmora {
 

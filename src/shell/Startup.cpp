@@ -154,7 +154,7 @@ void SetShellViews(Transport& transport, TransportState& state) {
 
 void ConnectSongMemory() {
     InstallWindowRedraw();
-    SetMemoryWindowRedraw([] { InvalidateKind(kMemoryWindow, 0); });
+    SetMemoryWindowRedraw([] { InvalidateKind(kMemoryWindow, InvalidateHow::Client); });
     SetMemoryMessageHook([](int id, std::string_view) { ShowMessage(id); });
 }
 
@@ -188,7 +188,7 @@ void ConnectSongList() {
         RefreshMainWindowTitle();
     };
     hooks.RedrawSongWindows = [] {
-        for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, 0);
+        for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, InvalidateHow::Client);
     };
     hooks.ScanMciAliases = [] { CollectAliases(SongMarkers()); };
 }

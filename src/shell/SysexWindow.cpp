@@ -141,7 +141,7 @@ SysexDialog::SysexDialog(QWidget* parent) : QDialog(parent) {
 SysexDialog::~SysexDialog() {
     devices_.reset();
     SysexDevices::Leave();
-    InvalidateKind(kMemoryWindow, 0);
+    InvalidateKind(kMemoryWindow, InvalidateHow::Client);
 }
 
 QPushButton* SysexDialog::Button(int id) const {

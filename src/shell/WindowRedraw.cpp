@@ -8,7 +8,7 @@ namespace {
 
 class WindowRedraw final : public RedrawSink {
 public:
-    void Redraw(int kind, int how) override { InvalidateKind(kind, how); }
+    void Redraw(int kind, InvalidateHow how) override { InvalidateKind(kind, how); }
 };
 
 }  // namespace

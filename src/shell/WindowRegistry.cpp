@@ -24,20 +24,20 @@ WindowPlacement Make(int x, int y, int w, int h) {
 
 }  // namespace
 
-Invalidation InvalidationFor(int how) {
+Invalidation InvalidationFor(InvalidateHow how) {
     switch (how) {
-        case 0:
+        case InvalidateHow::Client:
             return {RepaintArea::Client, HeaderChange::Unchanged};
-        case 1:
+        case InvalidateHow::DataHeadersOff:
             return {RepaintArea::Data, HeaderChange::Off};
-        case 2:
+        case InvalidateHow::DataHeadersOn:
             return {RepaintArea::Data, HeaderChange::On};
-        case 3:
+        case InvalidateHow::Headers:
             return {RepaintArea::Headers, HeaderChange::Unchanged};
-        case 4:
+        case InvalidateHow::Data:
             return {RepaintArea::Data, HeaderChange::Unchanged};
-        case 5:
-        case 6:
+        case InvalidateHow::TrackMeasures:
+        case InvalidateHow::TrackMeasuresToo:
             return {RepaintArea::TrackMeasures, HeaderChange::Unchanged};
         default:
             return {};

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/WindowKinds.h"
+#include "resources/WindowKinds.h"
 
 namespace velmora {
 
@@ -79,9 +79,10 @@ struct Invalidation {
     RepaintArea Area = RepaintArea::Nothing;
     HeaderChange Header = HeaderChange::Unchanged;
 };
-Invalidation InvalidationFor(int how);
+Invalidation InvalidationFor(InvalidateHow how);
 
-// The kinds whose headers InvalidateKind (3) rewrites, and whose ValidateKind raises HeaderRefresh.
+// The kinds whose headers InvalidateHow::Headers rewrites, and whose ValidateKind raises
+// HeaderRefresh.
 bool HeadersRewrittenAtOnce(int kind);
 bool ValidateRaisesHeaderRefresh(int kind);
 

@@ -470,7 +470,7 @@ void RestorePlacement(WindowRecord& record) {
     s.placing = false;
 }
 
-void InvalidateKind(int kind, int how) {
+void InvalidateKind(int kind, InvalidateHow how) {
     WindowSet& s = Set();
     const Invalidation inv = InvalidationFor(how);
     if (inv.Header == HeaderChange::Off) s.registry.HeaderRefresh = false;

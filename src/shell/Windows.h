@@ -31,7 +31,7 @@ void CreateAllKinds();
 void ShowKind(int kind);
 void BringKindToFront(WindowRecord& record);
 void RestorePlacement(WindowRecord& record);
-void InvalidateKind(int kind, int how);
+void InvalidateKind(int kind, InvalidateHow how);
 void ValidateKind(int kind);
 // Destroys every window from the last kind to the first (shut-down).
 void DestroyAllKinds();

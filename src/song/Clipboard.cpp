@@ -124,7 +124,7 @@ void EraseClipboard() {
     CommitPendingChange();
     FreeClipboard();
     FreeUndoCopy();
-    RedrawKind(kMemoryWindowKind);
+    RedrawKind(kMemoryWindow);
 }
 
 std::int64_t EditCopyBytes() {

@@ -95,7 +95,7 @@ bool CopyOrCut(CutKind kind) {
     clip.ClipTest = state.Test;
     clip.ClipCut = kind == CutKind::Cut;
     clip.ClipFull = copied == CopyResult::Copied;
-    RedrawKind(kMemoryWindowKind);
+    RedrawKind(kMemoryWindow);
     if (kind == CutKind::Cut) RedrawEditedKinds();
     return true;
 }

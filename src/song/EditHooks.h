@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "resources/WindowKinds.h"
 #include "song/RedrawSink.h"
 #include "song/TimeBase.h"
 
@@ -33,9 +34,8 @@ struct EditHooks {
 EditHooks& CurrentEditHooks();
 
 // Window kinds redrawn after the Edit commands.
-inline constexpr int kEditedKinds[] = {1, 3, 8, 2, 11};
-inline constexpr int kMemoryWindowKind = 6;
-inline constexpr int kMarkersWindowKind = 7;
+inline constexpr int kEditedKinds[] = {kTrackEditor, kPianoRoll, kGraphWindow, kEventEditor,
+                                       kNotationEditor};
 
 bool AskEditOkCancel(const std::string& caption, const std::string& text);
 LockWarnAnswer AskLockWarning();

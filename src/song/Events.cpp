@@ -6,6 +6,7 @@
 #include "song/Compaction.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
+#include "song/MidiMessages.h"
 #include "song/SongHooks.h"
 #include "song/SongState.h"
 #include "song/TimeBase.h"
@@ -22,11 +23,11 @@ bool FillWithRemovedEvents(std::uint8_t* at, int size, std::uint16_t time) {
     if (notes < 0) return false;
     const int shorts = (size - notes * kNoteEventSize) / kShortEventSize;
     for (int i = 0; i < notes; ++i, at += kNoteEventSize) {
-        const NoteEvent e{time, 0x90, 0, 0, 0, 0, kFlagRemovedLater, 0};
+        const NoteEvent e{time, kNoteOn, 0, 0, 0, 0, kFlagRemovedLater, 0};
         std::memcpy(at, &e, sizeof e);
     }
     for (int i = 0; i < shorts; ++i, at += kShortEventSize) {
-        const ShortEvent e{time, 0xB0, 0, 0, kFlagRemovedLater};
+        const ShortEvent e{time, kControlChange, 0, 0, kFlagRemovedLater};
         std::memcpy(at, &e, sizeof e);
     }
     return true;
@@ -223,7 +224,7 @@ bool InsertChord(const StepChord& chord, std::uint8_t flag) {
         if (left > 0) attribute |= kContinuesToNext;
         for (int i = 0; i < chord.Count; ++i) {
             const NoteEvent e{static_cast<std::uint16_t>(time),
-                              static_cast<std::uint8_t>(0x90 + chord.Channel),
+                              ChannelStatus(kNoteOn, chord.Channel),
                               chord.Pitches[i],
                               chord.OnVelocities[i],
                               chord.OffVelocities[i],

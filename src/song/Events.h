@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "song/MeasureBlock.h"
+#include "song/MidiMessages.h"
 #include "song/StepChord.h"
 #include "song/TimeBase.h"
 
@@ -18,7 +19,7 @@ namespace velmora {
 // past its end); the time base carries it into the right measure.
 struct NoteSpec {
     std::int32_t Time = 0;
-    std::uint8_t Status = 0x90;  // 0x90 + channel - 1
+    std::uint8_t Status = kNoteOn;  // kNoteOn + channel - 1
     std::uint8_t Pitch = 60;
     std::uint8_t OnVelocity = 64;
     std::uint8_t OffVelocity = 64;

@@ -66,7 +66,7 @@ bool AskLockedMarkers(int measure, int clock) {
             break;
     }
     CurrentUndo().MarkerRetime = true;
-    RedrawKind(kMarkersWindowKind);
+    RedrawKind(kMarkersWindow);
     MarkSongModified();
     return true;
 }
@@ -100,7 +100,7 @@ void RetimeMarkers() {
     }
     SortMarkers();
     MarkersChanged();
-    RedrawKind(kMarkersWindowKind);
+    RedrawKind(kMarkersWindow);
 }
 
 void ResetLockedMarkerAnswers() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "song/MidiMessages.h"
 #include "song/SongRef.h"
 
 namespace velmora {
@@ -35,7 +36,7 @@ struct MeasureBlock {
     const std::uint8_t* Data() const { return reinterpret_cast<const std::uint8_t*>(this) + 6; }
 };
 
-struct NoteEvent {  // Status 0x90-0x9F
+struct NoteEvent {  // Status kNoteOn + channel
     std::uint16_t Time;
     std::uint8_t Status;
     std::uint8_t Pitch;
@@ -46,7 +47,7 @@ struct NoteEvent {  // Status 0x90-0x9F
     std::uint16_t Duration;  // clocks of the piece inside this measure
 };
 
-struct ShortEvent {  // every other status: 0xA0, 0xB0, 0xC0, 0xD0, 0xE0
+struct ShortEvent {  // every other channel status, kKeyPressure to kPitchBend
     std::uint16_t Time;
     std::uint8_t Status;
     std::uint8_t Data1;
@@ -89,7 +90,7 @@ static_assert(sizeof(TempoChange) == 4);
 
 // Event access by raw address inside a measure's data.
 inline bool IsNoteStatus(std::uint8_t status) {
-    return (status & 0xF0) == 0x90;
+    return StatusKind(status) == kNoteOn;
 }
 inline std::uint16_t EventTime(const std::uint8_t* e) {
     return static_cast<std::uint16_t>(e[0] | (e[1] << 8));

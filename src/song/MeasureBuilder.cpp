@@ -9,6 +9,7 @@
 #include "song/Heap.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
+#include "song/MidiMessages.h"
 #include "song/SongRef.h"
 #include "song/StagingBuffer.h"
 
@@ -137,21 +138,20 @@ void MeasureBuilder::Hold(bool on) {
 
 MeasureBuildStatus MeasureBuilder::Feed(std::int64_t clock, std::span<const std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) {
-        if (b >= 0xF8) continue;  // real-time bytes may stand anywhere
-        if (b >= 0xF0) {          // system messages end the running status; their data is skipped
+        if (IsRealTimeByte(b)) continue;
+        if (b >= kSysexStart) {  // system messages end the running status; their data is skipped
             runningStatus_ = 0;
             dataCount_ = 0;
             continue;
         }
-        if (b >= 0x80) {
+        if (IsStatusByte(b)) {
             runningStatus_ = b;
             dataCount_ = 0;
             continue;
         }
         if (runningStatus_ == 0) continue;
         data_[dataCount_++] = b;
-        std::uint8_t kind = runningStatus_ & 0xF0;
-        int need = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        const int need = ChannelDataBytes(runningStatus_);
         if (dataCount_ < need) continue;
         dataCount_ = 0;
         MeasureBuildStatus s = Message(clock, runningStatus_, data_[0], need == 2 ? data_[1] : 0);
@@ -162,11 +162,10 @@ MeasureBuildStatus MeasureBuilder::Feed(std::int64_t clock, std::span<const std:
 
 MeasureBuildStatus MeasureBuilder::FeedMessage(std::int64_t clock, std::uint8_t status,
                                                std::uint8_t data1, std::uint8_t data2) {
-    if (status < 0x80 || status >= 0xF0) return status_;
+    if (!IsChannelStatus(status)) return status_;
     runningStatus_ = status;
     dataCount_ = 0;
-    std::uint8_t kind = status & 0xF0;
-    if (kind == 0xC0 || kind == 0xD0) data2 = 0;
+    if (ChannelDataBytes(status) == 1) data2 = 0;
     return Message(clock, status, data1 & 0x7F, data2 & 0x7F);
 }
 
@@ -176,14 +175,14 @@ MeasureBuildStatus MeasureBuilder::Message(std::int64_t clock, std::uint8_t stat
     if (clock < lastClock_) return MeasureBuildStatus::OutOfOrder;
     lastClock_ = clock;
     if (!EndDueNotes(clock) || !MoveTo(clock)) return status_;
-    std::uint8_t kind = status & 0xF0;
-    if (kind == 0x90 && data2 > 0) {
+    const std::uint8_t kind = StatusKind(status);
+    if (kind == kNoteOn && data2 > 0) {
         NoteOn(clock, status, data1, data2, kDefaultOffVelocity);
-    } else if (kind == 0x80 || kind == 0x90) {
-        NoteOff(clock, status, data1, kind == 0x80 ? data2 : 0);
+    } else if (kind == kNoteOff || kind == kNoteOn) {
+        NoteOff(clock, status, data1, kind == kNoteOff ? data2 : 0);
     } else {
         ShortEvent e{static_cast<std::uint16_t>(clock - cursor_.StartClock()), status, data1,
-                     kind == 0xC0 || kind == 0xD0 ? std::uint8_t{0} : data2, kFlagPlain};
+                     ChannelDataBytes(status) == 1 ? std::uint8_t{0} : data2, kFlagPlain};
         if (!Stage(&e, sizeof e)) Fail(MeasureBuildStatus::MeasureTooLarge);
     }
     return status_;
@@ -196,7 +195,7 @@ MeasureBuildStatus MeasureBuilder::FeedNote(std::int64_t clock, std::uint8_t cha
     if (clock < lastClock_) return MeasureBuildStatus::OutOfOrder;
     lastClock_ = clock;
     if (!EndDueNotes(clock) || !MoveTo(clock)) return status_;
-    auto status = static_cast<std::uint8_t>(0x90 | (channel & 0x0F));
+    const std::uint8_t status = ChannelStatus(kNoteOn, channel);
     Sounding* note = NoteOn(clock, status, pitch & 0x7F,
                             std::max<std::uint8_t>(1, onVelocity & 0x7F), offVelocity & 0x7F);
     if (note != nullptr) {

@@ -49,7 +49,7 @@ void Finish() {
     PublishMarkerList();
     MarkSongModified();
     RedrawEditedKinds();
-    RedrawKind(kMemoryWindowKind);
+    RedrawKind(kMemoryWindow);
 }
 
 // Moves markers at or after `from` by `delta` measures; with `removeFrom`..`removeTo`, deletes

@@ -323,7 +323,7 @@ bool Paste(PasteMode mode) {
         s->M1 = s->M2 = static_cast<std::uint16_t>(end.Measure);
         s->C1 = s->C2 = static_cast<std::uint16_t>(end.Clock);
     }
-    RedrawKind(kMemoryWindowKind);
+    RedrawKind(kMemoryWindow);
     RedrawEditedKinds();
     return true;
 }

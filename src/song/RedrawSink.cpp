@@ -18,7 +18,7 @@ RedrawSink* CurrentRedrawSink() {
     return Sink();
 }
 
-void RedrawKind(int kind, int how) {
+void RedrawKind(int kind, InvalidateHow how) {
     if (RedrawSink* sink = Sink()) sink->Redraw(kind, how);
 }
 

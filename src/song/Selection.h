@@ -11,6 +11,7 @@
 #include <functional>
 #include <ostream>
 
+#include "resources/WindowKinds.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {
@@ -33,11 +34,11 @@ std::ostream& operator<<(std::ostream& out, const Selection& s);
 
 // The window kinds that own a selection.
 inline constexpr int kOwnerNone = 0;
-inline constexpr int kOwnerTrackEditor = 1;  // whole measures
-inline constexpr int kOwnerEventEditor = 2;
-inline constexpr int kOwnerPianoRoll = 3;
-inline constexpr int kOwnerGraph = 8;
-inline constexpr int kOwnerNotation = 11;
+inline constexpr int kOwnerTrackEditor = kTrackEditor;  // whole measures
+inline constexpr int kOwnerEventEditor = kEventEditor;
+inline constexpr int kOwnerPianoRoll = kPianoRoll;
+inline constexpr int kOwnerGraph = kGraphWindow;
+inline constexpr int kOwnerNotation = kNotationEditor;
 inline constexpr int kOwnerChangeFilter = 255;
 
 // SelectionEvents.

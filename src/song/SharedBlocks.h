@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "song/MidiMessages.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {
@@ -40,7 +41,8 @@ struct TransportState {
     std::atomic<std::uint16_t> PunchOutClock{0};
     std::atomic<std::uint8_t> ClickOn{0};
     std::atomic<std::uint8_t> ThruPort{0};
-    std::atomic<std::uint16_t> StartMessage{0xFA};  // 0xFA at the song's start, 0xFB elsewhere
+    std::atomic<std::uint16_t> StartMessage{
+        kMidiStart};  // kMidiStart at the song's start, else kMidiContinue
     std::atomic<std::uint16_t> CountInClocks{0};
     std::atomic<std::uint16_t> SppRemainder{0};  // MIDI clocks (10 clocks each) past Spp
     std::atomic<std::uint16_t> Spp{0};           // sixteenths (60 clocks each)
@@ -65,8 +67,8 @@ struct SetupBlock {
     std::uint8_t Reserved = 0;
     std::uint8_t RecordDevice = 0;  // input device index, 255 = none
     std::uint8_t SyncDevice = 0;
-    std::uint8_t SendSync = 1;    // bit 0 port A, bit 1 port B
-    std::uint8_t SyncSource = 0;  // 0 internal, 1 external MIDI clock, 2 MIDI time code
+    std::uint8_t SendSync = 1;                // bit 0 port A, bit 1 port B
+    std::uint8_t SyncSource = kSyncInternal;  // kSyncInternal, kSyncMidiClock, kSyncTimeCode
     std::uint8_t SmpteFormat = kSmpte30;
     std::uint8_t SyncInCopy = 0;
     std::uint8_t FramesPerSecond = 30;

@@ -41,7 +41,7 @@ void ExchangeSavedMarkers(UndoState& u) {
     std::swap(s.MarkerArray, u.SavedMarkers);
     std::swap(s.MarkerCount, u.SavedMarkerCount);
     MarkersChanged();
-    RedrawKind(kMarkersWindowKind);
+    RedrawKind(kMarkersWindow);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "platform/ProfileFile.h"
 #include "song/Measures.h"
+#include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
@@ -19,10 +20,6 @@ constexpr std::uint8_t kArmBits = kTrackRecord | kTrackRecordVolume;
 // Tracks that share one volume: those with a channel on the same channel and port.
 bool SharesVolume(const TrackRecord& a, const TrackRecord& b) {
     return a.Channel != 0 && a.Channel == b.Channel && a.Port == b.Port;
-}
-
-std::uint8_t ChannelStatus(std::uint8_t kind, const TrackRecord& r) {
-    return static_cast<std::uint8_t>(kind | ((r.Channel - 1) & 0x0F));
 }
 
 void UpdateSoloCount() {
@@ -176,7 +173,7 @@ TrackRows SetProgram(TrackEngine& engine, int track, int program) {
         }
     }
     if (!OnMixerLine(r) && r.Channel != 0 && r.Program != 0) {
-        const std::uint8_t m[2] = {ChannelStatus(0xC0, r),
+        const std::uint8_t m[2] = {ChannelStatus(kProgramChange, r.Channel - 1),
                                    static_cast<std::uint8_t>(r.Program - 1)};
         engine.Send(r.Port & 1, m);
     }
@@ -222,7 +219,7 @@ TrackRows SetValue(TrackEngine& engine, int track, int value) {
     if (value >= 0 && r.Channel != 0 && !OnMixerLine(r)) {
         const std::uint8_t controller =
             ValueIsVolume(r) ? kVolumeController : static_cast<std::uint8_t>(r.VolumeController);
-        const std::uint8_t m[3] = {ChannelStatus(0xB0, r), controller,
+        const std::uint8_t m[3] = {ChannelStatus(kControlChange, r.Channel - 1), controller,
                                    static_cast<std::uint8_t>(value)};
         engine.Send(r.Port & 1, m);
         if (EngineRecords() && (r.Flags & kArmBits))

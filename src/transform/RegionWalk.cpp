@@ -9,6 +9,7 @@
 #include "song/MarkStyle.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
+#include "song/MidiMessages.h"
 #include "song/SongHooks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
@@ -19,7 +20,6 @@ namespace velmora {
 namespace {
 
 constexpr int kLastClock = 32767;  // the end of the time range in measures before M2
-constexpr std::uint8_t kKeyPressureKind = 0xA0;
 
 KeyPressureWidening& Widening() {
     static KeyPressureWidening widening;
@@ -27,7 +27,7 @@ KeyPressureWidening& Widening() {
 }
 
 bool IsKeyPressure(const std::uint8_t* e) {
-    return (e[2] & 0xF0) == kKeyPressureKind;
+    return StatusKind(e[2]) == kKeyPressure;
 }
 
 bool InPitchRange(const Selection& s, const std::uint8_t* e) {

@@ -127,7 +127,7 @@ TEST_F(DrawWindowFixture, DrawingOutsidePaintingStaysInTheWindow) {
     view->repaint();
     EXPECT_EQ(At(view->Picture(), 25, 45), ~window & 0xFFFFFF);
     // Once invalidated, the kind draws its area again.
-    InvalidateKind(kTrackEditor, 0);
+    InvalidateKind(kTrackEditor, InvalidateHow::Client);
     view->repaint();
     EXPECT_EQ(At(view->Picture(), 25, 45), window);
 }

@@ -2,9 +2,9 @@
 
 #include <Qt>
 
+#include "resources/WindowKinds.h"
 #include "shell/ScrollKeys.h"
 #include "shell/ShellCalls.h"
-#include "shell/WindowKinds.h"
 
 namespace velmora {
 namespace {

@@ -33,7 +33,7 @@ TEST(MemoryWindow, BarShowsTheFreeShare) {
     EXPECT_NE(picture.pixel(bar.left() + bar.width() / 2, y), gray);
 
     figures.freeShare = 1.0;
-    InvalidateKind(kMemoryWindow, 0);
+    InvalidateKind(kMemoryWindow, InvalidateHow::Client);
     view->repaint();
     EXPECT_EQ(view->Picture().pixel(bar.left() + bar.width() * 3 / 4, y), gray);
     DestroyAllKinds();

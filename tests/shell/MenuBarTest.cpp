@@ -27,6 +27,7 @@
 #include "files/FileCommands.h"
 #include "files/ScriptedQuestions.h"
 #include "files/SongListing.h"
+#include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
 #include "shell/EditCommands.h"
@@ -127,17 +128,18 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
         for (const MenuEntry& e : d.Entries) {
             if (e.Id == kMenuSeparator) continue;
             ASSERT_NE(CommandAction(e.Id), nullptr) << e.Id;
-            if (e.Id != 112 && (e.Id < 510 || e.Id > 512) && e.Id != 115 && e.Id != 122) {
+            if (e.Id != kCmdClose && (e.Id < kCmdHideGrid || e.Id > kCmdHideDevices) &&
+                e.Id != kCmdSaveAs && e.Id != kCmdExit) {
                 EXPECT_EQ(CommandAction(e.Id)->text().toStdString(), MenuItemLabel(e.Text));
             }
             // Keys stand behind a tab, where the menu aligns them; no padding is left.
             EXPECT_EQ(CommandAction(e.Id)->text().indexOf("  "), -1) << e.Text;
         }
     }
-    EXPECT_EQ(CommandAction(110)->text(), "&New\tCtrl+N");
-    EXPECT_EQ(CommandAction(517)->text(), "Zoom &Out\t-");
-    EXPECT_EQ(CommandAction(115)->text(), "Save &As...\tCtrl+Shift+S");
-    EXPECT_EQ(CommandAction(122)->text(), "E&xit\tCtrl+E/Ctrl+Q");
+    EXPECT_EQ(CommandAction(kCmdNew)->text(), "&New\tCtrl+N");
+    EXPECT_EQ(CommandAction(kCmdZoomOut)->text(), "Zoom &Out\t-");
+    EXPECT_EQ(CommandAction(kCmdSaveAs)->text(), "Save &As...\tCtrl+Shift+S");
+    EXPECT_EQ(CommandAction(kCmdExit)->text(), "E&xit\tCtrl+E/Ctrl+Q");
     EXPECT_EQ(TheMainWindow()->findChildren<QShortcut*>(QRegularExpression("^accelerator")).size(),
               static_cast<qsizetype>(MainAccelerators().size() + DesktopAccelerators().size()));
     // The desktop's keys beside the program's own: Ctrl+Q leaves, Ctrl+Shift+S saves as.
@@ -148,15 +150,17 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     EXPECT_EQ(TheMainWindow()->findChild<QShortcut*>("accelerator115")->key(),
               QKeySequence("Ctrl+Shift+S"));
     UpdateDropDown(kFileMenu);
-    EXPECT_EQ(CommandAction(112)->text(), "&Close Untitled1");
+    EXPECT_EQ(CommandAction(kCmdClose)->text(), "&Close Untitled1");
     // The keys of commands that are not there stay with the focused window.
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator622")->isEnabled());
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
-    for (int command : {119, 120, 121, 210, 211, 310, 450, 451, 510, 514, 516, 618, 622})
+    for (int command : {kCmdPreferences, kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo,
+                        kCmdCut, kCmdChangeChannel, kCmdSongPlayList, kCmdOpenSongSet, kCmdHideGrid,
+                        kCmdFollowPlayback, kCmdZoomIn, kCmdMidiSetup, kCmdRecordFilter})
         EXPECT_FALSE(ItemEnabled(command)) << command;
-    EXPECT_TRUE(ItemEnabled(616)) << "the sysex librarian opens while the song is stopped";
+    EXPECT_TRUE(ItemEnabled(kCmdSysex)) << "the sysex librarian opens while the song is stopped";
 }
 
 TEST(MenuItemLabel, KeysMoveBehindATab) {
@@ -183,10 +187,10 @@ TEST_F(MenuBarFixture, TwoSongsOpenAndTheSongsMenuSwitchesBetweenThem) {
     const std::string a = Copy("test-c-major-scale.mid");
     const std::string b = Copy("test-2-tracks-type-1.mid");
     OpenAnswer(a);
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     const std::string notesA = NotesText();
     OpenAnswer(b);
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     const std::string notesB = NotesText();
     ASSERT_NE(notesA, notesB);
     EXPECT_EQ(SongItems(),
@@ -217,7 +221,7 @@ TEST_F(MenuBarFixture, TheCaptionNamesTheCurrentSongAndMarksItsChanges) {
     RefreshMainWindowTitle();
     EXPECT_EQ(TheMainWindow()->windowTitle(), "*Untitled1 \u2014 Velmora");
     OpenAnswer(Copy("test-c-major-scale.mid"));
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     RefreshMainWindowTitle();
     EXPECT_EQ(TheMainWindow()->windowTitle(), "test-c-major-scale.mid \u2014 Velmora");
     ASSERT_TRUE(Choose(kFirstSongItem));  // back to the changed one
@@ -229,17 +233,17 @@ TEST_F(MenuBarFixture, TheGraphWindowShowsOneKindCheckedAndNamed) {
     auto checkedGraphItems = [] {
         UpdateDropDown(kWindowsMenu);
         std::vector<int> checked;
-        for (int command = 414; command <= 420; ++command)
+        for (int command = kCmdFirstGraph; command <= kCmdLastGraph; ++command)
             if (CommandAction(command)->isChecked()) checked.push_back(command);
         return checked;
     };
-    ASSERT_TRUE(Choose(414));  // F5
-    EXPECT_EQ(checkedGraphItems(), std::vector<int>{414});
+    ASSERT_TRUE(Choose(kCmdPitchBendGraph));  // F5
+    EXPECT_EQ(checkedGraphItems(), std::vector<int>{kCmdPitchBendGraph});
     EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Pitch Bend");
-    ASSERT_TRUE(Choose(420));  // F12
-    EXPECT_EQ(checkedGraphItems(), std::vector<int>{420});
+    ASSERT_TRUE(Choose(kCmdTempoMapGraph));  // F12
+    EXPECT_EQ(checkedGraphItems(), std::vector<int>{kCmdTempoMapGraph});
     EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Tempo Map");
-    ASSERT_TRUE(Choose(418));
+    ASSERT_TRUE(Choose(kCmdControllersGraph));
     EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Controllers");
     KindWidget(kGraphWindow)->close();
     EXPECT_TRUE(checkedGraphItems().empty());
@@ -247,31 +251,31 @@ TEST_F(MenuBarFixture, TheGraphWindowShowsOneKindCheckedAndNamed) {
 
 TEST_F(MenuBarFixture, ClosingAChangedSongAsksFirst) {
     OpenAnswer(Copy("test-c-major-scale.mid"));
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     MarkSongModified();
     questions.saveAnswers = {SaveAnswer::Cancel, SaveAnswer::No};
-    ASSERT_TRUE(Choose(112));
+    ASSERT_TRUE(Choose(kCmdClose));
     EXPECT_EQ(questions.asked.size(), 1u);
     EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
-    ASSERT_TRUE(Choose(112));
+    ASSERT_TRUE(Choose(kCmdClose));
     EXPECT_EQ(questions.asked.size(), 2u);
     EXPECT_EQ(SongItems(), std::vector<std::string>{"*Untitled1"});
 }
 
 TEST_F(MenuBarFixture, SavedAsANativeSongItReadsBackTheSame) {
     OpenAnswer(Copy("test-2-tracks-type-1.mid"));
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     const std::string notes = NotesText();
-    EXPECT_FALSE(ItemEnabled(114));  // not changed yet
+    EXPECT_FALSE(ItemEnabled(kCmdSave));  // not changed yet
     const std::string saved = (folder / "song.vsg").string();
     questions.saveAsChoices.push_back(SaveAsChoice{(folder / "song").string(), SaveType::Native});
-    ASSERT_TRUE(Choose(115));
+    ASSERT_TRUE(Choose(kCmdSaveAs));
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(DetectSongFileKind(saved), kDetectNative);
-    ASSERT_TRUE(Choose(112));
+    ASSERT_TRUE(Choose(kCmdClose));
     EXPECT_TRUE(questions.asked.empty());
     OpenAnswer(saved);
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     EXPECT_EQ(NotesText(), notes);
     EXPECT_EQ(CurrentSlot()->Kind, 2);
     // The song that was closed left Untitled1 behind, which is no start-up song.
@@ -280,24 +284,25 @@ TEST_F(MenuBarFixture, SavedAsANativeSongItReadsBackTheSame) {
 
 TEST_F(MenuBarFixture, RevertGivesBackTheSavedSong) {
     OpenAnswer(Copy("test-c-major-scale.mid"));
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     const std::string notes = NotesText();
-    EXPECT_FALSE(ItemEnabled(116));
+    EXPECT_FALSE(ItemEnabled(kCmdRevert));
     ClearSong(false);  // the edit: every track emptied (the blocks stay with the parked copy)
     MarkSongModified();
-    ASSERT_TRUE(ItemEnabled(114));
-    ASSERT_TRUE(Choose(116));
+    ASSERT_TRUE(ItemEnabled(kCmdSave));
+    ASSERT_TRUE(Choose(kCmdRevert));
     EXPECT_EQ(NotesText(), notes);
     EXPECT_FALSE(SongModified());
-    EXPECT_FALSE(ItemEnabled(116));
+    EXPECT_FALSE(ItemEnabled(kCmdRevert));
 }
 
 TEST_F(MenuBarFixture, FileCommandsAreGreyedWhileTheSongPlays) {
     MarkSongModified();
     GetTransportState().Mode.store(kModePlaying);
-    for (int command : {110, 111, 112, 113, 114, 115, 116})
+    for (int command :
+         {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSave, kCmdSaveAs, kCmdRevert})
         EXPECT_FALSE(ItemEnabled(command)) << command;
-    EXPECT_TRUE(ItemEnabled(122));
+    EXPECT_TRUE(ItemEnabled(kCmdExit));
     // The accelerator of New is checked by the same rules.
     QShortcut* ctrlN = TheMainWindow()->findChild<QShortcut*>("accelerator110");
     ASSERT_NE(ctrlN, nullptr);
@@ -312,13 +317,13 @@ TEST_F(MenuBarFixture, FileCommandsAreGreyedWhileTheSongPlays) {
 TEST_F(MenuBarFixture, WindowItemsOpenAndCloseTheirWindows) {
     QWidget* editor = KindWidget(kEventEditor);
     const bool shown = editor->isVisible();
-    ASSERT_TRUE(Choose(421));
+    ASSERT_TRUE(Choose(kCmdEventEditor));
     EXPECT_NE(editor->isVisible(), shown);
     UpdateDropDown(kWindowsMenu);
-    EXPECT_EQ(CommandAction(421)->isChecked(), editor->isVisible());
-    ASSERT_TRUE(Choose(421));
+    EXPECT_EQ(CommandAction(kCmdEventEditor)->isChecked(), editor->isVisible());
+    ASSERT_TRUE(Choose(kCmdEventEditor));
     EXPECT_EQ(editor->isVisible(), shown);
-    ASSERT_TRUE(Choose(614));
+    ASSERT_TRUE(Choose(kCmdTransport));
     EXPECT_TRUE(KindWidget(kTransportWindow)->isVisible());
 }
 
@@ -342,7 +347,7 @@ TEST_F(MenuBarFixture, DroppedFilesOpenAsSongsAndSongSetsAreRefused) {
 TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     const std::string song = Copy("test-c-major-scale.mid");
     OpenAnswer(song);
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     const std::string notes = NotesText();
     MarkSongModified();
     std::ifstream before(song, std::ios::binary);
@@ -359,7 +364,7 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     if (geteuid() == 0) {
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     }
-    const bool chosen = Choose(114);
+    const bool chosen = Choose(kCmdSave);
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     fs::permissions(folder, fs::perms::owner_all);
@@ -381,14 +386,14 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
 
 TEST_F(MenuBarFixture, ABadFileLeavesTheCurrentSongUntouched) {
     OpenAnswer(Copy("test-c-major-scale.mid"));
-    ASSERT_TRUE(Choose(111));
+    ASSERT_TRUE(Choose(kCmdOpen));
     const std::string notes = NotesText();
     for (const char* bad :
          {"test-not-a-midi-file.mid", "test-2-tracks-type-2.mid", "test-empty-file.mid"}) {
         questions.messages.clear();
         boxes.clear();
         OpenAnswer(Copy(bad));
-        ASSERT_TRUE(Choose(111));
+        ASSERT_TRUE(Choose(kCmdOpen));
         EXPECT_EQ(questions.messages.size() + boxes.size(), 1u) << bad;
         EXPECT_EQ(NotesText(), notes) << bad;
         EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"}) << bad;

@@ -21,6 +21,7 @@
 #include "files/FileCommands.h"
 #include "files/ScriptedQuestions.h"
 #include "files/SongSlots.h"
+#include "resources/CommandIds.h"
 #include "shell/ErrorBox.h"
 #include "shell/MenuBar.h"
 #include "shell/NotepadWindow.h"
@@ -86,7 +87,8 @@ TEST_F(NotepadFixture, TypingAndEveryCommandMarkTheSong) {
     Type(Field(), "Verse in D");
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(CurrentNotepadText(), "Verse in D");
-    for (int command : {701, 702, 703, 704, 705, 706, 707}) {
+    for (int command : {kCmdTrackInfo, kCmdMarkerInfo, kCmdNotepadUndo, kCmdNotepadCut,
+                        kCmdNotepadCopy, kCmdNotepadPaste, kCmdNotepadClear}) {
         SCOPED_TRACE(command);
         CurrentSongState().Modified = false;
         Notepad().Command(command);
@@ -128,7 +130,7 @@ TEST_F(NotepadFixture, DeleteClearsTheSelectionWhileTheNotepadIsActive) {
     Workspace()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(KindWidget(kNotepadWindow)));
     ASSERT_EQ(ActiveKind(), kNotepadWindow);
     CurrentSongState().Modified = false;
-    RunMenuCommand(217);
+    RunMenuCommand(kCmdDeleteMeasure);
     EXPECT_EQ(CurrentNotepadText(), "keep this");
     EXPECT_TRUE(SongModified());
 }
@@ -137,7 +139,7 @@ TEST_F(NotepadFixture, TheTextStopsAtWhatTheSongKeeps) {
     QApplication::clipboard()->setText(QString(9000, 'n'));
     Field().setPlainText("start ");
     Field().moveCursor(QTextCursor::End);
-    Notepad().Command(706);
+    Notepad().Command(kCmdNotepadPaste);
     EXPECT_EQ(CurrentNotepadText().size(), 8159u);
     EXPECT_EQ(CurrentNotepadText().rfind("start n", 0), 0u);
     EXPECT_EQ(Field().toPlainText().size(), 8159);
@@ -162,7 +164,7 @@ TEST_F(NotepadFixture, NotesComeBackAfterSavingAndOpening) {
     ASSERT_TRUE(OpenSongByName(Corpus("test-c-major-scale.mid")));
     Type(Field(), "Scale for the warm-up");
     Field().moveCursor(QTextCursor::End);
-    Notepad().Command(701);
+    Notepad().Command(kCmdTrackInfo);
     const std::string written = CurrentNotepadText();
     const std::string path = (folder / "scale.vsg").string();
     questions.saveAsChoices.push_back(SaveAsChoice{path, SaveType::Native});

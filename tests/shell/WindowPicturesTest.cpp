@@ -20,6 +20,7 @@
 #include "files/CurrentSong.h"
 #include "files/SongFiles.h"
 #include "platform/midi/ScriptedInput.h"
+#include "resources/CommandIds.h"
 #include "shell/EditDialogs.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
@@ -77,7 +78,7 @@ struct WindowPicturesFixture : ::testing::Test {
         });
         CreateAllKinds();
         TheNotepad()->Field()->moveCursor(QTextCursor::End);
-        TheNotepad()->Command(701);
+        TheNotepad()->Command(kCmdTrackInfo);
         SetKindTitle(kTransportWindow, "test-c-major-scale.mid");
         // Every kind open, the first-start ones on top.
         for (int k = kKindCount - 1; k >= 1; --k) BringKindToFront(ProgramWindows().Record(k));

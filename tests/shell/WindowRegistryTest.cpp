@@ -108,7 +108,7 @@ TEST(WindowRegistry, InvalidationByHow) {
         {-1, RepaintArea::Nothing, HeaderChange::Unchanged},
     };
     for (const Case& c : cases) {
-        const Invalidation inv = InvalidationFor(c.how);
+        const Invalidation inv = InvalidationFor(static_cast<InvalidateHow>(c.how));
         EXPECT_EQ(inv.Area, c.area) << c.how;
         EXPECT_EQ(inv.Header, c.header) << c.how;
     }

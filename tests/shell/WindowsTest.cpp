@@ -283,10 +283,10 @@ TEST_F(WindowsFixture, RedrawsTheCoreAsksForReachTheKindsWindow) {
     KindView* piano = KindViewOf(kPianoRoll);
     piano->Validate();
     SetRedrawSink(nullptr);
-    RedrawKind(kPianoRoll, 4);
+    RedrawKind(kPianoRoll, InvalidateHow::Data);
     EXPECT_TRUE(piano->InvalidRegion().isEmpty()) << "no sink: the redraw is dropped";
     InstallWindowRedraw();
-    RedrawKind(kPianoRoll, 4);
+    RedrawKind(kPianoRoll, InvalidateHow::Data);
     EXPECT_EQ(piano->InvalidRegion().boundingRect(), piano->DataArea());
     RedrawKind(kPianoRoll);
     EXPECT_EQ(piano->InvalidRegion().boundingRect(), piano->rect());
@@ -295,12 +295,12 @@ TEST_F(WindowsFixture, RedrawsTheCoreAsksForReachTheKindsWindow) {
 TEST_F(WindowsFixture, InvalidateAndValidateByKind) {
     KindView* piano = KindViewOf(kPianoRoll);
     piano->Validate();
-    InvalidateKind(kPianoRoll, 2);
+    InvalidateKind(kPianoRoll, InvalidateHow::DataHeadersOn);
     EXPECT_TRUE(ProgramWindows().HeaderRefresh);
     EXPECT_EQ(piano->InvalidRegion().boundingRect(), piano->DataArea());
-    InvalidateKind(kPianoRoll, 1);
+    InvalidateKind(kPianoRoll, InvalidateHow::DataHeadersOff);
     EXPECT_FALSE(ProgramWindows().HeaderRefresh);
-    InvalidateKind(kPianoRoll, 0);
+    InvalidateKind(kPianoRoll, InvalidateHow::Client);
     EXPECT_EQ(piano->InvalidRegion().boundingRect(), piano->rect());
     ValidateKind(kPianoRoll);
     EXPECT_TRUE(piano->InvalidRegion().isEmpty());
@@ -308,9 +308,9 @@ TEST_F(WindowsFixture, InvalidateAndValidateByKind) {
     ProgramWindows().HeaderRefresh = false;
     ValidateKind(kMemoryWindow);  // not a kind with a header to refresh
     EXPECT_FALSE(ProgramWindows().HeaderRefresh);
-    InvalidateKind(kPianoRoll, 9);  // does nothing
+    InvalidateKind(kPianoRoll, static_cast<InvalidateHow>(9));  // does nothing
     EXPECT_TRUE(piano->InvalidRegion().isEmpty());
-    InvalidateKind(99, 0);  // no such kind
+    InvalidateKind(99, InvalidateHow::Client);  // no such kind
 }
 
 TEST_F(WindowsFixture, TitleChangesReachTheWindow) {

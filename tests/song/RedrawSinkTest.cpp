@@ -12,22 +12,23 @@ namespace velmora {
 namespace {
 
 struct RecordingSink final : RedrawSink {
-    std::vector<std::pair<int, int>> redraws;
-    void Redraw(int kind, int how) override { redraws.emplace_back(kind, how); }
+    std::vector<std::pair<int, InvalidateHow>> redraws;
+    void Redraw(int kind, InvalidateHow how) override { redraws.emplace_back(kind, how); }
 };
 
 TEST(RedrawSink, RedrawsReachTheInstalledSink) {
-    RedrawKind(3);  // none installed: nothing happens
+    RedrawKind(kPianoRoll);  // none installed: nothing happens
     RecordingSink sink;
     SetRedrawSink(&sink);
     EXPECT_EQ(CurrentRedrawSink(), &sink);
-    RedrawKind(3);
-    RedrawKind(8, 4);
+    RedrawKind(kPianoRoll);
+    RedrawKind(kGraphWindow, InvalidateHow::Data);
     RedrawEditedKinds();
     SetRedrawSink(nullptr);
-    RedrawKind(2);
-    std::vector<std::pair<int, int>> expected = {{3, 0}, {8, 4}};
-    for (int kind : kEditedKinds) expected.emplace_back(kind, 0);
+    RedrawKind(kEventEditor);
+    std::vector<std::pair<int, InvalidateHow>> expected = {{kPianoRoll, InvalidateHow::Client},
+                                                           {kGraphWindow, InvalidateHow::Data}};
+    for (int kind : kEditedKinds) expected.emplace_back(kind, InvalidateHow::Client);
     EXPECT_EQ(sink.redraws, expected);
 }
 

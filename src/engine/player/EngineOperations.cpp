@@ -16,6 +16,7 @@
 #include "platform/MonotonicClock.h"
 #include "platform/midi/CaptureOutput.h"
 #include "song/MarkerHandover.h"
+#include "song/MidiMessages.h"
 #include "song/RecordRing.h"
 #include "song/SharedBlocks.h"
 
@@ -114,9 +115,9 @@ void RecordLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8
     const TransportState& ts = GetTransportState();
     if (!e.player.Running() || ts.Mode.load() < kModeRecording || bytes.empty()) return;
     const std::uint8_t status = bytes[0];
-    if (status < 0x80 || status >= 0xF0) return;  // only channel messages are recorded
-    const std::size_t length = std::min<std::size_t>(
-        bytes.size(), (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3);
+    if (!IsChannelStatus(status)) return;  // only channel messages are recorded
+    const std::size_t length =
+        std::min<std::size_t>(bytes.size(), 1 + static_cast<std::size_t>(ChannelDataBytes(status)));
     const std::int64_t clocks = std::min<std::int64_t>(e.player.ClocksSinceStart(now), 0xFFFFFF);
     if (clocks != e.lastStamp) {
         EngineStoreRecordByte(0xFF);
@@ -133,14 +134,13 @@ void RecordLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8
 // thru mask says so.
 void ThruLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8_t> bytes) {
     const TransportState& ts = GetTransportState();
-    if (!ts.ThruOn.load() || bytes.empty() || bytes[0] < 0x80 || bytes[0] >= 0xF0) return;
+    if (!ts.ThruOn.load() || bytes.empty() || !IsChannelStatus(bytes[0])) return;
     const int port = ts.ThruPort.load() & 1;
     midi::MidiOutput* dev = port == kPortB && e.shareB ? e.output[0] : e.output[port];
     if (dev == nullptr) return;
     std::uint8_t m[3] = {bytes[0], bytes.size() > 1 ? bytes[1] : std::uint8_t{0},
                          bytes.size() > 2 ? bytes[2] : std::uint8_t{0}};
-    if (ts.ThruMask.load() == 0xF0)
-        m[0] = static_cast<std::uint8_t>((m[0] & 0xF0) | (ts.ThruChannel.load() & 0x0F));
+    if (ts.ThruMask.load() == 0xF0) m[0] = ChannelStatus(StatusKind(m[0]), ts.ThruChannel.load());
     const std::size_t length = std::min<std::size_t>(bytes.size(), 3);
     dev->SendShort(port == kPortA ? midi::MidiPort::A : midi::MidiPort::B, std::span(m, length),
                    now);
@@ -152,11 +152,12 @@ void OnInput(int port, std::int64_t arrivalMicros, std::span<const std::uint8_t>
     std::lock_guard<std::mutex> hold(e.lock);
     const std::int64_t arrival = arrivalMicros - e.origin;
     bool played = false;
-    const bool realTimeMessage = !bytes.empty() && (bytes[0] >= 0xF8 || bytes[0] == 0xF2 ||
-                                                    bytes[0] == 0xF1 || bytes[0] == 0xF0);
+    const bool realTimeMessage =
+        !bytes.empty() && (IsRealTimeByte(bytes[0]) || bytes[0] == kSongPosition ||
+                           bytes[0] == kTimeCodeQuarterFrame || bytes[0] == kSysexStart);
     if (realTimeMessage && (port == kSyncInput || e.input[kSyncInput] == e.input[kRecordInput])) {
         e.player.ReceiveSync(arrival, bytes);
-    } else if (port == kRecordInput && !bytes.empty() && bytes[0] >= 0x80 && bytes[0] < 0xF0) {
+    } else if (port == kRecordInput && !bytes.empty() && IsChannelStatus(bytes[0])) {
         RecordLocked(e, arrival, bytes);
         ThruLocked(e, arrival, bytes);
         InputMessage m;
@@ -331,8 +332,8 @@ bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
     midi::MidiOutput* dev = port == kPortB && e.shareB ? e.output[0] : e.output[port];
     if (dev == nullptr) return false;
     const midi::MidiPort devicePort = port == kPortA ? midi::MidiPort::A : midi::MidiPort::B;
-    return bytes[0] == 0xF0 ? dev->SendLong(devicePort, bytes, Now(e))
-                            : dev->SendShort(devicePort, bytes, Now(e));
+    return bytes[0] == kSysexStart ? dev->SendLong(devicePort, bytes, Now(e))
+                                   : dev->SendShort(devicePort, bytes, Now(e));
 }
 
 std::string TakeEngineFailure() {
@@ -489,7 +490,7 @@ void SetThru() {
 void ApplySync() {
     // The sync input follows the setup: open on the sync device while a sync source is chosen.
     const SetupBlock& setup = GetSetupBlock();
-    if (setup.SyncSource == 0 || setup.SyncDevice == kNoDevice) {
+    if (setup.SyncSource == kSyncInternal || setup.SyncDevice == kNoDevice) {
         CloseInputPort(kSyncInput);
         return;
     }

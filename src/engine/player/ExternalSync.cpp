@@ -74,7 +74,7 @@ void PlayerCore::ReceiveSync(std::int64_t arrivalMicros, std::span<const std::ui
                 sync_.masterTicks = 0;
                 if (running_ && !waitingForMaster_) FreezeForMaster(arrival);
                 return;
-            case kSongPositionPointer:
+            case kSongPosition:
                 if (bytes.size() < 3 || running_) return;
                 sync_.sppClock =
                     static_cast<std::int64_t>((bytes[1] & 0x7F) | ((bytes[2] & 0x7F) << 7)) *

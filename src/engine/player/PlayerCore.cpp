@@ -9,6 +9,7 @@
 #include "engine/player/PlayerShared.h"
 #include "song/EditHold.h"
 #include "song/ExactTempo.h"
+#include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 
@@ -289,17 +290,16 @@ void PlayerCore::Start(std::int64_t nowMicros) {
     PlaceAt(located_, now);
     double songStart = now;
     const int countIn = transport_.CountInClocks.load();
-    if (countIn > 0 && setup_.SyncSource == 0) {
+    if (countIn > 0 && setup_.SyncSource == kSyncInternal) {
         // One measure of clicks at the start measure's tempo, then the song.
         const double us = UsPerClock(TempoAt(clock_));
         for (int beat = 0; beat * cpb_ < countIn; ++beat) {
             const double at = now + beat * cpb_ * us;
             const bool accent = beat == 0;
-            const std::uint8_t on[3] = {static_cast<std::uint8_t>(0x90 | click_.channel),
+            const std::uint8_t on[3] = {ChannelStatus(kNoteOn, click_.channel),
                                         accent ? click_.accentNote : click_.beatNote,
                                         accent ? click_.accentVelocity : click_.beatVelocity};
-            const std::uint8_t off[3] = {static_cast<std::uint8_t>(0x80 | click_.channel), on[1],
-                                         0};
+            const std::uint8_t off[3] = {ChannelStatus(kNoteOff, click_.channel), on[1], 0};
             AddTimed(at, 0, on);
             AddTimed(at + std::min(click_.lengthClocks, cpb_) * us, 0, off);
         }
@@ -357,7 +357,7 @@ void PlayerCore::Start(std::int64_t nowMicros) {
                 const int spp =
                     spp_ >= 0 ? spp_ : static_cast<int>(nextTick_ / kClocksPerSixteenth);
                 if (spp <= kMaxSongPosition) {
-                    const std::uint8_t pointer[3] = {kSongPositionPointer,
+                    const std::uint8_t pointer[3] = {kSongPosition,
                                                      static_cast<std::uint8_t>(spp & 0x7F),
                                                      static_cast<std::uint8_t>((spp >> 7) & 0x7F)};
                     AddTimed(songStart, port, pointer);
@@ -387,20 +387,20 @@ void PlayerCore::StartTrackValues(double due) {
         const int port = r.Port & 1;
         const auto ch = static_cast<std::uint8_t>(r.Channel - 1);
         if (r.Program >= 1 && r.Program <= 128) {
-            const std::uint8_t m[2] = {static_cast<std::uint8_t>(0xC0 | ch),
+            const std::uint8_t m[2] = {ChannelStatus(kProgramChange, ch),
                                        static_cast<std::uint8_t>(r.Program - 1)};
             Send(port, m, due);
         }
         if (r.VolumeController == kDefaultVolumeController || r.VolumeController == 0) {
             if (r.Volume >= 1 && r.Volume <= 128) {
-                const std::uint8_t m[3] = {static_cast<std::uint8_t>(0xB0 | ch),
+                const std::uint8_t m[3] = {ChannelStatus(kControlChange, ch),
                                            kDefaultVolumeController,
                                            static_cast<std::uint8_t>(r.Volume - 1)};
                 Send(port, m, due);
                 live_.Track[t].store(m[2]);
             }
         } else if (r.ControllerValue >= 1 && r.ControllerValue <= 128 && r.VolumeController < 120) {
-            const std::uint8_t m[3] = {static_cast<std::uint8_t>(0xB0 | ch), r.VolumeController,
+            const std::uint8_t m[3] = {ChannelStatus(kControlChange, ch), r.VolumeController,
                                        static_cast<std::uint8_t>(r.ControllerValue - 1)};
             Send(port, m, due);
             live_.Track[t].store(m[2]);
@@ -414,7 +414,7 @@ void PlayerCore::Stop(std::int64_t nowMicros) {
     if (!running_) return;
     // Clicks of a count-in still waiting to end.
     for (const Timed& t : timed_)
-        if ((t.bytes[0] & 0xF0) == 0x80) Send(t.port, std::span(t.bytes, t.length), now);
+        if (StatusKind(t.bytes[0]) == kNoteOff) Send(t.port, std::span(t.bytes, t.length), now);
     timed_.clear();
     ReleaseAll(now, true);
     if (SyncOut() && !stopSent_) {
@@ -492,8 +492,9 @@ void PlayerCore::ResetChannels(std::int64_t nowMicros) {
     for (int port = 0; port < 2; ++port) {
         for (int ch = 0; ch < 16; ++ch) {
             if (!(usedChannels_[port] & (1u << ch))) continue;
-            const std::uint8_t off[3] = {static_cast<std::uint8_t>(0xB0 | ch), 123, 0};
-            const std::uint8_t reset[3] = {static_cast<std::uint8_t>(0xB0 | ch), 121, 0};
+            const std::uint8_t off[3] = {ChannelStatus(kControlChange, ch), kAllNotesOff, 0};
+            const std::uint8_t reset[3] = {ChannelStatus(kControlChange, ch), kResetAllControllers,
+                                           0};
             Send(port, off, now);
             Send(port, reset, now);
         }
@@ -507,15 +508,15 @@ bool PlayerCore::Send(int port, std::span<const std::uint8_t> bytes, double due)
     midi::MidiOutput* dev = PortDevice(port);
     if (dev == nullptr || bytes.empty()) return false;
     const auto at = static_cast<std::int64_t>(std::llround(due));
-    const bool ok = bytes[0] == 0xF0 ? dev->SendLong(devicePort_[port], bytes, at)
-                                     : dev->SendShort(devicePort_[port], bytes, at);
-    if (bytes[0] >= 0x80 && bytes[0] < 0xF0) usedChannels_[port] |= 1u << (bytes[0] & 0x0F);
+    const bool ok = bytes[0] == kSysexStart ? dev->SendLong(devicePort_[port], bytes, at)
+                                            : dev->SendShort(devicePort_[port], bytes, at);
+    if (IsChannelStatus(bytes[0])) usedChannels_[port] |= 1u << StatusChannel(bytes[0]);
     if (!ok && dev->Failed()) Fail(dev->LastError(), due);
     return ok;
 }
 
 bool PlayerCore::SyncOut() const {
-    return setup_.SyncSource == 0 && (setup_.SendSync & 3) != 0;
+    return setup_.SyncSource == kSyncInternal && (setup_.SendSync & 3) != 0;
 }
 
 void PlayerCore::SendSync(std::span<const std::uint8_t> bytes, double due) {
@@ -524,7 +525,7 @@ void PlayerCore::SendSync(std::span<const std::uint8_t> bytes, double due) {
 }
 
 void PlayerCore::NoteOff(const Sounding& s, double due) {
-    const std::uint8_t m[3] = {static_cast<std::uint8_t>(0x80 | s.channel), s.pitch, s.offVelocity};
+    const std::uint8_t m[3] = {ChannelStatus(kNoteOff, s.channel), s.pitch, s.offVelocity};
     Send(s.port, m, due);
 }
 
@@ -538,7 +539,7 @@ void PlayerCore::ReleaseAll(double due, bool allNotesOff) {
     for (int port = 0; port < 2; ++port) {
         for (int ch = 0; ch < 16; ++ch) {
             if (!(usedChannels_[port] & (1u << ch))) continue;
-            const std::uint8_t m[3] = {static_cast<std::uint8_t>(0xB0 | ch), 123, 0};
+            const std::uint8_t m[3] = {ChannelStatus(kControlChange, ch), kAllNotesOff, 0};
             Send(port, m, due);
         }
     }
@@ -550,7 +551,7 @@ void PlayerCore::Fail(const std::string& message, double due) {
     failure_ = message.empty() ? std::string("The MIDI output device stopped working.") : message;
     // Whatever still works gets its notes released.
     for (Timed& t : timed_)
-        if ((t.bytes[0] & 0xF0) == 0x80) Send(t.port, std::span(t.bytes, t.length), due);
+        if (StatusKind(t.bytes[0]) == kNoteOff) Send(t.port, std::span(t.bytes, t.length), due);
     timed_.clear();
     ReleaseAll(due, true);
     ended_ = true;
@@ -670,7 +671,7 @@ void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* 
     }
     const std::uint8_t ch = (r.Channel >= 1 && r.Channel <= 16)
                                 ? static_cast<std::uint8_t>(r.Channel - 1)
-                                : static_cast<std::uint8_t>(status & 0x0F);
+                                : StatusChannel(status);
     const int port = r.Port & 1;
     if (IsNoteStatus(status)) {
         NoteEvent n;
@@ -689,7 +690,7 @@ void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* 
             }
             return;
         }
-        const std::uint8_t m[3] = {static_cast<std::uint8_t>(0x90 | ch), pitch,
+        const std::uint8_t m[3] = {ChannelStatus(kNoteOn, ch), pitch,
                                    static_cast<std::uint8_t>(std::max(1, n.OnVelocity & 0x7F))};
         if (!Send(port, m, due)) return;  // no device, or it failed: nothing sounds
         sounding_.push_back({track, static_cast<std::uint8_t>(port), ch, pitch, status,
@@ -697,14 +698,13 @@ void PlayerCore::PlayEvent(int track, const TrackRecord& r, const std::uint8_t* 
                              continues ? -1 : end});
         return;
     }
-    const std::uint8_t kind = status & 0xF0;
-    if (kind < 0xA0 || kind > 0xE0) return;  // not a channel message: never sent
-    const std::uint8_t m[3] = {static_cast<std::uint8_t>(kind | ch),
-                               static_cast<std::uint8_t>(e[3] & 0x7F),
+    const std::uint8_t kind = StatusKind(status);
+    if (kind < kKeyPressure || kind > kPitchBend) return;  // not a channel message: never sent
+    const std::uint8_t m[3] = {ChannelStatus(kind, ch), static_cast<std::uint8_t>(e[3] & 0x7F),
                                static_cast<std::uint8_t>(e[4] & 0x7F)};
-    const std::size_t size = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+    const std::size_t size = 1 + ChannelDataBytes(status);
     Send(port, std::span(m, size), due);
-    if (kind == 0xB0 &&
+    if (kind == kControlChange &&
         m[1] == (r.VolumeController == 0 ? kDefaultVolumeController : r.VolumeController))
         live_.Track[track].store(m[2]);
 }
@@ -796,7 +796,7 @@ bool PlayerCore::StepOnce(double now) {
         }
         if (transport_.ClickOn.load() && next % cpb_ == 0) {
             const bool accent = next == 0;
-            const std::uint8_t on[3] = {static_cast<std::uint8_t>(0x90 | click_.channel),
+            const std::uint8_t on[3] = {ChannelStatus(kNoteOn, click_.channel),
                                         accent ? click_.accentNote : click_.beatNote,
                                         accent ? click_.accentVelocity : click_.beatVelocity};
             Send(0, on, due);
@@ -869,7 +869,7 @@ double PlayerCore::NextTimeCodeDue() const {
 
 void PlayerCore::SendTimeCodeDue(double due) {
     const int format = setup_.SmpteFormat;
-    const std::uint8_t m[2] = {0xF1,
+    const std::uint8_t m[2] = {kTimeCodeQuarterFrame,
                                QuarterFrameData(LabelOfFrame(tcFrame_, format), tcPiece_, format)};
     SendSync(m, due);
     if (++tcPiece_ == 8) {

@@ -141,8 +141,8 @@ private:
     ConductorRecord& ConductorRec() const;
     bool LoadMeasure(int measure);
     void PlaceAt(SongPosition position, double startMicros);
-    bool ExternalClock() const { return setup_.SyncSource == 1; }
-    bool ExternalTimeCode() const { return setup_.SyncSource == 2; }
+    bool ExternalClock() const { return setup_.SyncSource == kSyncMidiClock; }
+    bool ExternalTimeCode() const { return setup_.SyncSource == kSyncTimeCode; }
     // A tempo of the measure being played: its clock, its whole tempo and its exact
     // microseconds per quarter.
     struct TempoPoint {

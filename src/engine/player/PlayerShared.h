@@ -1,18 +1,14 @@
 #pragma once
-// What the player's units share: the MIDI real-time bytes it sends and follows, the clock ratios,
-// and the brief wait for a list the program is editing.
+// What the player's units share: the clock ratios of the MIDI real-time messages it sends and
+// follows, and the brief wait for a list the program is editing.
 #include <cstdint>
 #include <thread>
 
 #include "song/EditHold.h"
+#include "song/MidiMessages.h"
 
 namespace velmora::player {
 
-inline constexpr std::uint8_t kMidiClock = 0xF8;
-inline constexpr std::uint8_t kMidiStart = 0xFA;
-inline constexpr std::uint8_t kMidiContinue = 0xFB;
-inline constexpr std::uint8_t kMidiStop = 0xFC;
-inline constexpr std::uint8_t kSongPositionPointer = 0xF2;
 inline constexpr int kMaxSongPosition = 16383;
 inline constexpr int kClocksPerMidiClock = 10;  // 24 MIDI clocks per quarter note of 240 clocks
 inline constexpr int kClocksPerSixteenth = 60;

@@ -18,6 +18,7 @@
 #include "platform/midi/Synthesizer.h"
 #include "platform/midi/WavWriter.h"
 #include "resources/StringTable.h"
+#include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
@@ -70,7 +71,7 @@ public:
 private:
     bool Feed(midi::MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
         // Sync messages mean nothing to the synthesizer.
-        if (bytes.empty() || (bytes[0] >= 0xF1 && bytes[0] != 0xF7)) return true;
+        if (bytes.empty() || (bytes[0] > kSysexStart && bytes[0] != kSysexEnd)) return true;
         const auto frame = static_cast<std::int64_t>(std::llround(
             static_cast<double>(std::max<std::int64_t>(0, dueMicros)) * synth_.SampleRate() / 1e6));
         ++count_;
@@ -137,7 +138,7 @@ PlayOutcome PlayCurrentSong(const PlayRequest& request) {
     ArmStart(0, 0);
     {
         SongConductor conductor = CurrentConductor();
-        ts.StartMessage.store(AbsoluteClock(conductor, start) == 0 ? 0xFA : 0xFB);
+        ts.StartMessage.store(AbsoluteClock(conductor, start) == 0 ? kMidiStart : kMidiContinue);
     }
     ts.Mode.store(kModePlaying);
     SetPlayerStopPosition(request.to);

@@ -1,5 +1,6 @@
 #include "engine/player/TimeCodeMessages.h"
 
+#include "song/MidiMessages.h"
 #include "song/Smpte.h"
 
 namespace velmora {
@@ -110,7 +111,7 @@ std::uint8_t QuarterFrameData(std::uint32_t label, int piece, int smpteFormat) {
 
 std::array<std::uint8_t, 10> FullFrameMessage(std::uint32_t label, int smpteFormat) {
     const SmpteTime t = UnpackSmpte(label);
-    return {0xF0,
+    return {kSysexStart,
             0x7F,
             0x7F,
             0x01,
@@ -119,7 +120,7 @@ std::array<std::uint8_t, 10> FullFrameMessage(std::uint32_t label, int smpteForm
             static_cast<std::uint8_t>(t.Minutes & 0x3F),
             static_cast<std::uint8_t>(t.Seconds & 0x3F),
             static_cast<std::uint8_t>(t.Frames & 0x1F),
-            0xF7};
+            kSysexEnd};
 }
 
 void TimeCodeReceiver::Reset() {
@@ -128,15 +129,15 @@ void TimeCodeReceiver::Reset() {
 }
 
 bool TimeCodeReceiver::Receive(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() == 10 && bytes[0] == 0xF0 && bytes[1] == 0x7F && bytes[3] == 0x01 &&
-        bytes[4] == 0x01 && bytes[9] == 0xF7) {
+    if (bytes.size() == 10 && bytes[0] == kSysexStart && bytes[1] == 0x7F && bytes[3] == 0x01 &&
+        bytes[4] == 0x01 && bytes[9] == kSysexEnd) {
         format_ = SmpteFormatOfRateCode(bytes[5] >> 5);
         label_ = PackSmpte({bytes[5] & 0x1F, bytes[6] & 0x3F, bytes[7] & 0x3F, bytes[8] & 0x1F});
         expected_ = 0;
         fromQuarterFrames_ = false;
         return true;
     }
-    if (bytes.size() != 2 || bytes[0] != 0xF1) return false;
+    if (bytes.size() != 2 || bytes[0] != kTimeCodeQuarterFrame) return false;
     const int piece = (bytes[1] >> 4) & 7;
     if (piece != expected_) {
         // A run starts only at piece 0; anything out of order waits for the next run.

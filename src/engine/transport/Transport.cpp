@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "resources/StringTable.h"
+#include "song/MidiMessages.h"
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
 #include "song/Smpte.h"
@@ -152,7 +153,7 @@ void Transport::TransportCommand(int command, bool fast) {
             StartAll(true);
             return;
         case kTransportPause:
-            if (!engineRunning_ || setup_.SyncSource != 0) return;
+            if (!engineRunning_ || setup_.SyncSource != kSyncInternal) return;
             engine_.PauseToggle();
             paused_ = !paused_;
             if (paused_) engine_.PauseHold();
@@ -183,7 +184,7 @@ void Transport::TransportCommand(int command, bool fast) {
             return;
         }
         case kTransportKeyStart:
-            if (setup_.SyncSource != 0) {
+            if (setup_.SyncSource != kSyncInternal) {
                 keyStart_ = false;
             } else {
                 keyStart_ = !keyStart_;
@@ -227,9 +228,10 @@ void Transport::TransportCommand(int command, bool fast) {
             return;
         case kTransportSync:
             if (!stopped) return;
-            setup_.SyncSource = static_cast<std::uint8_t>((setup_.SyncSource + 1) % 3);
+            setup_.SyncSource =
+                static_cast<std::uint8_t>((setup_.SyncSource + 1) % kSyncSourceCount);
             engine_.ApplySync();
-            if (setup_.SyncSource != 0) {
+            if (setup_.SyncSource != kSyncInternal) {
                 keyStart_ = false;
                 Press(kTransportKeyStart, false);
             }
@@ -248,7 +250,7 @@ void Transport::StartAll(bool startEngine) {
     if (mode >= kModeRecording) Press(kTransportRecord, true);
     if (!startEngine) return;
     if (hooks_.greyPlayMenus) hooks_.greyPlayMenus(true);
-    if (keyStart_ && setup_.SyncSource == 0) {
+    if (keyStart_ && setup_.SyncSource == kSyncInternal) {
         keyStartWaiting_ = true;
         keysHeld_ = 0;
         chordBegun_ = false;
@@ -259,11 +261,11 @@ void Transport::StartAll(bool startEngine) {
 
 void Transport::KeyStartInput(std::span<const std::uint8_t> message) {
     if (!keyStartWaiting_ || message.size() < 3) return;
-    const int kind = message[0] & 0xF0;
-    if (kind == 0x90 && message[2] > 0) {
+    const int kind = StatusKind(message[0]);
+    if (kind == kNoteOn && message[2] > 0) {
         ++keysHeld_;
         chordBegun_ = true;
-    } else if (kind == 0x80 || kind == 0x90) {
+    } else if (kind == kNoteOff || kind == kNoteOn) {
         keysHeld_ = std::max(0, keysHeld_ - 1);
     }
     if (chordBegun_ && keysHeld_ == 0) KeyStartChordPlayed();
@@ -306,7 +308,7 @@ void Transport::EngineStart() {
     state_.StartMessage.store(0);
     state_.CountInClocks.store(0);
     state_.BeatClock.store(static_cast<std::uint16_t>(clockInMeasure_ % cpb));
-    if (setup_.SyncSource == 0) {
+    if (setup_.SyncSource == kSyncInternal) {
         if (!AtSongStart() && hooks_.chase) hooks_.chase(0, measure, clockInMeasure_, true);
         engine_.Locate(measure, clockInMeasure_);
         engine_.ArmStart(0);
@@ -314,13 +316,13 @@ void Transport::EngineStart() {
             state_.CountInClocks.store(static_cast<std::uint16_t>(ClocksPerMeasure(measure)));
     }
     if (!AtSongStart()) {
-        if (setup_.SyncSource != 1) state_.StartMessage.store(0xFB);
+        if (setup_.SyncSource != kSyncMidiClock) state_.StartMessage.store(kMidiContinue);
     } else {
         RewindEngine();
-        if (setup_.SyncSource == 1)
+        if (setup_.SyncSource == kSyncMidiClock)
             state_.Smpte.store(setup_.SmpteStart);
         else
-            state_.StartMessage.store(0xFA);
+            state_.StartMessage.store(kMidiStart);
     }
     if (hooks_.emptyRecordRing) hooks_.emptyRecordRing();
     engine_.StartTransport();
@@ -350,7 +352,7 @@ void Transport::StopAll() {
         for (int t = 0; t < kTrackCount; ++t)
             if (playBitsCleared_ & (std::uint64_t{1} << t)) tracks_[t].Flags |= kTrackPlay;
         playBitsCleared_ = 0;
-        if (autoReturn_ && setup_.SyncSource == 0) {
+        if (autoReturn_ && setup_.SyncSource == kSyncInternal) {
             state_.Measure.store(static_cast<std::uint16_t>(startPosition_.Measure));
             state_.Beat.store(static_cast<std::uint16_t>(startPosition_.Beat));
             state_.BeatClock.store(static_cast<std::uint16_t>(startPosition_.BeatClock));
@@ -387,7 +389,7 @@ void Transport::Relocate(bool locate) {
     clockInMeasure_ =
         std::min(state_.Beat.load() * cpb + state_.BeatClock.load(), ClocksPerMeasure(measure) - 1);
     SongConductor conductor = ConductorOf(tracks_);
-    if (setup_.SyncSource != 1) {
+    if (setup_.SyncSource != kSyncMidiClock) {
         const std::int64_t total = AbsoluteClock(conductor, {measure, clockInMeasure_});
         const std::int64_t spp = (total + kClocksPerSixteenth - 1) / kClocksPerSixteenth;
         if (spp <= kMaxSongPosition) engine_.SetSongPosition(static_cast<int>(spp));
@@ -427,7 +429,7 @@ void Transport::StepFastForward(bool fast) {
 }
 
 void Transport::FastForwardStep() {
-    if (engineRunning_ && setup_.SyncSource == 0) {
+    if (engineRunning_ && setup_.SyncSource == kSyncInternal) {
         engine_.SetTempoOffset(kFastForwardTempoOffset);
         fastForwarding_ = true;
         return;
@@ -496,7 +498,7 @@ std::string Transport::TimeText() const {
         // While running the frame byte holds tenths of a second.
         const int fps = SmpteFramesPerSecond(setup_);
         std::uint32_t frames = (smpte & 0xFF) * static_cast<std::uint32_t>(fps) / 10;
-        if (setup_.SyncSource == 2) frames &= ~1u;
+        if (setup_.SyncSource == kSyncTimeCode) frames &= ~1u;
         smpte = (smpte & 0xFFFFFF00u) | (frames & 0xFF);
     }
     return FormatSmpte(smpte);
@@ -513,9 +515,9 @@ std::string Transport::ThruText() const {
 }
 
 std::string Transport::SyncText() const {
-    const int text = setup_.SyncSource == 1   ? kTextSyncExternal
-                     : setup_.SyncSource == 2 ? kTextSyncTimeCode
-                                              : kTextSyncInternal;
+    const int text = setup_.SyncSource == kSyncMidiClock  ? kTextSyncExternal
+                     : setup_.SyncSource == kSyncTimeCode ? kTextSyncTimeCode
+                                                          : kTextSyncInternal;
     return std::string(LoadText(text)) + std::string(LoadText(kTextSync));
 }
 

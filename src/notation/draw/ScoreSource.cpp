@@ -9,6 +9,7 @@
 #include "notation/ScoreImport.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
+#include "song/MidiMessages.h"
 
 namespace velmora {
 namespace {
@@ -66,7 +67,7 @@ void MeasureListSource::AddMeasure(const std::vector<Note>& given,
     for (const Note& n : notes) {
         NoteEvent e{};
         e.Time = static_cast<std::uint16_t>(n.Time);
-        e.Status = 0x90;
+        e.Status = kNoteOn;
         e.Pitch = static_cast<std::uint8_t>(std::clamp(n.Pitch, 0, 127));
         e.OnVelocity = 100;
         e.OffVelocity = 64;

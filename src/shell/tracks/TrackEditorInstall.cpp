@@ -37,7 +37,8 @@ TrackEditorView* View() {
 void Flip(int command, bool& setting, std::initializer_list<int> kinds) {
     SetCommandRoutine(command, CommandRoutine{[&setting, kinds](int) {
                                                   setting = !setting;
-                                                  for (int kind : kinds) InvalidateKind(kind, 0);
+                                                  for (int kind : kinds)
+                                                      InvalidateKind(kind, InvalidateHow::Client);
                                               },
                                               {}});
 }
@@ -84,7 +85,7 @@ void InstallLayoutCommands() {
                                                   Track(t).Flags &= static_cast<std::uint8_t>(
                                                       ~(kTrackRecord | kTrackRecordVolume));
                                               CurrentSongState().RecordEnabledTracks = 0;
-                                              InvalidateKind(kTrackEditor, 0);
+                                              InvalidateKind(kTrackEditor, InvalidateHow::Client);
                                           },
                                           {}});
 }

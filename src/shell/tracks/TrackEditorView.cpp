@@ -428,7 +428,7 @@ void TrackEditorView::SelectMeasures(int t1, int m1, int t2, int m2) {
                  kOwnerTrackEditor);
     RedrawAll();
     for (int kind : {kPianoRoll, kGraphWindow, kEventEditor, kNotationEditor})
-        InvalidateKind(kind, 0);
+        InvalidateKind(kind, InvalidateHow::Client);
 }
 
 void TrackEditorView::ToggleForm(int column) {
@@ -462,7 +462,7 @@ void TrackEditorView::MarkerPressed(int measure) {
         if (text) AddMarkerAt(measure, *text);
         RedrawAll();
         for (int kind : {kPianoRoll, kGraphWindow, kMarkersWindow, kNotationEditor})
-            InvalidateKind(kind, 0);
+            InvalidateKind(kind, InvalidateHow::Client);
         return;
     }
     dragMarker_ = MarkerInMeasure(measure);
@@ -508,7 +508,7 @@ void TrackEditorView::mousePressEvent(QMouseEvent* event) {
                 TrackColumnAction(engine_, CurrentTrackEditorSettings(), questions_, click);
             if (hit.Column == kColumnName && rows.any()) {
                 for (int kind : {kEventEditor, kPianoRoll, kGraphWindow, kNotationEditor})
-                    InvalidateKind(kind, 0);
+                    InvalidateKind(kind, InvalidateHow::Client);
             }
             RedrawRows(rows);
             return;
@@ -545,7 +545,7 @@ void TrackEditorView::mouseReleaseEvent(QMouseEvent* event) {
         if (to != dragStart_.Track && MoveTrack(dragStart_.Track, to)) {
             RedrawAll();
             for (int kind : {kEventEditor, kPianoRoll, kGraphWindow, kNotationEditor})
-                InvalidateKind(kind, 0);
+                InvalidateKind(kind, InvalidateHow::Client);
         }
     } else if (drag == Drag::Marker && dragMarker_ >= 0) {
         if (at.x() < g.GridLeft())
@@ -555,7 +555,7 @@ void TrackEditorView::mouseReleaseEvent(QMouseEvent* event) {
         dragMarker_ = -1;
         RedrawAll();
         for (int kind : {kPianoRoll, kGraphWindow, kMarkersWindow, kNotationEditor})
-            InvalidateKind(kind, 0);
+            InvalidateKind(kind, InvalidateHow::Client);
     }
 }
 
@@ -573,7 +573,7 @@ void TrackEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (const std::optional<std::string> text = markerQuestion_(request))
         RenameMarker(index, *text);
     RedrawAll();
-    InvalidateKind(kMarkersWindow, 0);
+    InvalidateKind(kMarkersWindow, InvalidateHow::Client);
 }
 
 bool TrackEditorView::focusNextPrevChild(bool) {

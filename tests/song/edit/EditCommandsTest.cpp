@@ -195,13 +195,13 @@ TEST_F(EditCommandsTest, WholeSongMixBringsItsMarkersAndUndoTakesThemAway) {
     EXPECT_EQ(MarkerAt(1)->Measure, 3);
     struct Redraws : RedrawSink {
         std::vector<int> kinds;
-        void Redraw(int kind, int) override { kinds.push_back(kind); }
+        void Redraw(int kind, InvalidateHow) override { kinds.push_back(kind); }
     } redrawn;
     SetRedrawSink(&redrawn);
     UndoRedo();
     SetRedrawSink(nullptr);
     EXPECT_EQ(LiveImage(), before);
-    EXPECT_NE(std::find(redrawn.kinds.begin(), redrawn.kinds.end(), kMarkersWindowKind),
+    EXPECT_NE(std::find(redrawn.kinds.begin(), redrawn.kinds.end(), kMarkersWindow),
               redrawn.kinds.end())
         << "the Markers window shows the markers that came back";
 }

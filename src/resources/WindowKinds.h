@@ -1,6 +1,7 @@
 #pragma once
-// The twelve window kinds and the style bits of their windows. Other parts of the program address
-// windows only by kind. The style values are the ones stored in the preferences file.
+// The twelve window kinds, what a redraw of a kind repaints, and the style bits of their windows.
+// Other parts of the program address windows only by kind. The style values are the ones stored
+// in the preferences file.
 #include <cstdint>
 
 namespace velmora {
@@ -29,6 +30,17 @@ constexpr int CaptionText(int kind) {
 inline constexpr bool ValidKind(int kind) {
     return kind >= 0 && kind < kKindCount;
 }
+
+// What InvalidateKind repaints; other numbers repaint nothing.
+enum class InvalidateHow : int {
+    Client = 0,            // the whole client area
+    DataHeadersOff = 1,    // the data area; the header refresh goes off
+    DataHeadersOn = 2,     // the data area; the header refresh goes on
+    Headers = 3,           // the headers of the open Piano Roll, graph and Event Editor, at once
+    Data = 4,              // the data area; the header refresh stays as it is
+    TrackMeasures = 5,     // the measure area of the Track Editor
+    TrackMeasuresToo = 6,  // the same as TrackMeasures
+};
 
 // Window style bits.
 inline constexpr std::uint32_t kStyleOverlapped = 0x00000000;
