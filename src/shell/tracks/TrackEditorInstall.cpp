@@ -21,6 +21,7 @@
 #include "tracks/ControllerNames.h"
 #include "tracks/TrackEditorSettings.h"
 #include "tracks/TrackEngine.h"
+#include "transform/dialogs/DialogFields.h"
 
 namespace velmora {
 
@@ -109,6 +110,14 @@ void InstallTrackEditor() {
     calls.InstallPartCommands = [] { InstallLayoutCommands(); };
     calls.NoteEntryOpen = [] { return NoteEntryTargetOpen(); };
     calls.TakeNoteEntry = [](int status, int data) { OfferNoteEntry(status, data); };
+    // The Change dialogs that take played notes (Transpose) become the target the same way.
+    ChangeDialogHooks& change = CurrentChangeDialogHooks();
+    change.TakeNoteEntry = [](QWidget* dialog, std::function<void(int pitch)> take) {
+        SetNoteEntryTarget(dialog, [take = std::move(take)](int status, int data) {
+            if ((status & 0xF0) == 0x90) take(data);
+        });
+    };
+    change.ReleaseNoteEntry = [](QWidget* dialog) { ClearNoteEntryTarget(dialog); };
 }
 
 }  // namespace velmora

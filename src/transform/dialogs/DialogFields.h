@@ -16,6 +16,9 @@ namespace velmora {
 struct ChangeDialogHooks {
     std::function<void(const std::string& message)> ShowError;  // the error box
     std::function<void(bool enabled)> EnableEditWindows;
+    // A modeless dialog becomes, and stops being, where notes played at the MIDI input go.
+    std::function<void(QWidget* dialog, std::function<void(int pitch)> take)> TakeNoteEntry;
+    std::function<void(QWidget* dialog)> ReleaseNoteEntry;
 };
 ChangeDialogHooks& CurrentChangeDialogHooks();
 

@@ -88,10 +88,16 @@ TransposeDialog::TransposeDialog(QWidget* parent) : QDialog(parent) {
 
     MakeCurrent(to_);
     EnableEditWindows(false);
+    if (CurrentChangeDialogHooks().TakeNoteEntry) {
+        QPointer<TransposeDialog> self(this);
+        CurrentChangeDialogHooks().TakeNoteEntry(this, [self](int pitch) {
+            if (self) self->TakePlayedPitch(pitch);
+        });
+    }
 }
 
 TransposeDialog::~TransposeDialog() {
-    EnableEditWindows(true);
+    Close();
 }
 
 void TransposeDialog::MakeCurrent(QLineEdit* field) {
@@ -143,6 +149,8 @@ void TransposeDialog::reject() {
 
 void TransposeDialog::Close() {
     EnableEditWindows(true);
+    if (CurrentChangeDialogHooks().ReleaseNoteEntry)
+        CurrentChangeDialogHooks().ReleaseNoteEntry(this);
 }
 
 void OpenTransposeDialog(QWidget* parent) {

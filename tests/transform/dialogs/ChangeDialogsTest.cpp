@@ -111,12 +111,19 @@ TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
 }
 
 TEST_F(ChangeDialogsTest, TransposeTakesPlayedNotesAndTheScrollBar) {
+    std::function<void(int)> played;
+    int released = 0;
+    CurrentChangeDialogHooks().TakeNoteEntry = [&](QWidget*, std::function<void(int)> take) {
+        played = std::move(take);
+    };
+    CurrentChangeDialogHooks().ReleaseNoteEntry = [&](QWidget*) { ++released; };
     auto* dialog = new TransposeDialog(nullptr);
     dialog->show();
     QLineEdit* to = Control<QLineEdit>(dialog, kTransposeToId);
     EXPECT_EQ(dialog->CurrentField(), to);
     EXPECT_EQ(to->text(), "C3");
-    dialog->TakePlayedPitch(72);
+    ASSERT_TRUE(played);  // the dialog takes the notes played at the MIDI input
+    played(72);
     EXPECT_EQ(to->text(), "C4");
     Control<QScrollBar>(dialog, kTransposeBarId)->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(to->text(), "E4");
@@ -126,8 +133,9 @@ TEST_F(ChangeDialogsTest, TransposeTakesPlayedNotesAndTheScrollBar) {
     dialog->accept();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "The highlighted pitch is out of range.");
-    dialog->TakePlayedPitch(69);
+    played(69);
     dialog->accept();
+    EXPECT_GE(released, 1);
     EXPECT_TRUE(SetAllPitches());
     EXPECT_EQ(UndoItemText(), "&Undo Transpose \tCtrl+Z/Alt+Bksp");
     // The edit windows are disabled while the dialog is open, and enabled when it closes.
