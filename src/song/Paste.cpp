@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "song/ClearRegion.h"
@@ -27,9 +28,15 @@ namespace {
 
 constexpr int kLastPasteMeasure = kMaxMeasures - 1;  // 9,998: the last measure a paste reaches
 
-int ClipMeasureLength(int j) {
-    const MeasureBlock* c = MeasureAt(kClipboardLists + kClipConductorIndex, j);
-    return c != nullptr ? std::max<int>(1, ConductorData(c)->ClocksPerMeasure) : 960;
+// ClocksPerMeasure of each clip measure, from the clip's copy of the conductor.
+std::vector<int> ClipMeasureLengths() {
+    std::vector<int> lengths;
+    const int count = TheClipboard().Buffer.ClipMeasures;
+    const MeasureBlock* c = MeasureAt(kClipboardLists + kClipConductorIndex, 0);
+    for (int j = 0; j < count; ++j, c = c != nullptr ? NextMeasure(c) : nullptr)
+        lengths.push_back(c != nullptr ? std::max<int>(1, ConductorData(c)->ClocksPerMeasure)
+                                       : 960);
+    return lengths;
 }
 
 int SongMeasureLength(int n) {
@@ -46,7 +53,7 @@ struct Fed {
 // The events of clip list `index`, placed from absolute clock `start`: each at its offset from
 // the clip region's start, events outside the region's time left out, a tied note once with
 // its whole length.
-std::vector<Fed> FedEvents(int index, std::int64_t start) {
+std::vector<Fed> FedEvents(int index, std::int64_t start, const std::vector<int>& lengths) {
     const ClipboardState& clip = TheClipboard();
     const Selection& r = clip.Buffer.Region;
     const int measures = clip.Buffer.Counts[index];
@@ -54,7 +61,7 @@ std::vector<Fed> FedEvents(int index, std::int64_t start) {
     for (MeasureBlock* b = MeasureAt(kClipboardLists + index, 0);
          b != nullptr && static_cast<int>(blocks.size()) < measures; b = NextMeasure(b))
         blocks.push_back(b);
-    std::vector<const std::uint8_t*> consumed;
+    std::unordered_set<const std::uint8_t*> consumed;  // tied pieces already added to a note
     std::vector<Fed> out;
     std::int64_t offset = -static_cast<std::int64_t>(r.C1);
     for (int j = 0; j < static_cast<int>(blocks.size()); ++j) {
@@ -65,7 +72,9 @@ std::vector<Fed> FedEvents(int index, std::int64_t start) {
             const std::uint8_t* e = data + o;
             const int time = EventTime(e);
             if (!IsLive(e) || (j == 0 && time < r.C1) || (last && time > r.C2)) continue;
-            if (std::find(consumed.begin(), consumed.end(), e) != consumed.end()) continue;
+            // Only a continuation piece can have been added to a note already.
+            if (IsNoteStatus(e[2]) && (e[6] & kContinuedFromPrevious) && consumed.count(e) != 0)
+                continue;
             Fed fed{start + offset + time, e, 0};
             if (IsNoteStatus(e[2])) {
                 fed.length = e[8] | (e[9] << 8);
@@ -77,19 +86,18 @@ std::vector<Fed> FedEvents(int index, std::int64_t start) {
                     for (std::uint32_t q = 0; q < n && next == nullptr; q += EventSize(d + q)) {
                         const std::uint8_t* c = d + q;
                         if (IsNoteStatus(c[2]) && c[2] == e[2] && c[3] == e[3] && IsLive(c) &&
-                            (c[6] & kContinuedFromPrevious) &&
-                            std::find(consumed.begin(), consumed.end(), c) == consumed.end())
+                            (c[6] & kContinuedFromPrevious) && consumed.count(c) == 0)
                             next = c;
                     }
                     if (next == nullptr) break;
-                    consumed.push_back(next);
+                    consumed.insert(next);
                     fed.length += next[8] | (next[9] << 8);
                     piece = next;
                 }
             }
             out.push_back(fed);
         }
-        offset += ClipMeasureLength(j);
+        offset += lengths[static_cast<std::size_t>(j)];
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const Fed& a, const Fed& b) { return a.clock < b.clock; });
@@ -225,7 +233,8 @@ bool Paste(PasteMode mode) {
     // A clip of the whole song's measures: all 65 lists, whole measures, every event of them.
     // A clip of all tracks that an editor trimmed to some events, or that starts or ends inside
     // a measure, is placed by time, so that nothing beside it in those measures is lost.
-    const bool wholeMeasures = from.C1 == 0 && from.C2 == ClipMeasureLength(clipMeasures - 1) - 1;
+    const std::vector<int> lengths = ClipMeasureLengths();
+    const bool wholeMeasures = from.C1 == 0 && from.C2 == lengths.back() - 1;
     const bool untrimmed = clip.ClipOwner == kOwnerTrackEditor &&
                            clip.ClipEvents == kSelectAllEvents && !clip.ClipTest;
     const bool wholeSong = clip.Buffer.ListCount == kListsPerBuffer && wholeMeasures && untrimmed;
@@ -248,7 +257,7 @@ bool Paste(PasteMode mode) {
     if (!aligned && untrimmed && wholeMeasures && start.Clock == 0) {
         aligned = true;
         for (int j = 0; j < clipMeasures && aligned; ++j)
-            aligned = ClipMeasureLength(j) == SongMeasureLength(start.Measure + j);
+            aligned = lengths[static_cast<std::size_t>(j)] == SongMeasureLength(start.Measure + j);
     }
 
     // Where the paste ends: the clip's measures, or its length in time, or the end of its
@@ -261,7 +270,7 @@ bool Paste(PasteMode mode) {
         const std::int64_t startClock = AbsoluteClock(conductor, start);
         std::int64_t last = startClock + std::max<std::int64_t>(clip.Buffer.ClipClocks, 1) - 1;
         for (int t = firstTrack; t <= lastTrack; ++t) {
-            fed.push_back(FedEvents(t - firstTrack, startClock));
+            fed.push_back(FedEvents(t - firstTrack, startClock, lengths));
             for (const Fed& f : fed.back()) last = std::max(last, f.clock + f.length - 1);
         }
         end = PositionAtClock(conductor, last);

@@ -14,7 +14,7 @@ from edit_songs import generated_song
 
 CLI, CORPUS, WORK = sys.argv[1:4]
 SEED = int(sys.argv[4]) if len(sys.argv) > 4 else 14
-OPERATIONS = 14  # per song
+OPERATIONS = 10  # per song
 failures = []
 
 

@@ -24,11 +24,17 @@ def generated_song(path, seed, tracks=3, bars=12, notes=(8, 24)):
     song.tracks.append(conductor)
     for t in range(tracks):
         events = []
+        busy = []
         for _ in range(rng.randrange(*notes)):
             start = rng.randrange(0, bars * bar - tpb)
             length = rng.choice([tpb // 2, tpb, 3 * tpb, bar + tpb, 2 * bar + 120])
             length = min(length, bars * bar - 1 - start)
             pitch = rng.randrange(40, 90)
+            # Notes of one pitch do not overlap: which of two such notes a tie continues is
+            # not written in a MIDI file.
+            while any(p == pitch and a < start + length and start < b for p, a, b in busy):
+                pitch = rng.randrange(40, 90)
+            busy.append((pitch, start, start + length))
             events.append((start, mido.Message('note_on', channel=t, note=pitch,
                                                velocity=rng.randrange(30, 127))))
             events.append((start + length, mido.Message('note_off', channel=t, note=pitch,
