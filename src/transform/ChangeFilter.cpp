@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "song/MidiMessages.h"
 #include "song/Pitch.h"
 
 namespace velmora {
@@ -69,7 +70,7 @@ bool PassesChangeFilter(const ChangeFilterSettings& f, const FilterPlace& place,
         if (f.DurationOn && (totalDuration < f.DurationLow || totalDuration > f.DurationHigh))
             return false;
     }
-    if (f.ChannelOn && (status & 0x0F) != f.Channel) return false;
+    if (f.ChannelOn && StatusChannel(status) != f.Channel) return false;
     if (f.EveryOn && (place.MeasureInSelection + 1) % std::max(1, f.EveryMeasures) != 0)
         return false;
     if (!f.SubBeatOn) return true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "resources/StringTable.h"
+#include "resources/WindowKinds.h"
 #include "song/NoteValues.h"
 #include "song/Undo.h"
 
@@ -99,7 +100,8 @@ CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
             return true;
         },
         {.NotesOnly = true}, region);
-    constexpr int kRedrawn[] = {3, 1, 8, 2, 11};
+    constexpr int kRedrawn[] = {kPianoRoll, kTrackEditor, kGraphWindow, kEventEditor,
+                                kNotationEditor};
     FinishMarkedChange(outcome, ChangeUndoRegion(region.Region(), {0, 0}), kUndoQuantize, kRedrawn);
     return outcome;
 }

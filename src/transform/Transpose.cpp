@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "resources/WindowKinds.h"
 #include "song/Undo.h"
 
 namespace velmora {
@@ -36,7 +37,7 @@ CollectOutcome RunTranspose(const TransposeRun& run, const ChangeRegion& region)
         },
         {.NotesOnly = true, .KeyPressure = true}, region);
     const Selection& s = region.Region();
-    constexpr int kRedrawn[] = {3, 2, 8, 11};
+    constexpr int kRedrawn[] = {kPianoRoll, kEventEditor, kGraphWindow, kNotationEditor};
     FinishMarkedChange(outcome, ChangeUndoRegion(s, {s.M1, s.C1}), kUndoTranspose, kRedrawn);
     return outcome;
 }
