@@ -82,6 +82,32 @@ def main():
         if sorted(n[3] for n in after) != sorted(expected):
             failures.append("transpose: pitches %s, not %s" % ([n[3] for n in after], expected))
 
+    # The selection narrows what changes: a pitch range, a time range (up to, not including,
+    # --to) and the filter's channel.
+    scale_ppq, scale_notes = notes(scale)
+
+    def beat(n):
+        return n[1] / scale_ppq
+
+    cases = [
+        (["--pitches", "C3", "E3"], lambda n: 60 <= n[3] <= 64),
+        (["--from", "1:2:0", "--to", "1:4:0"], lambda n: 1 <= beat(n) < 3),
+        (["--owner", "3", "--from", "2:1:0"], lambda n: beat(n) >= 4),
+        (["--filter-channel", "2"], lambda n: False),
+        (["--filter-channel", "1", "--every", "2"], lambda n: 4 <= beat(n) < 8),
+    ]
+    for args, selected in cases:
+        out = os.path.join(work, "s.mid")
+        done = run(cli, ["change", scale, "-o", out] + args + ["transpose", "--by", "1"], work)
+        if done.returncode != 0:
+            failures.append("%s: %s" % (" ".join(args), done.stderr))
+            continue
+        _, after = notes(out)
+        expected = sorted(n[3] + 1 if selected(n) else n[3] for n in scale_notes)
+        if sorted(n[3] for n in after) != expected:
+            failures.append("%s: pitches %s, not %s" % (" ".join(args),
+                                                        sorted(n[3] for n in after), expected))
+
     # Undo gives every corpus song back.
     checked = 0
     for name in sorted(os.listdir(corpus)):
