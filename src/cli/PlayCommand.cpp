@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/PlayPosition.h"
 #include "engine/player/SongPlayback.h"
 #include "files/SongFiles.h"
 #include "song/TimeBase.h"

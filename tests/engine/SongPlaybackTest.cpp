@@ -23,16 +23,6 @@ protected:
     std::string TempPath(const char* name) { return std::string(VELMORA_BINARY_DIR) + "/" + name; }
 };
 
-TEST_F(SongPlaybackTest, PositionsAreReadInBothForms) {
-    AddMeasures(10, 3, 4);
-    std::string error;
-    EXPECT_EQ(ParsePlayPosition("0009:01:000", &error), (SongPosition{8, 0}));
-    EXPECT_EQ(ParsePlayPosition("9:3:5", &error), (SongPosition{8, 485}));
-    EXPECT_FALSE(ParsePlayPosition("9:4:0", &error).has_value());  // 3/4 has three beats
-    EXPECT_FALSE(ParsePlayPosition("nine", &error).has_value());
-    EXPECT_FALSE(error.empty());
-}
-
 TEST_F(SongPlaybackTest, PlaysInRealTimeToTheCaptureDeviceAndEndsWithAllNotesOff) {
     // Two measures at 300 quarter notes per minute; playing stops at 1.25 s.
     AddMeasures(2, 4, 4, 300);

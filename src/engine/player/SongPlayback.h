@@ -12,10 +12,6 @@
 
 namespace velmora {
 
-// A position typed as measure:beat:clock ("0009:01:000" or "9:1:0") in the current song; nothing
-// with *error when the text has not that form or the beat or clock lie outside the measure.
-std::optional<SongPosition> ParsePlayPosition(std::string_view text, std::string* error);
-
 struct PlayRequest {
     std::string device;                // output device name; empty = the built-in synthesizer
     std::optional<SongPosition> from;  // default: the song's start
