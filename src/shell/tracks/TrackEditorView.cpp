@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstring>
@@ -33,7 +35,12 @@ namespace velmora {
 namespace {
 
 constexpr int kClearCommand = 214;
-constexpr int kManyRows = 8;  // more changed rows than this: the whole window is drawn again
+constexpr int kManyRows = 8;
+constexpr int kTransportWatchMs = 200;
+constexpr int kTextExclusiveSolo = 2931;
+constexpr int kTextExclusiveLoop = 2932;
+constexpr int kTextExclusiveRecord =
+    2933;  // more changed rows than this: the whole window is drawn again
 const QColor kHeaderFace(232, 232, 228);
 const QColor kGridLine(222, 222, 222);
 const QColor kBarLine(190, 190, 190);
@@ -72,7 +79,9 @@ TrackEditorView::TrackEditorView(int kind, TrackEngine& engine) : KindView(kind)
     connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) { SetFirstTrack(v); });
     connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) { SetFirstMeasure(v); });
     shown_.fill(-1);
-    setMouseTracking(false);
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this] { WatchTransport(); });
+    watch->start(kTransportWatchMs);
 }
 
 TrackEditorGeometry TrackEditorView::Geometry() const {
@@ -351,27 +360,41 @@ void TrackEditorView::DrawGridRow(QPainter& p, const TrackEditorGeometry& g, int
     p.drawLine(g.GridLeft(), top + kTrackRowHeight - 1, g.Width, top + kTrackRowHeight - 1);
 }
 
-void TrackEditorView::DrawPlayPosition(QPainter& p, const TrackEditorGeometry& g) {
+void TrackEditorView::TakePlayPosition() {
     const TransportState& state = GetTransportState();
-    if (state.Mode.load() == kModeStopped) {
-        playMeasure_ = -1;
-        return;
-    }
-    const int m = state.Measure.load();
-    playMeasure_ = m;
+    playing_ = state.Mode.load() != kModeStopped;
+    playMeasure_ = state.Measure.load();
+    const ConductorMeasure* c = ConductorData(ConductorMeasureAt(playMeasure_));
+    const int cpb = c && c->ClocksPerBeat ? c->ClocksPerBeat : 240;
+    playClock_ = state.Beat.load() * cpb + state.BeatClock.load();
+}
+
+void TrackEditorView::DrawPlayPosition(QPainter& p, const TrackEditorGeometry& g) {
+    // The line stands where the last play-position notice put it, so that a row drawn again
+    // meanwhile shows it in the same place as the rest of the grid.
+    if (!playing_) return;
+    const int m = playMeasure_;
     if (m < g.FirstMeasure || m >= g.FirstMeasure + g.VisibleMeasures()) return;
     const ConductorMeasure* c = ConductorData(ConductorMeasureAt(m));
-    const int cpb = c && c->ClocksPerBeat ? c->ClocksPerBeat : 240;
     const int cpm = c && c->ClocksPerMeasure ? c->ClocksPerMeasure : 960;
-    const int clock = state.Beat.load() * cpb + state.BeatClock.load();
-    const int x = g.MeasureLeft(m) + std::clamp(clock, 0, cpm) * kMeasureCellWidth / cpm;
+    const int x = g.MeasureLeft(m) + std::clamp(playClock_, 0, cpm) * kMeasureCellWidth / cpm;
     p.setPen(QPen(kPlayLine, 2));
     p.drawLine(x, g.RowsTop(), x, g.Height);
+}
+
+void TrackEditorView::WatchTransport() {
+    // The line goes when the transport stops and comes when it starts, whatever else happens.
+    const bool playing = GetTransportState().Mode.load() != kModeStopped;
+    if (playing == playing_) return;
+    TakePlayPosition();
+    const TrackEditorGeometry g = Geometry();
+    Invalidate(QRect(g.GridLeft(), g.RowsTop(), g.Width - g.GridLeft(), g.Height));
 }
 
 long TrackEditorView::Notify(const Notification& n) {
     switch (n.Message) {
         case kMsgPlayPosition: {
+            TakePlayPosition();
             const TrackEditorGeometry g = Geometry();
             const int m = static_cast<int>(n.LParam);
             if (CurrentTrackEditorSettings().Layout.FollowPlayback &&
@@ -472,7 +495,31 @@ void TrackEditorView::MarkerPressed(int measure) {
     }
 }
 
+void TrackEditorView::ExclusiveMenu(int column, QPoint at) {
+    TrackSwitchRules& rules = CurrentTrackEditorSettings().Rules;
+    bool* setting = column == kColumnSolo     ? &rules.ExclusiveSolo
+                    : column == kColumnLoop   ? &rules.ExclusiveLoop
+                    : column == kColumnRecord ? &rules.ExclusiveRecord
+                                              : nullptr;
+    if (!setting) return;
+    const int text = column == kColumnSolo   ? kTextExclusiveSolo
+                     : column == kColumnLoop ? kTextExclusiveLoop
+                                             : kTextExclusiveRecord;
+    QMenu menu(this);
+    QAction* item = menu.addAction(QString::fromStdString(std::string(LoadText(text))));
+    item->setCheckable(true);
+    item->setChecked(*setting);
+    if (menu.exec(mapToGlobal(at)) == item) *setting = !*setting;
+}
+
 void TrackEditorView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // The headers of R, S and L hold whether arming, solo and loop are exclusive.
+        const QPoint at = event->position().toPoint();
+        const TrackEditorHit hit = HitTrackEditor(Geometry(), at.x(), at.y());
+        if (hit.Area == TrackEditorArea::ColumnHeader) ExclusiveMenu(hit.Column, at);
+        return;
+    }
     if (event->button() != Qt::LeftButton) return KindView::mousePressEvent(event);
     setFocus();
     const TrackEditorGeometry g = Geometry();

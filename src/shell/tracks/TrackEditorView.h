@@ -69,6 +69,9 @@ private:
     void DrawRow(QPainter& p, const TrackEditorGeometry& g, int track);
     void DrawGridRow(QPainter& p, const TrackEditorGeometry& g, int track);
     void DrawPlayPosition(QPainter& p, const TrackEditorGeometry& g);
+    void TakePlayPosition();
+    void WatchTransport();
+    void ExclusiveMenu(int column, QPoint at);
     std::string ProgramNameOf(const TrackRecord& track);
     void MarkerPressed(int measure);
     void JumpToMarker(bool backward);
@@ -85,7 +88,9 @@ private:
     Drag drag_ = Drag::None;
     TrackEditorHit dragStart_;
     int dragMarker_ = -1;
-    int playMeasure_ = -1;
+    bool playing_ = false;
+    int playMeasure_ = 0;
+    int playClock_ = 0;
     ShownValues shown_{};
     std::map<int, std::string> programNames_;  // by device and program, for one paint
 };

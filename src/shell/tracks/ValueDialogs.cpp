@@ -32,7 +32,7 @@ QScrollBar* ValueBar(int low, int high, QWidget* parent) {
     bar->setInvertedAppearance(true);
     bar->setInvertedControls(true);
     bar->setPageStep(std::max(1, high / 5));
-    bar->setMinimumHeight(60);
+    bar->setMinimumHeight(90);
     return bar;
 }
 
