@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the desktop program on a virtual screen as a user would and photographs it:
 #   scripts/desktop-check.sh [BUILD_DIR] [PICTURE_DIR]
-# Checks that the main window takes the screen, that Play moves the counters, and that a second
-# start hands its song to the running program and ends with 0. The pictures (PNG) go to
+# Checks that the main window takes the screen and names the song, that Play moves the counters,
+# that a second start hands its song to the running program and ends with 0, and that a maximised
+# editor leaves the Transport in its place on top. The pictures (PNG) go to
 # PICTURE_DIR (default BUILD_DIR/artifacts/desktop) for a person to look at. Needs the virtual
 # screen and its tools from scripts/setup.sh.
 set -euo pipefail
@@ -52,6 +53,14 @@ shot 1-start
 screen=$(xdotool getdisplaygeometry | tr ' ' x)
 eval "$(xdotool getwindowgeometry --shell "$main")"
 [ "${WIDTH}x${HEIGHT}" = "$screen" ] || fail "the main window is ${WIDTH}x${HEIGHT}, the screen $screen"
+title=$(xdotool getwindowname "$main")
+case "$title" in
+  "first.mid "*" Velmora") ;;
+  *) fail "the main window is titled '$title', not after its song" ;;
+esac
+# The about box waits for a click.
+xdotool mousemove $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+sleep 0.5
 
 # Play: the Transport's keys work from the main window; its counters sit at the bottom right.
 xdotool windowfocus --sync "$main" key space
@@ -72,6 +81,17 @@ timeout 20 "$program" "$work/OTHER.mid" || code=$?
 sleep 1.5
 shot 4-second-start-handed-over
 kill -0 "$pid" 2>/dev/null || fail "the running program ended"
+
+# Maximising the Track Editor (its maximise button, at the first-start layout on this screen)
+# leaves the Transport where it was, on top of it.
+strip="390x84+$((WIDTH - 398))+$((HEIGHT - 112))"  # inside the Transport's frame
+shot 5-before-maximising
+xdotool mousemove 566 101 click 1
+sleep 1
+shot 6-editor-maximised
+differing=$(compare -metric AE -crop "$strip" "$pictures/5-before-maximising.png" \
+  "$pictures/6-editor-maximised.png" null: 2>&1 || true)
+[ "${differing%% *}" = "0" ] || fail "the maximised editor moved or covered the Transport"
 exit "$failures"
 EOF
 
