@@ -45,6 +45,8 @@
 namespace velmora::cli {
 namespace {
 
+constexpr int kTextErrorBoxCaption = 431;  // "Error !", as the dialogs' error box reads
+
 constexpr const char* kUsage = "edit IN -o OUT [--script FILE|-] [--available-memory BYTES]";
 
 // The system as --available-memory makes it look: that much free memory when the script starts,
@@ -90,7 +92,8 @@ public:
             return a == "ok" || a == "yes";
         };
         h.AskLockWarning = [this] {
-            const std::string q = std::string(LoadText(2601)) + " " + std::string(LoadText(2602));
+            const std::string q = std::string(LoadText(kTextLockedMarkers)) + " " +
+                                  std::string(LoadText(kTextMarkersTo));
             const std::string a =
                 Answer(q, {"move", "stay", "always-move", "always-stay", "cancel", "no"}, "move");
             if (a == "stay") return LockWarnAnswer::StayWithTime;
@@ -250,7 +253,7 @@ void MeasureEdit(const std::vector<std::string>& w, const Script& script, bool i
     MeasureDialogChoice choice;
     const FieldCheck check = CheckMeasureDialog(fields, *at - 1, choice);
     if (!check.Ok()) {
-        script.Say(std::string(LoadText(431)) + " " + check.Message);
+        script.Say(std::string(LoadText(kTextErrorBoxCaption)) + " " + check.Message);
         return;
     }
     const int track = choice.OneTrack ? choice.Track : kAllTracks;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
+#include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
 #include "song/Conductor.h"
 #include "song/PositionInput.h"
@@ -24,13 +25,6 @@ constexpr int kTextMeasureLabel = 676;
 constexpr int kTextBeatLabel = 591;
 constexpr int kTextClockLabel = 801;
 constexpr int kTextWarning = 437;
-constexpr int kTextLockedMarkers = 2601;
-constexpr int kTextMarkersTo = 2602;
-constexpr int kTextMoveWithMusic = 2603;
-constexpr int kTextStayWithTime = 2604;
-constexpr int kTextAlwaysMove = 2605;
-constexpr int kTextAlwaysStay = 2606;
-constexpr int kTextCancel = 2452;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));

@@ -13,6 +13,14 @@
 
 namespace velmora {
 
+// The texts of the locked-marker warning (LOCKWARN): its two lines and its buttons.
+inline constexpr int kTextLockedMarkers = 2601;
+inline constexpr int kTextMarkersTo = 2602;
+inline constexpr int kTextMoveWithMusic = 2603;
+inline constexpr int kTextStayWithTime = 2604;
+inline constexpr int kTextAlwaysMove = 2605;
+inline constexpr int kTextAlwaysStay = 2606;
+
 // The buttons of the locked-marker warning (LOCKWARN), by their control ids.
 enum class LockWarnAnswer {
     Cancel = 2,

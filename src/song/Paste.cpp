@@ -18,6 +18,7 @@
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
+#include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 #include "song/TimeBase.h"
 #include "song/TrackPlay.h"
@@ -109,8 +110,9 @@ bool FeedTrack(int track, const std::vector<Fed>& events) {
     for (const Fed& f : events) {
         const std::uint8_t* e = f.event;
         const MeasureBuildStatus status =
-            IsNoteStatus(e[2]) ? builder.FeedNote(f.clock, e[2] & 0x0F, e[3], e[4], e[5], f.length)
-                               : builder.FeedMessage(f.clock, e[2], e[3], e[4]);
+            IsNoteStatus(e[2])
+                ? builder.FeedNote(f.clock, StatusChannel(e[2]), e[3], e[4], e[5], f.length)
+                : builder.FeedMessage(f.clock, e[2], e[3], e[4]);
         if (status != MeasureBuildStatus::Ok) return false;
     }
     return builder.Finish() == MeasureBuildStatus::Ok;
