@@ -56,6 +56,20 @@ TEST_F(MarkersTest, MarkersGoAfterEarlierAndEqualPositions) {
     EXPECT_EQ(MarkerCount(), 5);
 }
 
+TEST_F(MarkersTest, AMovedMarkerIsOrderedByTextAmongItsNeighboursAndHandedOver) {
+    ASSERT_EQ(InsertMarker(3, 0, "zulu", kTextMarker), 0);
+    ASSERT_EQ(InsertMarker(1, 0, "mike", kTextMarker), 0);
+    ASSERT_EQ(InsertMarker(3, 0, "alpha", kTextMarker), 2) << "after the marker already there";
+    EXPECT_EQ(MarkerAt(1)->Measure, 3);  // the new measure was made to exist
+    ASSERT_TRUE(MoveMarker(0, 3, 0));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"alpha", "mike", "zulu"}));
+    EXPECT_EQ(EngineList(), std::make_pair<const MarkerRecord*>(MarkerAt(0), 3));
+    ASSERT_TRUE(MoveMarker(2, 0, 120));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"zulu", "alpha", "mike"}));
+    EXPECT_EQ(MarkerAt(0)->BeatClock, 120);
+    EXPECT_FALSE(MoveMarker(7, 0, 0));
+}
+
 TEST_F(MarkersTest, BeatFieldsComeFromTheMeasure) {
     ASSERT_TRUE(EnsureMeasure(kConductorList, 1));
     ConductorData(MeasureAt(kConductorList, 1))->ClocksPerBeat = 360;

@@ -206,6 +206,23 @@ TEST_F(EditCommandsTest, WholeSongMixBringsItsMarkersAndUndoTakesThemAway) {
         << "the Markers window shows the markers that came back";
 }
 
+TEST_F(EditCommandsTest, WhilePlayingAWholeSongClipLeavesTheConductorAlone) {
+    MakeSong(4);
+    AddNote(0, 0, 0, 10, 60);
+    ConductorData(MeasureAt(kConductorList, 0))->Tempo = 90;
+    SelectAllTracks(0, 0);
+    ASSERT_TRUE(CopyOrCut(CutKind::Copy));
+    GetTransportState().Mode.store(kModePlaying);
+    SelectAllTracks(2, 2);
+    ASSERT_TRUE(Paste(PasteMode::Replace));
+    GetTransportState().Mode.store(kModeStopped);
+    EXPECT_EQ(ConductorData(MeasureAt(kConductorList, 2))->Tempo, 120);
+    EXPECT_EQ(Notes(0), (std::vector<std::array<int, 4>>{{0, 0, 60, 10}, {2, 0, 60, 10}}));
+    SelectAllTracks(3, 3);
+    ASSERT_TRUE(Paste(PasteMode::Replace));
+    EXPECT_EQ(ConductorData(MeasureAt(kConductorList, 3))->Tempo, 90) << "stopped, it comes along";
+}
+
 TEST_F(EditCommandsTest, InsertAndDeleteMeasures) {
     struct Case {
         const char* name;
