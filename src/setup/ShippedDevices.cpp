@@ -144,17 +144,17 @@ constexpr std::array<std::string_view, 128> kGeneralMidiNames = {
     "Gunshot",
 };
 
+// Both shipped definitions name the programs as General MIDI does: the built-in synthesizer, the
+// output a new user hears, is such a device, and an unknown device is best guessed as one. A
+// user's own device starts as a copy of Generic and is renamed from there.
 bool WriteDevice(const DeviceFolder& folder, int slot, std::string_view title,
-                 std::string_view abbreviation, bool generalMidi) {
+                 std::string_view abbreviation) {
     ProfileFile device;
     device.Set("DEVICE", "TITLE", title);
     device.Set("DEVICE", "ABBREVIATION", abbreviation);
     device.Set("DEVICE", "0", "");
-    for (int p = 1; p <= 128; ++p) {
-        const std::string name =
-            generalMidi ? std::string(kGeneralMidiNames[p - 1]) : "Program " + std::to_string(p);
-        device.Set("DEVICE", std::to_string(p), name);
-    }
+    for (int p = 1; p <= 128; ++p)
+        device.Set("DEVICE", std::to_string(p), kGeneralMidiNames[static_cast<std::size_t>(p - 1)]);
     return device.Write(folder.DevicePath(slot)) == FileError::None;
 }
 
@@ -174,9 +174,9 @@ bool EnsureShippedDevices(const DeviceFolder& folder) {
     std::error_code error;
     bool ok = true;
     if (!std::filesystem::exists(folder.DevicePath(kGenericDevice), error))
-        ok = WriteDevice(folder, kGenericDevice, "Generic", "GEN", false) && ok;
+        ok = WriteDevice(folder, kGenericDevice, "Generic", "GEN") && ok;
     if (!std::filesystem::exists(folder.DevicePath(kGeneralMidiDevice), error))
-        ok = WriteDevice(folder, kGeneralMidiDevice, "General MIDI", "GM", true) && ok;
+        ok = WriteDevice(folder, kGeneralMidiDevice, "General MIDI", "GM") && ok;
     ProfileFile list = ProfileFile::Read(folder.ListPath());
     if (list.Get("DEVICES", "0") != "Generic" || list.Get("DEVICES", "1") != "General MIDI") {
         list.Set("DEVICES", "0", "Generic");

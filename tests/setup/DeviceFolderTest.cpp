@@ -37,7 +37,7 @@ TEST_F(DeviceFolderTest, TheShippedDevicesNameTheirPrograms) {
     EXPECT_EQ(devices->ProgramName(kGeneralMidiDevice, 1), "Acoustic Grand Piano");
     EXPECT_EQ(devices->ProgramName(kGeneralMidiDevice, 128), "Gunshot");
     EXPECT_EQ(devices->Abbreviation(kGeneralMidiDevice), "GM");
-    EXPECT_EQ(devices->ProgramName(kGenericDevice, 7), "Program 7");
+    EXPECT_EQ(devices->ProgramName(kGenericDevice, 7), "Harpsichord");
     // A list damaged in another run gets its two fixed devices back.
     ProfileFile list;
     list.Set("DEVICES", "0", "Mine");
@@ -59,7 +59,7 @@ TEST_F(DeviceFolderTest, DeletingSlotThreeOfFiveLeavesItForTheNextAdd) {
     EXPECT_EQ(added.Slot, 3);
     EXPECT_EQ(devices->Title(3), "Again");
     EXPECT_EQ(devices->Abbreviation(3), "AG");
-    EXPECT_EQ(devices->ProgramName(3, 9), "Program 9")
+    EXPECT_EQ(devices->ProgramName(3, 9), "Celesta")
         << "a new device starts as a copy of Generic";
 }
 

@@ -61,7 +61,7 @@ TEST_F(TrackListingTest, SettingsShowAsTheyAreMade) {
     SetDevice(0, kGeneralMidiDevice);
     SetProgram(engine, 0, 33);
     const std::string listing = Listing();
-    EXPECT_NE(listing.find("2\t\ton\tvolume\ton\toff\t16\tB\t33\tProgram 33\t3\t8\n"),
+    EXPECT_NE(listing.find("2\t\ton\tvolume\ton\toff\t16\tB\t33\tAcoustic Bass\t3\t8\n"),
               std::string::npos)
         << listing;
     EXPECT_NE(
