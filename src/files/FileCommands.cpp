@@ -128,7 +128,7 @@ bool LoadAsNewSong(const std::string& path, bool mayReplaceStartup) {
         UndoFailedLoad(previous);
         return false;
     }
-    CurrentSongState().Modified = false;
+    CurrentSongState().Modified = outcome.Truncated;
     if (!AddSlot(ResolvedPath(path), FileNameOf(path), static_cast<int>(outcome.Kind), true)) {
         UndoFailedLoad(previous);
         return false;
@@ -452,7 +452,7 @@ bool RevertSong() {
         UndoFailedLoad(slot);
         return false;
     }
-    CurrentSongState().Modified = false;
+    CurrentSongState().Modified = outcome.Truncated;
     FreeParkedSong(*slot);
     ParkSong(*slot);
     SongsChanged();

@@ -92,6 +92,7 @@ SongFileOutcome LoadSongFile(const std::string& path) {
                 break;
         }
         if (report.Truncated) out.Messages.push_back(Text(kTextEndedEarly));
+        out.Truncated = report.Truncated;
         if (report.Riff) {
             out.Kind = report.SingleTrackChunk ? SongFileKind::Riff0 : SongFileKind::Riff1;
         } else {
@@ -130,10 +131,12 @@ SongFileOutcome LoadSongFile(const std::string& path) {
                 return out;
         }
         if (image.Truncated) out.Messages.push_back(Text(kTextEndedEarly));
+        out.Truncated = image.Truncated;
         out.Kind = SongFileKind::Native;
     }
     SetSongNameFromPath(CurrentSongHeader(), path);
     CurrentSongState().Loaded = true;
+    CurrentSongState().Modified = out.Truncated;
     out.Ok = true;
     return out;
 }

@@ -13,6 +13,9 @@ struct SongFileOutcome {
     bool Ok = false;
     SongFileKind Kind = SongFileKind::Native;
     std::vector<std::string> Messages;  // in the order they would be shown
+    // The file ended early: the song holds what could be read and counts as changed, so that
+    // closing it asks before it can replace the whole file.
+    bool Truncated = false;
 };
 
 // Reads path into the current song, and Messages says what went wrong. A file that cannot be

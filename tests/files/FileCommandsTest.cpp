@@ -446,12 +446,15 @@ TEST_F(FileCommandsTest, LargeAndCutShortMidiFilesOpen) {
     EXPECT_TRUE(OpenSongByName(PathIn("large.mid")));
     EXPECT_TRUE(questions.messages.empty());
     EXPECT_EQ(ListSongNotes().size(), 1u);
+    EXPECT_FALSE(SongModified());
 
     bytes.resize(whole - 6);
     WriteFile(PathIn("cut.mid"), std::string(bytes.begin(), bytes.end()));
     EXPECT_TRUE(OpenSongByName(PathIn("cut.mid")));
     ASSERT_EQ(questions.messages.size(), 1u);
     EXPECT_EQ(questions.messages[0], Text(2201));
+    // What was read is not the whole file: closing it asks first.
+    EXPECT_TRUE(SongModified());
 }
 
 TEST_F(FileCommandsTest, DroppedFilesOpenInOrderAndSongSetsAreRefused) {
