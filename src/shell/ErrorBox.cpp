@@ -10,6 +10,8 @@ namespace velmora {
 
 namespace {
 
+constexpr int kTextProgramCaption = 300;  // the program's name
+
 std::function<void(const MessageBoxText&)>& Sink() {
     static std::function<void(const MessageBoxText&)> sink;
     return sink;
@@ -37,6 +39,14 @@ std::string LoadTextShown(int textId) {
 
 void ShowMessage(int textId) {
     ShowMessageWith(textId, {});
+}
+
+void ShowNotice(int textId) {
+    if (!HasText(textId)) {
+        ShowWarningBox(MissingTextBox(textId));
+        return;
+    }
+    ShowInformationBox({std::string(LoadText(kTextProgramCaption)), std::string(LoadText(textId))});
 }
 
 void ShowMessageWith(int textId, std::string_view text) {

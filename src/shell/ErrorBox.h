@@ -25,6 +25,9 @@ MessageBoxText MissingTextBox(int textId);
 std::string LoadTextShown(int textId);
 
 void ShowMessage(int textId);
+// A text that tells how things stand rather than that something failed ("There are no measures
+// to be played."): captioned with the program's name, with the information icon.
+void ShowNotice(int textId);
 void ShowMessageWith(int textId, std::string_view text);
 // Shows a composed box (warning icon, modal).
 void ShowWarningBox(const MessageBoxText& box);

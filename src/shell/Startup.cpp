@@ -62,7 +62,8 @@ TransportView* TheTransportView() {
 // The transport commands reach the windows through their hooks.
 void ConnectTransport(Transport& transport) {
     TransportHooks& hooks = transport.Hooks();
-    hooks.showMessage = [](int id) { ShowMessage(id); };
+    // The transport's messages say why it will not start: notices, not errors.
+    hooks.showMessage = [](int id) { ShowNotice(id); };
     hooks.pressButton = [](int control, bool pressed) {
         if (TransportView* view = TheTransportView()) view->Press(control, pressed);
     };

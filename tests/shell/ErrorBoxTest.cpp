@@ -31,6 +31,18 @@ TEST_F(BoxFixture, ErrorBoxTexts) {
     EXPECT_EQ(shown[1].Text, "Problem attempting to read x.mid");
 }
 
+TEST_F(BoxFixture, NoticesCarryTheProgramsName) {
+    ShowNotice(800);
+    ShowNotice(162);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], (MessageBoxText{"Velmora", "There are no measures to be played."}));
+    EXPECT_EQ(shown[1].Caption, "Velmora");
+    shown.clear();
+    ShowNotice(MissingNumber());  // a missing text is still said
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, kMissingText);
+}
+
 TEST_F(BoxFixture, MissingTextShowsItsOwnBoxFirst) {
     const int missing = MissingNumber();
     EXPECT_EQ(LoadTextShown(missing), "");
