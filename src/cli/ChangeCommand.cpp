@@ -76,8 +76,8 @@ bool SelectRequest(const ChangeRequest& r, std::string& error) {
         region.M2 = static_cast<std::uint16_t>(last.Measure);
         region.C2 = static_cast<std::uint16_t>(last.Clock);
     } else {
-        region.T2 = region.T1 - 1;  // nothing is walked; the command's after-steps still run
-        if (region.T1 == 0) region.M1 = region.M2 + 1;
+        // A region that ends where it starts walks nothing; the after-steps still run.
+        region.M1 = static_cast<std::uint16_t>(region.M2 + 1);
     }
     SelectRegion(region, r.Owner);
     return true;

@@ -94,6 +94,7 @@ def main():
         (["--from", "1:2:0", "--to", "1:4:0"], lambda n: 1 <= beat(n) < 3),
         (["--owner", "3", "--from", "2:1:0"], lambda n: beat(n) >= 4),
         (["--filter-channel", "2"], lambda n: False),
+        (["--from", "2:1:0", "--to", "2:1:0"], lambda n: False),
         (["--filter-channel", "1", "--every", "2"], lambda n: 4 <= beat(n) < 8),
     ]
     for args, selected in cases:
