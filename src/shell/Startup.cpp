@@ -155,7 +155,6 @@ void SetShellViews(Transport& transport, TransportState& state) {
 
 void ConnectSongMemory() {
     InstallWindowRedraw();
-    SetMemoryWindowRedraw([] { InvalidateKind(kMemoryWindow, InvalidateHow::Client); });
     SetMemoryMessageHook([](int id, std::string_view) { ShowMessage(id); });
 }
 

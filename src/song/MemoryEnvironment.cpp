@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "resources/StringTable.h"
+#include "song/RedrawSink.h"
 
 namespace velmora {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 struct Environment {
     SystemMemory* memory = nullptr;
     MemoryMessageHook showMessage;
-    std::function<void()> redraw;
     bool lockableChecked = false;
 };
 
@@ -52,13 +52,8 @@ std::string_view MemoryText(int textId) {
     return LoadText(textId);
 }
 
-void SetMemoryWindowRedraw(std::function<void()> redraw) {
-    TheEnvironment().redraw = std::move(redraw);
-}
-
 void RedrawMemoryWindow() {
-    Environment& e = TheEnvironment();
-    if (e.redraw) e.redraw();
+    RedrawKind(kMemoryWindow);
 }
 
 std::int64_t LockableMemory() {

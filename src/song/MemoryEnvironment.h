@@ -32,8 +32,8 @@ void SetMemoryMessageHook(MemoryMessageHook hook);  // empty restores the defaul
 void ShowMemoryMessage(int textId);
 std::string_view MemoryText(int textId);
 
-// Asks for the Memory window to be redrawn (after chunk releases and buffer changes).
-void SetMemoryWindowRedraw(std::function<void()> redraw);
+// Asks for the Memory window to be redrawn (after chunk releases and buffer changes), through the
+// redraw sink.
 void RedrawMemoryWindow();
 
 // Bytes the program may still page-lock, -1 when there is no limit. The first measurement of the

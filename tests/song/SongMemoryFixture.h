@@ -11,6 +11,7 @@
 #include "song/Heap.h"
 #include "song/MemoryEnvironment.h"
 #include "song/RecordBuffer.h"
+#include "song/RedrawSink.h"
 #include "song/StagingBuffer.h"
 
 namespace velmora::testing {
@@ -19,7 +20,15 @@ class SongMemoryTest : public ::testing::Test {
 protected:
     FakeSystemMemory system;
     std::vector<int> messages;
-    int redraws = 0;
+    int redraws = 0;  // of the Memory window
+
+    struct MemoryWindowRedraws final : RedrawSink {
+        int* count;
+        explicit MemoryWindowRedraws(int* c) : count(c) {}
+        void Redraw(int kind, InvalidateHow) override {
+            if (kind == kMemoryWindow) ++*count;
+        }
+    } redrawSink{&redraws};
 
     void SetUp() override {
         ResetHeapForTests();
@@ -27,7 +36,7 @@ protected:
         ResetLockableCheckForTests();
         InstallSystemMemory(&system);
         SetMemoryMessageHook([this](int id, std::string_view) { messages.push_back(id); });
-        SetMemoryWindowRedraw([this] { ++redraws; });
+        SetRedrawSink(&redrawSink);
     }
     void TearDown() override {
         EXPECT_EQ(CheckHeapInvariants(), "");
@@ -37,7 +46,7 @@ protected:
         ResetLockableCheckForTests();
         InstallSystemMemory(nullptr);
         SetMemoryMessageHook({});
-        SetMemoryWindowRedraw({});
+        SetRedrawSink(nullptr);
     }
 
     static SongRef RefOf(const void* block) { return PointerToRef(block) - kHeapHeaderBytes; }
