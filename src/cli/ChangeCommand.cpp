@@ -22,20 +22,34 @@ int Refuse(const std::string& text) {
     return 2;
 }
 
-// "all", "3" or "2-5" as first and last track (0-based); one run of tracks, as a selection is.
-bool ReadTracks(const std::string& word, int& first, int& last) {
+// "all", "3", "2-5" or "1,2,3-5" as first and last track (0-based), as velmora-cli edit reads
+// them; the tracks must follow each other, as a Change command walks one run of tracks.
+bool ReadTracks(const std::string& word, int& first, int& last, std::string& error) {
+    error = "--tracks takes all, a track (1-64) or tracks as 2-5 or 1,2,3-5";
     if (word == "all") {
         first = 0;
         last = kTrackCount - 1;
         return true;
     }
-    const std::size_t dash = word.find('-');
-    const std::optional<int> a = ParseWholeNumber(word.substr(0, dash));
-    const std::optional<int> b =
-        dash == std::string::npos ? a : ParseWholeNumber(word.substr(dash + 1));
-    if (!a || !b || *a < 1 || *b > kTrackCount || *a > *b) return false;
-    first = *a - 1;
-    last = *b - 1;
+    std::set<int> tracks;
+    std::stringstream parts(word);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        const std::size_t dash = part.find('-');
+        const std::optional<int> a = ParseWholeNumber(part.substr(0, dash));
+        const std::optional<int> b =
+            dash == std::string::npos ? a : ParseWholeNumber(part.substr(dash + 1));
+        if (!a || !b || *a < 1 || *b > kTrackCount || *a > *b) return false;
+        for (int t = *a; t <= *b; ++t) tracks.insert(t - 1);
+    }
+    if (tracks.empty()) return false;
+    first = *tracks.begin();
+    last = *tracks.rbegin();
+    if (static_cast<int>(tracks.size()) != last - first + 1) {
+        error = "--tracks: a Change command works on tracks that follow each other, not \"" + word +
+                "\"";
+        return false;
+    }
     return true;
 }
 
@@ -51,10 +65,7 @@ std::optional<std::int64_t> ReadPosition(SongConductor& conductor, const std::st
 // it starts.
 bool SelectRequest(const ChangeRequest& r, std::string& error) {
     int t1 = 0, t2 = 0;
-    if (!ReadTracks(r.Tracks, t1, t2)) {
-        error = "--tracks takes all, a track (1-64) or a run of tracks as 2-5";
-        return false;
-    }
+    if (!ReadTracks(r.Tracks, t1, t2, error)) return false;
     SongConductor conductor(ConductorTrack());
     std::int64_t from = 0;
     std::int64_t to = AbsoluteClock(conductor, {SongMeasureCount(), 0});

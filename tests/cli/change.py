@@ -91,6 +91,7 @@ def main():
 
     cases = [
         (["--pitches", "C3", "E3"], lambda n: 60 <= n[3] <= 64),
+        (["--tracks", "1,2-3"], lambda n: True),
         (["--from", "1:2:0", "--to", "1:4:0"], lambda n: 1 <= beat(n) < 3),
         (["--owner", "3", "--from", "2:1:0"], lambda n: beat(n) >= 4),
         (["--filter-channel", "2"], lambda n: False),
@@ -140,6 +141,7 @@ def main():
         (["--sub-beats", "s1.5", "quantize"], "is no sub-beat"),
         (["--filter-pitch", "C3", "H3", "quantize"], "The highlighted pitch is out of range."),
         (["--tracks", "0", "quantize"], "--tracks takes"),
+        (["--tracks", "1,3", "quantize"], "tracks that follow each other"),
         (["--from", "1:9:0", "quantize"], "is no position"),
         (["shuffle"], "is no argument of change"),
     ]
