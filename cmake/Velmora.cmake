@@ -1,7 +1,9 @@
 # Shared build rules. Each subsystem folder holds one library; its sources are found by glob so
 # a new file needs no edit here.
 
-set(VELMORA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# Our own code builds without a warning: every warning is an error (third-party code is not
+# built with these).
+set(VELMORA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Werror)
 
 if(VELMORA_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

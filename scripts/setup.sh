@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   midicsv python3-mido poppler-utils sox time bc
   clang libclang-rt-14-dev
+  clang-format clang-tidy  # the layout and lint checks of scripts/test.sh
   nodejs npm
   xvfb xauth xdotool imagemagick  # only for scripts/desktop-check.sh (the program on a virtual screen)
   desktop-file-utils shared-mime-info  # checks of the desktop entry and the song file type

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite:
-#   1. every test in the normal build (Qt windows offscreen);
+# Installs what is missing, checks the layout of the code, builds, and runs the whole test suite:
+#   0. every C++ file laid out as .clang-format says, and the core clean of clang-tidy findings;
+#   1. every test in the normal build (Qt windows offscreen; a compiler warning fails the build);
 #   2. the core tests under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the concurrency tests under ThreadSanitizer.
 set -euo pipefail
@@ -9,6 +10,9 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 "$here/scripts/setup.sh"
+
+echo "== layout"
+"$here/scripts/check-format.sh"
 
 echo "== build and test"
 "$here/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -32,9 +32,8 @@ bool MidiEventStream::Next(MidiEvent& e) {
         if (!stray) break;
         // Skip the message and its data bytes; its time goes to the next event.
         for (int i = SystemDataBytes(b); i > 0; --i) {
-            std::uint8_t data;
             if (in_.Remaining() == 0 || IsStatusByte(*in_.Here())) break;
-            in_.U8(data);
+            in_.Advance(1);
         }
     }
     e.Delta = delta;
@@ -43,7 +42,7 @@ bool MidiEventStream::Next(MidiEvent& e) {
         std::uint32_t length;
         if (!in_.U8(e.MetaType) || !in_.Vlq(length) || length > in_.Remaining()) return false;
         e.Payload = std::span<const std::uint8_t>(in_.Here(), length);
-        in_.Skip(length);
+        in_.Advance(length);
         if (e.MetaType == kMetaEndOfTrack) return false;
         ended_ = false;
         return true;
@@ -53,7 +52,7 @@ bool MidiEventStream::Next(MidiEvent& e) {
         std::uint32_t length;
         if (!in_.Vlq(length) || length > in_.Remaining()) return false;
         e.Payload = std::span<const std::uint8_t>(in_.Here(), length);
-        in_.Skip(length);
+        in_.Advance(length);
         ended_ = false;
         return true;
     }

@@ -27,7 +27,7 @@ class MidiEventStream {
 public:
     explicit MidiEventStream(std::span<const std::uint8_t> chunk) : in_(chunk) {}
     // False at the end of the track (kMetaEndOfTrack, the chunk's end, or malformed data).
-    bool Next(MidiEvent& e);
+    [[nodiscard]] bool Next(MidiEvent& e);
 
 private:
     ByteReader in_;

@@ -26,7 +26,7 @@ MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes, MidiFileI
     // The low byte of the format decides, as detection does.
     int formatByte = format & 0xFF;
     if (formatByte > 1 || static_cast<std::int16_t>(division) <= 0) return MidiImageStatus::NotMidi;
-    if (length > 6) in.Skip(std::min<std::size_t>(length - 6, in.Remaining()));
+    if (length > 6) in.Advance(length - 6);
     image.Format = formatByte;
     image.Division = division;
     image.DeclaredTracks = tracks;
@@ -44,7 +44,7 @@ MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes, MidiFileI
         if (std::memcmp(tag, "MTrk", 4) == 0) {
             image.Tracks.emplace_back(in.Here(), n);
         }
-        in.Skip(n);
+        in.Advance(n);
     }
     return image.RiffFormOk ? MidiImageStatus::Ok : MidiImageStatus::RiffNotMidi;
 }

@@ -27,6 +27,7 @@ struct MidiFileImage {
 
 // Reads the header and the chunk table. A chunk cut off by the end of the file keeps what is
 // there (the end of a file is a normal end of its last track).
-MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes, MidiFileImage& image);
+[[nodiscard]] MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes,
+                                                MidiFileImage& image);
 
 }  // namespace velmora

@@ -27,6 +27,6 @@ struct MidiReadReport {
 };
 
 // Clears the song (without freeing the parked song's data) and reads the file into it.
-MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes);
+[[nodiscard]] MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes);
 
 }  // namespace velmora

@@ -16,7 +16,7 @@ std::vector<std::uint8_t> BuildMidiFile(int format, bool riff,
                                         std::span<const MarkerRecord> markers);
 
 // Builds and saves through an AtomicFile: a failure leaves an existing file as it was.
-FileError WriteMidiSong(const std::string& path, int format, bool riff,
-                        std::span<const MarkerRecord> markers);
+[[nodiscard]] FileError WriteMidiSong(const std::string& path, int format, bool riff,
+                                      std::span<const MarkerRecord> markers);
 
 }  // namespace velmora

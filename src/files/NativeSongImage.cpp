@@ -74,7 +74,7 @@ void ReadKeptEvents(std::span<const std::uint8_t> chunk, std::vector<KeptEvent>&
             events.push_back(std::move(e));
         }
         events.back().Data.insert(events.back().Data.end(), in.Here(), in.Here() + length);
-        in.Skip(length);
+        in.Advance(length);
         goesOn = (flags & 1) != 0;
     }
 }
@@ -177,9 +177,8 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
     while (true) {
         std::uint8_t tag[4];
         std::uint32_t length = 0;
-        if (in.Remaining() < 8) break;  // the end of the file ends the song
-        in.Read(tag, 4);
-        in.U32LE(length);
+        // The end of the file ends the song.
+        if (in.Remaining() < 8 || !in.Read(tag, 4) || !in.U32LE(length)) break;
         std::size_t chunk = length & 0xFFFF;
         if (chunk < 8) {
             image.Problem = "a chunk has a length shorter than its header";
@@ -231,7 +230,7 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
                     break;
                 }
                 measures.emplace_back(in.Here(), L);
-                in.Skip(L);
+                in.Advance(L);
             }
             r.MeasureCount = static_cast<std::uint16_t>(measures.size());
             image.Records[record] = r;
@@ -251,18 +250,18 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
                 RepairTextField(mk.Text, sizeof mk.Text);
                 if (mk.Kind > kMciMarker) mk.Kind = kTextMarker;
             }
-            in.Skip(n);
+            in.Advance(n);
             markersSeen = true;
         } else if (std::memcmp(tag, kNotepadTag, 4) == 0) {
             if (n > in.Remaining()) return NativeReadResult::ChunkShort;
             std::size_t keep = std::min(n, kNotepadBufferSize - 1);
             const char* text = reinterpret_cast<const char*>(in.Here());
             image.Notepad.assign(text, strnlen(text, keep));
-            in.Skip(n);
+            in.Advance(n);
         } else if (std::memcmp(tag, kKeptEventTag, 4) == 0) {
             if (n > in.Remaining()) return NativeReadResult::ChunkShort;
             ReadKeptEvents({in.Here(), n}, image.KeptEvents, keptGoesOn);
-            in.Skip(n);
+            in.Advance(n);
         } else if (std::memcmp(tag, kExactTempoTag, 4) == 0) {
             if (n > in.Remaining()) return NativeReadResult::ChunkShort;
             ByteReader entries({in.Here(), n});
@@ -274,7 +273,7 @@ NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, Native
                 if (!whole) break;  // a cut entry is left out; the whole tempos stay
                 image.ExactTempos.emplace_back(measure, std::move(micros));
             }
-            in.Skip(n);
+            in.Advance(n);
         } else {
             if (!in.Skip(n)) return NativeReadResult::ChunkShort;
         }

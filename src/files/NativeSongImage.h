@@ -41,7 +41,8 @@ struct NativeSongImage {
 };
 
 // Reads and checks a whole file held in memory. The spans in the image point into bytes.
-NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes, NativeSongImage& image);
+[[nodiscard]] NativeReadResult ReadNativeSongImage(std::span<const std::uint8_t> bytes,
+                                                   NativeSongImage& image);
 
 // The checks of single measures, also used by tests and the fuzz harness.
 bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& why);

@@ -10,7 +10,8 @@ namespace velmora {
 // Checks the whole file first (ReadNativeSongImage); only a sound file clears the song (without
 // freeing the parked song's data) and fills it. With NoMemory the song keeps what fit, with
 // every count matching its list.
-NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes, NativeSongImage& image);
+[[nodiscard]] NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes,
+                                              NativeSongImage& image);
 
 // Free memory the song needs before it is loaded, as the open command checks it.
 std::int64_t NativeSongMemoryNeeded(std::size_t fileSize, const SongHeader& header);

@@ -16,6 +16,7 @@ std::vector<std::uint8_t> BuildNativeSongFile(const std::string& path,
                                               std::span<const MarkerRecord> markers);
 
 // Builds and saves through an AtomicFile: a failure leaves an existing file as it was.
-FileError WriteNativeSong(const std::string& path, std::span<const MarkerRecord> markers);
+[[nodiscard]] FileError WriteNativeSong(const std::string& path,
+                                        std::span<const MarkerRecord> markers);
 
 }  // namespace velmora

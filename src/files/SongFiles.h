@@ -31,6 +31,7 @@ SongFileOutcome SaveSongFile(const std::string& path, SongFileKind kind);
 bool OutputIsInput(const std::string& input, const std::string& output, SongFileOutcome& out);
 
 // The whole content of a file; false with the reason when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, FileError& error);
+[[nodiscard]] bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                                 FileError& error);
 
 }  // namespace velmora

@@ -49,6 +49,7 @@ private:
 };
 
 // Writes a whole buffer to path through an AtomicFile.
-FileError WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+[[nodiscard]] FileError WriteFileAtomically(const std::string& path, const void* data,
+                                            std::size_t size);
 
 }  // namespace velmora

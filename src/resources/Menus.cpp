@@ -1,6 +1,7 @@
 #include "resources/Menus.h"
 
 #include <array>
+
 #include "resources/CommandIds.h"
 
 namespace velmora {
@@ -47,13 +48,20 @@ constexpr std::array kEdit{
 };
 
 constexpr std::array kChange{
-    MenuEntry{kCmdChangeChannel, "&Channel..."},    MenuEntry{kCmdChangeDuration, "&Duration..."},
-    MenuEntry{kCmdChangeVelocity, "&Velocity..."},   MenuEntry{kCmdChangeContinuous, "C&ontinuous..."},
-    MenuEntry{kCmdChangeConductor, "Co&nductor..."},  MenuEntry{kCmdStripData, "&Strip Data..."},
-    MenuEntry{kCmdTranspose, "&Transpose..."},  MenuEntry{kCmdHumanize, "&Humanize..."},
-    MenuEntry{kCmdQuantize, "&Quantize..."},   MenuEntry{kCmdFitTime, "&Fit Time..."},
-    MenuEntry{kCmdChangePitchBend, "&Pitch Bend..."}, MenuEntry{kCmdThinContinuous, "Thi&n Continuous Data..."},
-    MenuEntry{kCmdScaleTime, "Sc&ale Time..."}, MenuEntry{kCmdKeySignature, "Key Signature..."},
+    MenuEntry{kCmdChangeChannel, "&Channel..."},
+    MenuEntry{kCmdChangeDuration, "&Duration..."},
+    MenuEntry{kCmdChangeVelocity, "&Velocity..."},
+    MenuEntry{kCmdChangeContinuous, "C&ontinuous..."},
+    MenuEntry{kCmdChangeConductor, "Co&nductor..."},
+    MenuEntry{kCmdStripData, "&Strip Data..."},
+    MenuEntry{kCmdTranspose, "&Transpose..."},
+    MenuEntry{kCmdHumanize, "&Humanize..."},
+    MenuEntry{kCmdQuantize, "&Quantize..."},
+    MenuEntry{kCmdFitTime, "&Fit Time..."},
+    MenuEntry{kCmdChangePitchBend, "&Pitch Bend..."},
+    MenuEntry{kCmdThinContinuous, "Thi&n Continuous Data..."},
+    MenuEntry{kCmdScaleTime, "Sc&ale Time..."},
+    MenuEntry{kCmdKeySignature, "Key Signature..."},
 };
 
 constexpr std::array kWindows{
@@ -74,8 +82,11 @@ constexpr std::array kWindows{
 
 // The open songs follow the last separator (7000 + n).
 constexpr std::array kSongs{
-    MenuEntry{kCmdSongPlayList, "Song &Play List..."}, kSeparator, MenuEntry{kCmdOpenSongSet, "&Open Song Set..."},
-    MenuEntry{kCmdSaveSongSet, "&Save Song Set..."},  kSeparator,
+    MenuEntry{kCmdSongPlayList, "Song &Play List..."},
+    kSeparator,
+    MenuEntry{kCmdOpenSongSet, "&Open Song Set..."},
+    MenuEntry{kCmdSaveSongSet, "&Save Song Set..."},
+    kSeparator,
 };
 
 constexpr std::array kLayout{
@@ -121,8 +132,10 @@ constexpr std::array kNotepadInfo{
     MenuEntry{kCmdMarkerInfo, "Marker Info"},
 };
 constexpr std::array kNotepadEdit{
-    MenuEntry{kCmdNotepadUndo, "&Undo\tCtrl+Z/Alt+Bksp "}, MenuEntry{kCmdNotepadCut, "Cu&t\tCtrl+X/Shft+Del  "},
-    MenuEntry{kCmdNotepadCopy, "&Copy\tCtrl+C/Ctrl+Ins "}, MenuEntry{kCmdNotepadPaste, "&Paste\tCtrl+V/Shft+Ins"},
+    MenuEntry{kCmdNotepadUndo, "&Undo\tCtrl+Z/Alt+Bksp "},
+    MenuEntry{kCmdNotepadCut, "Cu&t\tCtrl+X/Shft+Del  "},
+    MenuEntry{kCmdNotepadCopy, "&Copy\tCtrl+C/Ctrl+Ins "},
+    MenuEntry{kCmdNotepadPaste, "&Paste\tCtrl+V/Shft+Ins"},
     MenuEntry{kCmdNotepadClear, "C&lear                 "},
 };
 constexpr std::array kNotepadMenu{
@@ -131,22 +144,38 @@ constexpr std::array kNotepadMenu{
 };
 
 constexpr std::array kMainAccelerators{
-    Accelerator{'N', kAccelCtrl, kCmdNew}, Accelerator{'O', kAccelCtrl, kCmdOpen},
-    Accelerator{'S', kAccelCtrl, kCmdSave}, Accelerator{'E', kAccelCtrl, kCmdExit},
-    Accelerator{'Z', kAccelCtrl, kCmdUndo}, Accelerator{kKeyBackspace, kAccelAlt, kCmdUndo},
-    Accelerator{'X', kAccelCtrl, kCmdCut}, Accelerator{kKeyDelete, kAccelShift, kCmdCut},
-    Accelerator{'C', kAccelCtrl, kCmdCopy}, Accelerator{kKeyInsert, kAccelCtrl, kCmdCopy},
-    Accelerator{'V', kAccelCtrl, kCmdPaste}, Accelerator{kKeyInsert, kAccelShift, kCmdPaste},
-    Accelerator{'M', kAccelCtrl, kCmdMixData}, Accelerator{kKeyInsert, 0, kCmdInsertMeasure},
-    Accelerator{kKeyDelete, 0, kCmdDeleteMeasure},   Accelerator{'A', kAccelCtrl, kCmdSelectAll},
-    Accelerator{'K', kAccelCtrl, kCmdKeyboard}, Accelerator{'R', kAccelCtrl, kCmdRecordFilter},
-    Accelerator{kKeyF1, 0, kCmdTrackEditor},       Accelerator{kKeyF2, 0, kCmdNotationEditor},
-    Accelerator{kKeyF3, 0, kCmdPianoRoll},       Accelerator{kKeyF4, 0, kCmdEventEditor},
-    Accelerator{kKeyF5, 0, kCmdPitchBendGraph},       Accelerator{kKeyF6, 0, kCmdChannelPressureGraph},
-    Accelerator{kKeyF7, 0, kCmdKeyPressureGraph},       Accelerator{kKeyF8, 0, kCmdModulationGraph},
-    Accelerator{kKeyF9, 0, kCmdControllersGraph},       Accelerator{kKeyF11, 0, kCmdProgramChangeGraph},
-    Accelerator{kKeyF12, 0, kCmdTempoMapGraph},      Accelerator{'+', 0, kCmdZoomIn},
-    Accelerator{'=', 0, kCmdZoomIn},          Accelerator{'-', 0, kCmdZoomOut},
+    Accelerator{'N', kAccelCtrl, kCmdNew},
+    Accelerator{'O', kAccelCtrl, kCmdOpen},
+    Accelerator{'S', kAccelCtrl, kCmdSave},
+    Accelerator{'E', kAccelCtrl, kCmdExit},
+    Accelerator{'Z', kAccelCtrl, kCmdUndo},
+    Accelerator{kKeyBackspace, kAccelAlt, kCmdUndo},
+    Accelerator{'X', kAccelCtrl, kCmdCut},
+    Accelerator{kKeyDelete, kAccelShift, kCmdCut},
+    Accelerator{'C', kAccelCtrl, kCmdCopy},
+    Accelerator{kKeyInsert, kAccelCtrl, kCmdCopy},
+    Accelerator{'V', kAccelCtrl, kCmdPaste},
+    Accelerator{kKeyInsert, kAccelShift, kCmdPaste},
+    Accelerator{'M', kAccelCtrl, kCmdMixData},
+    Accelerator{kKeyInsert, 0, kCmdInsertMeasure},
+    Accelerator{kKeyDelete, 0, kCmdDeleteMeasure},
+    Accelerator{'A', kAccelCtrl, kCmdSelectAll},
+    Accelerator{'K', kAccelCtrl, kCmdKeyboard},
+    Accelerator{'R', kAccelCtrl, kCmdRecordFilter},
+    Accelerator{kKeyF1, 0, kCmdTrackEditor},
+    Accelerator{kKeyF2, 0, kCmdNotationEditor},
+    Accelerator{kKeyF3, 0, kCmdPianoRoll},
+    Accelerator{kKeyF4, 0, kCmdEventEditor},
+    Accelerator{kKeyF5, 0, kCmdPitchBendGraph},
+    Accelerator{kKeyF6, 0, kCmdChannelPressureGraph},
+    Accelerator{kKeyF7, 0, kCmdKeyPressureGraph},
+    Accelerator{kKeyF8, 0, kCmdModulationGraph},
+    Accelerator{kKeyF9, 0, kCmdControllersGraph},
+    Accelerator{kKeyF11, 0, kCmdProgramChangeGraph},
+    Accelerator{kKeyF12, 0, kCmdTempoMapGraph},
+    Accelerator{'+', 0, kCmdZoomIn},
+    Accelerator{'=', 0, kCmdZoomIn},
+    Accelerator{'-', 0, kCmdZoomOut},
     Accelerator{'_', 0, kCmdZoomOut},
 };
 
@@ -156,10 +185,14 @@ constexpr std::array kDesktopAccelerators{
 };
 
 constexpr std::array kNotepadAccelerators{
-    Accelerator{'Z', kAccelCtrl, kCmdNotepadUndo}, Accelerator{kKeyBackspace, kAccelAlt, kCmdNotepadUndo},
-    Accelerator{'X', kAccelCtrl, kCmdNotepadCut}, Accelerator{kKeyDelete, kAccelShift, kCmdNotepadCut},
-    Accelerator{'C', kAccelCtrl, kCmdNotepadCopy}, Accelerator{kKeyInsert, kAccelCtrl, kCmdNotepadCopy},
-    Accelerator{'V', kAccelCtrl, kCmdNotepadPaste}, Accelerator{kKeyInsert, kAccelShift, kCmdNotepadPaste},
+    Accelerator{'Z', kAccelCtrl, kCmdNotepadUndo},
+    Accelerator{kKeyBackspace, kAccelAlt, kCmdNotepadUndo},
+    Accelerator{'X', kAccelCtrl, kCmdNotepadCut},
+    Accelerator{kKeyDelete, kAccelShift, kCmdNotepadCut},
+    Accelerator{'C', kAccelCtrl, kCmdNotepadCopy},
+    Accelerator{kKeyInsert, kAccelCtrl, kCmdNotepadCopy},
+    Accelerator{'V', kAccelCtrl, kCmdNotepadPaste},
+    Accelerator{kKeyInsert, kAccelShift, kCmdNotepadPaste},
 };
 
 const MenuEntry* FindIn(std::span<const MenuDropDown> menu, int id, int* dropDown) {

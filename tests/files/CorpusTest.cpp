@@ -84,7 +84,7 @@ TEST_F(CorpusTest, EveryPrefixOfAFewFilesKeepsTheSongWellFormed) {
         for (std::size_t size = 0; size <= bytes.size(); size += step) {
             std::vector<std::uint8_t> prefix(bytes.begin(),
                                              bytes.begin() + static_cast<std::ptrdiff_t>(size));
-            ReadMidiSong(prefix);
+            static_cast<void>(ReadMidiSong(prefix));  // a cut file loads what it can
             ExpectWellFormedSong();
             ClearSong(true);
         }

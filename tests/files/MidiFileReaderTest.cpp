@@ -295,7 +295,7 @@ TEST_F(MidiReaderTest, BrokenTimeSignaturesCannotHangOrDivideByZero) {
             .Event(0, {0x90, 60, 90})
             .Event(480, {0x80, 60, 0})
             .End();
-        ReadMidiSong(MidiFileBytes(0, 240, {t}));
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(0, 240, {t})).Result, MidiReadResult::Loaded);
         ConductorMeasure c = Measure(0);
         EXPECT_GT(c.ClocksPerMeasure, 0);
         EXPECT_GT(c.ClocksPerBeat, 0);

@@ -45,7 +45,9 @@ TEST(PlayWhileEditing, EditsThroughTheHoldWhileTheEngineThreadPlays) {
         const int measure = (edits / 4) % 4;
         NoteSpec n{(edits * 37) % 960, static_cast<std::uint8_t>(0x90 + track), 80, 70, 30};
         ASSERT_TRUE(InsertNote(track, measure, n, 500, 0, 0));
-        if (edits % 16 == 0) ASSERT_TRUE(SetTempoChange(measure, 480, 200 + edits % 100));
+        if (edits % 16 == 0) {
+            ASSERT_TRUE(SetTempoChange(measure, 480, 200 + edits % 100));
+        }
         ++edits;
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
