@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "notation/draw/DrawFixture.h"
+#include "notation/draw/GlyphMap.h"
 
 namespace velmora::test {
 namespace {
@@ -448,6 +449,7 @@ TEST_F(DrawTest, ArbitraryItemFieldsDrawWithoutFault) {
     };
     const std::uint8_t kinds[] = {kItemTie,          kItemBeam, kItemRest, kItemNote,
                                   kItemImportedNote, 0x00,      0xF0};
+    int glyphs = 0;
     for (int round = 0; round < 200; ++round) {
         std::vector<ScoreItem> items(8);
         for (ScoreItem& it : items) {
@@ -477,6 +479,12 @@ TEST_F(DrawTest, ArbitraryItemFieldsDrawWithoutFault) {
         }
         view.Size = kNotationSizes[next() % 4];
         DrawItems(items);
+        // Whatever the bits, every glyph drawn is one the notation font has.
+        for (const DrawCall& call : log) {
+            if (call.What != DrawCall::Kind::Glyph) continue;
+            ++glyphs;
+            ASSERT_NE(MapGlyph(call.Code), nullptr) << "round " << round << " code " << call.Code;
+        }
         // And through a real painter onto an image.
         QImage image(800, 400, QImage::Format_RGB32);
         QPainter qp(&image);
@@ -484,7 +492,7 @@ TEST_F(DrawTest, ArbitraryItemFieldsDrawWithoutFault) {
         for (const ScoreItem& it : score.ScoreMeasureAt(0)->Items)
             DrawItem(painter, view, score, 0, kUpperStaff, it);
     }
-    SUCCEED();
+    EXPECT_GT(glyphs, 200) << "the rounds drew next to nothing";
 }
 
 TEST_F(DrawTest, SizesScaleTheStaffAndTheGlyphHeight) {
