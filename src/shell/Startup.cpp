@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QThread>
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "engine/record/RecordBufferConnection.h"
+#include "engine/transport/SongRecording.h"
 #include "files/FileCommands.h"
 #include "files/SongMarkers.h"
 #include "media/MciAliases.h"
@@ -39,6 +42,7 @@
 #include "song/MemoryEnvironment.h"
 #include "song/MemoryFigures.h"
 #include "song/RecordBuffer.h"
+#include "song/RedrawSink.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
@@ -57,6 +61,35 @@ bool& NoMidiInputFlag() {
 
 TransportView* TheTransportView() {
     return qobject_cast<TransportView*>(KindViewOf(kTransportWindow));
+}
+
+QString TextOf(int id) {
+    return QString::fromUtf8(LoadText(id).data(), static_cast<int>(LoadText(id).size()));
+}
+
+// What the engine records lands in the song's record buffer; at the stop the take goes into the
+// record tracks, asking about an overflowed buffer and showing the wait cursor for a long take.
+void ConnectTakes(Transport& transport) {
+    ConnectEngineRecordBuffer();
+    RecordingHooks recording;
+    recording.keepOverflowed = [] {
+        return QMessageBox::warning(KindWidget(kMainWindow), TextOf(kTextRecordOverflowTitle),
+                                    TextOf(kTextRecordOverflow),
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    recording.waitBox = [](bool shown) {
+        if (shown)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    recording.showError = [](int id) { ShowMessage(id); };
+    UseSongRecording(transport, {}, recording, [](const RecordOutcome& outcome) {
+        if (!outcome.Kept) return;
+        for (const int kind : {kGraphWindow, kTrackEditor, kEventEditor, kPianoRoll})
+            RedrawKind(kind);
+        RefreshMainWindowTitle();
+    });
 }
 
 // The transport commands reach the windows through their hooks.
@@ -79,6 +112,7 @@ void ConnectTransport(Transport& transport) {
     hooks.refreshLiveValues = [] {
         if (Calls().RefreshLiveValues) Calls().RefreshLiveValues();
     };
+    ConnectTakes(transport);
     SongHooksOfList().StartPlayback = [&transport] {
         transport.TransportCommand(kTransportPlay, false);
     };

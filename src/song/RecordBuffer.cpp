@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "song/MemoryEnvironment.h"
+#include "song/RecordRing.h"
 
 namespace velmora {
 namespace {
@@ -100,6 +101,19 @@ std::int64_t LargeBufferRequest(int mode) {
     return size > static_cast<std::int64_t>(kFixedRecordBufferBytes) + 1 ? size : 0;
 }
 
+// Makes `block` of `bytes` the buffer; its usable size is one byte less.
+void InstallLarge(RecordBufferState& r, std::uint8_t* block, std::size_t bytes, bool limit64K) {
+    Pause(r);
+    r.large = block;
+    r.largeBytes = bytes;
+    r.size = static_cast<std::uint32_t>(bytes - 1);
+    // A ring of 65,536 bytes would already need a 17th address bit.
+    if (limit64K && r.size > 65535) r.size = 65535;
+    r.descriptor().WritePointer.store(block);
+    r.start = r.read = block;
+    Finish(r);
+}
+
 }  // namespace
 
 void ConnectRecordBuffer(const RecordBufferEngine& engine) {
@@ -141,16 +155,22 @@ bool SizeRecordBuffer(int mode, bool limit64K) {
         block = AllocateLarge(static_cast<std::size_t>(size));
     }
     if (block == nullptr) return false;
+    InstallLarge(r, block, static_cast<std::size_t>(size), limit64K);
+    return true;
+}
 
-    Pause(r);
-    r.large = block;
-    r.largeBytes = static_cast<std::size_t>(size);
-    r.size = static_cast<std::uint32_t>(size - 1);
-    // A ring of 65,536 bytes would already need a 17th address bit.
-    if (limit64K && r.size > 65535) r.size = 65535;
-    r.descriptor().WritePointer.store(block);
-    r.start = r.read = block;
-    Finish(r);
+bool SizeRecordBufferTo(std::uint32_t bytes) {
+    RecordBufferState& r = Ring();
+    if (r.large != nullptr) {
+        Pause(r);
+        PointAtFixed(r);
+        HandToEngine(r);
+        FreeLarge(r);
+    }
+    const std::size_t size = std::max<std::uint32_t>(bytes, kMinRecordBufferBytes) + std::size_t{1};
+    std::uint8_t* block = AllocateLarge(size);
+    if (block == nullptr) return false;
+    InstallLarge(r, block, size, false);
     return true;
 }
 
@@ -171,6 +191,7 @@ void ResetRecordBuffer() {
     r.descriptor().WritePointer.store(r.start);
     r.read = r.start;
     r.descriptor().ByteCount.store(0);
+    ClearRecordRingOverflow();
     if (r.engine.resume != nullptr) r.engine.resume();
 }
 

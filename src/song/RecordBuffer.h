@@ -36,6 +36,11 @@ inline constexpr int kRecordBufferRecord = 2;  // 1/2 of free memory, before rec
 // Sizes the buffer for `mode`; with limit64K the usable size stays below 64 KB. True when a large
 // buffer is in use afterwards; when none can be had the fixed buffer stays.
 bool SizeRecordBuffer(int mode, bool limit64K);
+// Sizes the buffer to exactly `bytes` usable bytes (at least kMinRecordBufferBytes), whatever
+// the free memory: a small ring for a take that is to fill it. False when no block can be had
+// (the fixed buffer stays).
+inline constexpr std::uint32_t kMinRecordBufferBytes = 16;
+bool SizeRecordBufferTo(std::uint32_t bytes);
 // Under memory pressure: back to the fixed buffer, freeing the large one. Nothing while the
 // transport runs.
 void ReleaseRecordBuffer();

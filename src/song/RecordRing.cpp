@@ -19,6 +19,7 @@ struct RecordRing {
     std::atomic<std::uint8_t*> end{nullptr};
     std::atomic<int> pauses{0};
     std::atomic<bool> storing{false};
+    std::atomic<bool> overflowed{false};
 };
 
 RecordRing& Ring() {
@@ -46,6 +47,15 @@ void SetRecordBuffer(std::uint8_t* start, std::uint8_t* end) {
     if (start == nullptr || end == nullptr || end < start) start = end = nullptr;
     r.start.store(start);
     r.end.store(end);
+    r.overflowed.store(false);
+}
+
+bool RecordRingOverflowed() {
+    return Ring().overflowed.load();
+}
+
+void ClearRecordRingOverflow() {
+    Ring().overflowed.store(false);
 }
 
 std::uint32_t RecordRingCapacity() {
@@ -54,6 +64,10 @@ std::uint32_t RecordRingCapacity() {
 }
 
 bool EngineStoreRecordByte(std::uint8_t byte) {
+    return EngineStoreRecordBytes(&byte, 1);
+}
+
+bool EngineStoreRecordBytes(const std::uint8_t* bytes, std::uint32_t count) {
     RecordRing& r = Ring();
     r.storing.store(true);
     bool stored = false;
@@ -64,13 +78,20 @@ bool EngineStoreRecordByte(std::uint8_t byte) {
         std::uint8_t* w = d.WritePointer.load();
         const auto capacity = static_cast<std::uint32_t>(end - start);
         // A write pointer outside the bounds means the buffer is being changed: store nothing.
-        if (start != nullptr && w >= start && w < end && d.ByteCount.load() < capacity) {
-            *w++ = byte;
-            if (w >= end) w = start;
-            d.WritePointer.store(w);
-            // Counted after the byte is in place, so the reader never sees a count ahead of it.
-            d.ByteCount.fetch_add(1, std::memory_order_acq_rel);
-            stored = true;
+        if (start != nullptr && w >= start && w < end) {
+            if (capacity - d.ByteCount.load() >= count) {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    *w++ = bytes[i];
+                    if (w >= end) w = start;
+                }
+                d.WritePointer.store(w);
+                // Counted after the bytes are in place, so the reader never sees a count ahead of
+                // them.
+                d.ByteCount.fetch_add(count, std::memory_order_acq_rel);
+                stored = true;
+            } else {
+                r.overflowed.store(true);
+            }
         }
     }
     r.storing.store(false);

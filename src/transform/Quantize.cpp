@@ -89,9 +89,8 @@ void QuantizeEntry(const QuantizeRun& run, WorkEntry& entry) {
     entry.Time += run.Slide;
 }
 
-CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
-    CommitPendingChange();
-    const CollectOutcome outcome = CollectSelection(
+CollectOutcome QuantizeNotes(const QuantizeRun& run, const ChangeRegion& region) {
+    return CollectSelection(
         [&run](CollectedMeasure& m) {
             for (WorkEntry& e : m.Entries) {
                 QuantizeEntry(run, e);
@@ -100,6 +99,11 @@ CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
             return true;
         },
         {.NotesOnly = true}, region);
+}
+
+CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
+    CommitPendingChange();
+    const CollectOutcome outcome = QuantizeNotes(run, region);
     constexpr int kRedrawn[] = {kPianoRoll, kTrackEditor, kGraphWindow, kEventEditor,
                                 kNotationEditor};
     FinishMarkedChange(outcome, ChangeUndoRegion(region.Region(), {0, 0}), kUndoQuantize, kRedrawn);

@@ -65,6 +65,10 @@ void QuantizeEntry(const QuantizeRun& run, WorkEntry& entry);
 // no selection test) and registers the change, kind 13, over the selected tracks from 0:0 to the
 // song's end.
 CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region);
+// The notes of the region quantized as RunQuantize does, with nothing committed or registered:
+// for a change that keeps its own undo (a take quantized after recording). The notes put back
+// carry Flag 1 until the measures are compacted.
+CollectOutcome QuantizeNotes(const QuantizeRun& run, const ChangeRegion& region);
 
 // The scroll bars' steps in the Change dialogs.
 enum class BarStep { LineBack, LineForward, PageBack, PageForward, Thumb };

@@ -13,6 +13,7 @@
 #include "engine/player/NoticeQueue.h"
 #include "engine/player/PlayerCore.h"
 #include "engine/player/RealTimeDriver.h"
+#include "engine/record/RecordStream.h"
 #include "platform/MonotonicClock.h"
 #include "platform/midi/CaptureOutput.h"
 #include "song/MarkerHandover.h"
@@ -43,7 +44,7 @@ struct EngineRuntime {
     std::function<void()> wake;
     bool notify = true;
     NoticeQueue<InputMessage, 1024> played;
-    std::int64_t lastStamp = -1;  // clocks of the last time stamp written to the record ring
+    RecordStreamWriter recordStream;
     std::uint8_t lastSignals = 0;
 };
 
@@ -109,25 +110,12 @@ std::int64_t RealTimeStep() {
     return (static_cast<std::int64_t>(std::ceil(due)) + e.origin) * 1000;
 }
 
-// Writes a message recorded while recording into the ring: a time stamp (0xFF and 24-bit clocks
-// since the start) whenever the time moved on, then the message.
+// Writes a message recorded while recording into the ring with its time stamp (clocks since the
+// start), whole or, when the ring is full, not at all.
 void RecordLocked(EngineRuntime& e, std::int64_t now, std::span<const std::uint8_t> bytes) {
     const TransportState& ts = GetTransportState();
-    if (!e.player.Running() || ts.Mode.load() < kModeRecording || bytes.empty()) return;
-    const std::uint8_t status = bytes[0];
-    if (!IsChannelStatus(status)) return;  // only channel messages are recorded
-    const std::size_t length =
-        std::min<std::size_t>(bytes.size(), 1 + static_cast<std::size_t>(ChannelDataBytes(status)));
-    const std::int64_t clocks = std::min<std::int64_t>(e.player.ClocksSinceStart(now), 0xFFFFFF);
-    if (clocks != e.lastStamp) {
-        EngineStoreRecordByte(0xFF);
-        EngineStoreRecordByte(static_cast<std::uint8_t>(clocks & 0xFF));
-        EngineStoreRecordByte(static_cast<std::uint8_t>((clocks >> 8) & 0xFF));
-        EngineStoreRecordByte(static_cast<std::uint8_t>((clocks >> 16) & 0xFF));
-        e.lastStamp = clocks;
-    }
-    for (std::size_t i = 0; i < length; ++i)
-        EngineStoreRecordByte(bytes[i] & (i == 0 ? 0xFF : 0x7F));
+    if (!e.player.Running() || ts.Mode.load() < kModeRecording) return;
+    e.recordStream.Write(e.player.ClocksSinceStart(now), bytes);
 }
 
 // MIDI thru: what is played on the record input goes out on the thru port, rechannelled when the
@@ -382,7 +370,7 @@ void StartTransport() {
     EngineRuntime& e = Runtime();
     {
         std::lock_guard<std::mutex> hold(e.lock);
-        e.lastStamp = -1;
+        e.recordStream.Reset();
         e.player.Start(Now(e));
         StepLocked(e, Now(e));
     }
@@ -409,7 +397,7 @@ void ResetEngine() {
     e.driver.Stop();
     std::lock_guard<std::mutex> hold(e.lock);
     if (e.player.Running()) e.player.Stop(Now(e));
-    e.lastStamp = -1;
+    e.recordStream.Reset();
 }
 
 void RewindClock() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/player/PlayerShared.h"
 #include "resources/StringTable.h"
 #include "song/MidiMessages.h"
 #include "song/RecordBuffer.h"
@@ -329,6 +330,10 @@ void Transport::EngineStart() {
     engineRunning_ = true;
 }
 
+int Transport::StartClockInMeasure() const {
+    return startPosition_.Beat * ClocksPerBeat(startPosition_.Measure) + startPosition_.BeatClock;
+}
+
 void Transport::StopAll() {
     Press(kTransportStop, true);
     const std::uint16_t mode = state_.Mode.load();
@@ -338,16 +343,28 @@ void Transport::StopAll() {
         engine_.EndTransport();
         if (hooks_.wait) hooks_.wait(10);
         // Where the take ends, taken before auto-return moves the position.
-        const int measure = state_.Measure.load();
+        int measure = state_.Measure.load();
         const int cpb = ClocksPerBeat(measure);
         stopPosition_ = {measure, state_.Beat.load(), state_.BeatClock.load(), state_.Smpte.load()};
-        const int stopClock = std::min(state_.Beat.load() * cpb + state_.BeatClock.load(),
-                                       ClocksPerMeasure(measure) - 1);
+        int stopClock = std::min(state_.Beat.load() * cpb + state_.BeatClock.load(),
+                                 ClocksPerMeasure(measure) - 1);
+        if (setup_.SyncSource == kSyncMidiClock) {
+            // Following a master's clock the position moved in whole MIDI clocks: the take ends
+            // at the next one, which may open the next measure.
+            stopClock = (stopClock + player::kClocksPerMidiClock - 1) /
+                        player::kClocksPerMidiClock * player::kClocksPerMidiClock;
+            if (stopClock >= ClocksPerMeasure(measure)) {
+                stopClock -= ClocksPerMeasure(measure);
+                ++measure;
+            }
+        }
         if (hooks_.chaseAtStop && hooks_.chaseAtStop() && hooks_.chase)
             hooks_.chase(measure, state_.SongMeasureCount.load(), 0, false);
+        // The parked ties come back first, so the take's region clears ties it cuts and the undo
+        // copy holds them as they were.
+        if (mode == kModePunchRecording && hooks_.restorePunchTies) hooks_.restorePunchTies();
         if (mode >= kModeRecording && hooks_.translateRecording)
             hooks_.translateRecording(measure, stopClock);
-        if (mode == kModePunchRecording && hooks_.restorePunchTies) hooks_.restorePunchTies();
         // Record tracks play again whatever became of the take.
         for (int t = 0; t < kTrackCount; ++t)
             if (playBitsCleared_ & (std::uint64_t{1} << t)) tracks_[t].Flags |= kTrackPlay;

@@ -177,6 +177,7 @@ public:
     void SetPosition(int measure, int clockInMeasure);
     int ClockInMeasure() const { return clockInMeasure_; }
     TransportPosition StartPosition() const { return startPosition_; }
+    int StartClockInMeasure() const;
     TransportPosition StopPosition() const { return stopPosition_; }
 
     bool EngineRunning() const { return engineRunning_; }
