@@ -60,10 +60,12 @@ void AppendTrack(std::vector<std::uint8_t>& out, int record) {
         }
         // The marks of a pending change stay in memory: the file holds the song as it plays,
         // so that a mark read back later can never be flipped by another change's undo.
-        std::vector<std::uint8_t> live;
-        AppendLiveEvents(live, b);
-        AppendU16(out, static_cast<std::uint16_t>(live.size()));
-        Append(out, live.data(), live.size());
+        const std::size_t at = out.size();
+        AppendU16(out, 0);
+        AppendLiveEvents(out, b);
+        const auto length = static_cast<std::uint16_t>(out.size() - at - 2);
+        out[at] = static_cast<std::uint8_t>(length);
+        out[at + 1] = static_cast<std::uint8_t>(length >> 8);
     }
 }
 

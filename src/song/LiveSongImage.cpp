@@ -17,13 +17,19 @@ void Append(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
 void AppendLiveEvents(std::vector<std::uint8_t>& out, const MeasureBlock* b) {
     const std::uint8_t* data = b->Data();
     const std::uint32_t bytes = EventBytes(b);
+    // Plain events go out in runs; only a marked or removed event breaks a run.
+    std::uint32_t run = 0;
     for (std::uint32_t o = 0; o < bytes; o += EventSize(data + o)) {
         const std::uint8_t* e = data + o;
+        if (EventFlag(e) == kFlagPlain) continue;
+        Append(out, data + run, o - run);
+        run = o + EventSize(e);
         if (!IsLive(e)) continue;
         const std::size_t at = out.size();
         Append(out, e, EventSize(e));
         EventFlag(out.data() + at) = kFlagPlain;
     }
+    Append(out, data + run, bytes - run);
     Append(out, &kEventEnd, 2);
 }
 
