@@ -68,6 +68,9 @@ TEST_F(CliTest, FaultsEndWithTheirCodeAndSayWhy) {
 }
 
 TEST_F(CliTest, TheScoreExportSaysWhyItCannotWriteAndKeepsQtQuiet) {
+#ifndef VELMORA_HAVE_NOTATION_DRAW
+    GTEST_SKIP() << "velmora-cli is built without the score drawing";
+#endif
     const fs::path dir = fs::temp_directory_path() / "velmora-cli-export";
     fs::remove_all(dir);
     fs::create_directories(dir);

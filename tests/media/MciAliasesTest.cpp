@@ -1,6 +1,7 @@
 // The alias list gathered from a song's MCI markers: bounded copies of whatever the file holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "media/MciAliases.h"
@@ -43,7 +44,7 @@ TEST(MciAliases, LongWordsAndUnterminatedTextsAreCut) {
     m.Kind = kMciMarker;
     const std::string text = "open " + std::string(60, 'f') + " alias " + std::string(40, 'a');
     std::memset(m.Text, 'x', sizeof m.Text);  // no terminator in the field
-    std::memcpy(m.Text, text.data(), text.size());
+    std::memcpy(m.Text, text.data(), std::min(text.size(), sizeof m.Text));
     CollectAliases({&m, 1});
     ASSERT_EQ(MciAliasList().size(), 2u);
     EXPECT_EQ(MciAliasList()[1].Alias.size(), kMciAliasChars);
