@@ -1,6 +1,7 @@
 #include "shell/ProgramCommands.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -8,11 +9,14 @@
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
 #include "resources/CommandIds.h"
+#include "resources/StringTable.h"
 #include "shell/ChangeCommands.h"
 #include "shell/EditCommands.h"
+#include "shell/ErrorBox.h"
 #include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
 #include "shell/NotepadWindow.h"
+#include "shell/ProgramPreferences.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
 #include "shell/SysexWindow.h"
@@ -76,6 +80,18 @@ void InstallFileCommands() {
     Routine(kCmdRevert, [] {
         RevertSong();
         RedrawMemoryAndMarkers();
+    });
+    Routine(kCmdPreferences, [] {
+        const QString text = QString::fromUtf8(std::string(LoadText(kTextSavePreferences)).c_str());
+        if (QMessageBox::question(KindWidget(kMainWindow), QApplication::applicationDisplayName(),
+                                  text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        PreferencesImage image = ProgramPreferences();
+        CapturePreferences(image);
+        if (WritePreferences(PreferencesPath(), image))
+            ProgramPreferences() = image;
+        else
+            ShowMessage(kTextPreferencesWriteError);
     });
     Routine(kCmdExit, [] {
         if (QWidget* main = KindWidget(kMainWindow))

@@ -32,6 +32,7 @@
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
 #include "shell/ProgramCommands.h"
+#include "shell/ProgramPreferences.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/SingleInstance.h"
@@ -322,6 +323,8 @@ int Main(int argc, char** argv) {
     GetRecordDescriptor();
     GetLiveValues();
     ConnectSongMemory();
+    // The saved preferences over the defaults; a damaged or older file says so once.
+    if (const int message = LoadProgramPreferences(PreferencesPath())) ShowMessage(message);
     StartState().NotationFontPresent = NotationFontAvailable();
 
     if (!DefaultPrinterAvailable()) {

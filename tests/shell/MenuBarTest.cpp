@@ -156,11 +156,12 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
-    for (int command : {kCmdPreferences, kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo,
-                        kCmdCut, kCmdChangeChannel, kCmdSongPlayList, kCmdOpenSongSet, kCmdHideGrid,
+    for (int command : {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut,
+                        kCmdChangeChannel, kCmdSongPlayList, kCmdOpenSongSet, kCmdHideGrid,
                         kCmdFollowPlayback, kCmdZoomIn, kCmdMidiSetup, kCmdRecordFilter})
         EXPECT_FALSE(ItemEnabled(command)) << command;
     EXPECT_TRUE(ItemEnabled(kCmdSysex)) << "the sysex librarian opens while the song is stopped";
+    EXPECT_TRUE(ItemEnabled(kCmdPreferences));
 }
 
 TEST(MenuItemLabel, KeysMoveBehindATab) {

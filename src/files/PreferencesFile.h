@@ -1,0 +1,42 @@
+#pragma once
+// Reading and writing PREFER.VLM in the configuration folder. Reading starts from the defaults
+// and takes the file block by block: a block cut short by the file's end is not used at all, and
+// every field read that lies outside its values takes its default, with the reason noted.
+// Writing goes through a temporary file renamed over the old one.
+#include <string>
+#include <vector>
+
+#include "files/PreferencesLayout.h"
+
+namespace velmora {
+
+inline constexpr int kTextPreferencesReadError = 150;   // "Error reading preference file"
+inline constexpr int kTextPreferencesWriteError = 151;  // "Unable to write preferences file."
+inline constexpr int kTextPreferencesOldVersion = 180;  // from an earlier version
+inline constexpr int kTextSavePreferences = 111;        // "Save current setup as preferences?"
+
+struct PreferencesRefusal {
+    std::string Field;
+    std::int64_t Value = 0;
+    std::string Reason;
+};
+
+struct PreferencesRead {
+    PreferencesImage Image = DefaultPreferences();
+    bool Found = false;   // the file exists
+    int Message = 0;      // 150, 180 or 0
+    int WholeBlocks = 0;  // blocks taken from the file (the tag counts as one)
+    std::vector<PreferencesRefusal> Refused;
+};
+
+// $XDG_CONFIG_HOME/velmora/PREFER.VLM.
+std::string PreferencesPath();
+
+// Reads the file's bytes (at most its 511 bytes count); a missing file keeps the defaults.
+PreferencesRead ReadPreferences(const std::string& path);
+// The same over bytes already read (as the file held them).
+PreferencesRead ReadPreferencesBytes(const std::vector<std::uint8_t>& bytes);
+// False (message 151) when the file could not be written; the old file is then as it was.
+bool WritePreferences(const std::string& path, const PreferencesImage& image);
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+// The preferences as the running program holds them: at start-up the file's setup block, timer
+// resolution, thru and click go to the engine's blocks; saving takes them back into the image
+// read at start-up, whose other blocks stay as they were read.
+#include "files/PreferencesFile.h"
+
+namespace velmora {
+
+// The image read at start-up (the defaults until then).
+PreferencesImage& ProgramPreferences();
+// Reads the file and applies it; the message to show (150, 180) or 0.
+int LoadProgramPreferences(const std::string& path);
+void ApplyPreferences(const PreferencesImage& image);
+// The running program's values put into the image.
+void CapturePreferences(PreferencesImage& image);
+
+}  // namespace velmora
