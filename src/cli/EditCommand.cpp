@@ -25,6 +25,7 @@
 #include "files/SongFiles.h"
 #include "platform/SystemMemory.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Clipboard.h"
 #include "song/Conductor.h"
 #include "song/CopyOrCut.h"
@@ -44,8 +45,6 @@
 
 namespace velmora::cli {
 namespace {
-
-constexpr int kTextErrorBoxCaption = 431;  // "Error !", as the dialogs' error box reads
 
 constexpr const char* kUsage = "edit IN -o OUT [--script FILE|-] [--available-memory BYTES]";
 
@@ -253,7 +252,7 @@ void MeasureEdit(const std::vector<std::string>& w, const Script& script, bool i
     MeasureDialogChoice choice;
     const FieldCheck check = CheckMeasureDialog(fields, *at - 1, choice);
     if (!check.Ok()) {
-        script.Say(std::string(LoadText(kTextErrorBoxCaption)) + " " + check.Message);
+        script.Say(std::string(LoadText(kTextErrorCaption)) + " " + check.Message);
         return;
     }
     const int track = choice.OneTrack ? choice.Track : kAllTracks;

@@ -12,6 +12,7 @@
 #include "files/SongPaths.h"
 #include "platform/RegularFile.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/ClearSong.h"
 #include "song/Heap.h"
 #include "song/Markers.h"
@@ -22,11 +23,9 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextLowMemory = 93;
 constexpr int kTextProblemReading = 114;
 constexpr int kTextSongSetDropped = 119;
 constexpr int kTextCommandLineSongBad = 241;
-constexpr int kTextAreYouSure = 477;
 constexpr int kTextAlreadyOpen = 541;
 constexpr int kTextExtensionConflict = 638;
 constexpr int kTextErrorOpening = 644;
@@ -85,7 +84,7 @@ void WarnOnLowMemory() {
     OpenSongList& list = OpenSongs();
     if (AvailableMemory() < kLowMemoryWarning) {
         if (list.LowMemoryWarningArmed) {
-            SongMessage(Text(kTextLowMemory));
+            SongMessage(Text(kTextFreeMemoryLow));
             list.LowMemoryWarningArmed = false;
         }
     } else {

@@ -6,12 +6,11 @@
 #include "files/FileCommands.h"
 #include "files/SongPaths.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kTextSaveFilters = 84;
 
 enum class Family { None, Native, Midi, Riff };
 

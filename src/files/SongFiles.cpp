@@ -12,6 +12,7 @@
 #include "files/SongPaths.h"
 #include "platform/RegularFile.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/ClearSong.h"
 #include "song/Heap.h"
 #include "song/SongState.h"
@@ -25,8 +26,6 @@ constexpr int kTextNotEnoughToLoad = 94;
 constexpr int kTextNotEnoughForWhole = 184;
 constexpr int kTextCantRead = 361;
 constexpr int kTextRiff = 540;
-constexpr int kTextBeyondMeasures = 185;
-constexpr int kTextNotEnoughMemory = 354;
 constexpr int kTextDamaged = 2200;
 constexpr int kTextEndedEarly = 2201;
 constexpr std::int64_t kLoadMargin = 25000;
@@ -86,7 +85,7 @@ SongFileOutcome LoadSongFile(const std::string& path) {
                 out.Messages.push_back(Text(kTextNotEnoughForWhole));
                 break;
             case MidiReadResult::TooLong:
-                out.Messages.push_back(Text(kTextBeyondMeasures));
+                out.Messages.push_back(Text(kTextBeyondMaxMeasures));
                 break;
             case MidiReadResult::Loaded:
                 break;

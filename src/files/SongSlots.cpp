@@ -6,6 +6,7 @@
 #include "files/CurrentSong.h"
 #include "files/KeptEvents.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
 #include "song/Selection.h"
@@ -17,8 +18,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextErrorCaption = 431;
-constexpr int kTextProgramCaption = 300;  // the program's name, the main window's caption
 constexpr int kTextNoMemoryForSlot = 128;
 constexpr int kTextNoMemoryForSong = 131;
 constexpr int kTextCannotLocateSong = 129;

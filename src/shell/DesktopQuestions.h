@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/SongSlots.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
@@ -34,7 +35,6 @@ inline constexpr std::string_view kKaraokePattern = "*.kar";
 int FilterPosition(const QStringList& filters, const QString& filter);
 
 inline constexpr int kTextOpenFilters = 83;
-inline constexpr int kTextSaveFilters = 84;
 inline constexpr int kTextSaveTitle = 198;
 inline constexpr int kTextOpenTitle = 199;
 inline constexpr int kTextCloseAllCaption = 2303;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
 #include "song/Conductor.h"
@@ -21,10 +22,6 @@ namespace velmora {
 namespace {
 
 constexpr int kTextPasteAt = 647;
-constexpr int kTextMeasureLabel = 676;
-constexpr int kTextBeatLabel = 591;
-constexpr int kTextClockLabel = 801;
-constexpr int kTextWarning = 437;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
@@ -147,7 +144,7 @@ std::optional<SongPosition> RunPasteAtDialog(QWidget* owner, SongPosition offere
 
 LockWarnDialog::LockWarnDialog(QWidget* owner) : QDialog(owner) {
     setObjectName("LOCKWARN");
-    setWindowTitle(Q(LoadText(kTextWarning)));
+    setWindowTitle(Q(LoadText(kTextWarningCaption)));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(Q(LoadText(kTextLockedMarkers)), this));
     layout->addWidget(new QLabel(Q(LoadText(kTextMarkersTo)), this));

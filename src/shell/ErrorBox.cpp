@@ -4,13 +4,12 @@
 #include <QMessageBox>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Windows.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kTextProgramCaption = 300;  // the program's name
 
 std::function<void(const MessageBoxText&)>& Sink() {
     static std::function<void(const MessageBoxText&)> sink;

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora {
+#include "resources/TextIds.h"
 
-inline constexpr int kTextErrorCaption = 431;
+namespace velmora {
 
 struct MessageBoxText {
     std::string Caption;

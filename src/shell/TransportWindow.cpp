@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Bitmaps.h"
 #include "shell/Drawing.h"
 #include "shell/TransportBitmaps.h"
@@ -21,9 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextMeasureLabel = 676;
-constexpr int kTextBeatLabel = 591;
-constexpr int kTextClockLabel = 801;
 constexpr int kTextTimeLabel = 615;
 
 const std::array<Rect, kTransportControls> kRects = {{

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Conductor.h"
 #include "song/EditHooks.h"
 #include "song/Heap.h"
@@ -17,7 +18,6 @@ namespace velmora {
 namespace {
 
 constexpr int kTextNoMemoryForUndo = 232;
-constexpr int kTextWarningCaption = 437;
 
 void FreeClipMarkers(ClipboardState& c) {
     HeapFree(RefTo<void>(c.ClipMarkers));

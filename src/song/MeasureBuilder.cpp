@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "resources/TextIds.h"
 #include "song/Conductor.h"
 #include "song/Heap.h"
 #include "song/Measures.h"
@@ -22,10 +23,6 @@ constexpr std::size_t kMaxStaging = 16384;
 constexpr std::size_t kStagingStep = 1024;
 constexpr std::size_t kStagingReserve = 12;  // room a staged event always needs
 constexpr std::uint8_t kDefaultOffVelocity = 64;
-
-constexpr int kTextOutOfMemory = 354;
-constexpr int kTextMeasureTooLarge = 106;
-constexpr int kTextTooManyMeasures = 185;
 
 // Links are unaligned 32-bit references inside packed records.
 SongRef LoadRef(const std::uint8_t* link) {
@@ -60,11 +57,11 @@ std::size_t KeptBytes(const std::uint8_t* data, std::size_t length) {
 int MeasureBuildStatusText(MeasureBuildStatus status) {
     switch (status) {
         case MeasureBuildStatus::OutOfMemory:
-            return kTextOutOfMemory;
+            return kTextNotEnoughMemory;
         case MeasureBuildStatus::MeasureTooLarge:
-            return kTextMeasureTooLarge;
+            return kTextMeasureDataTooLong;
         case MeasureBuildStatus::TooManyMeasures:
-            return kTextTooManyMeasures;
+            return kTextBeyondMaxMeasures;
         case MeasureBuildStatus::Ok:
         case MeasureBuildStatus::OutOfOrder:
             break;

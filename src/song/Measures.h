@@ -12,6 +12,7 @@
 // the list as it was and returns null or false.
 #include <cstdint>
 
+#include "resources/TextIds.h"
 #include "song/MeasureBlock.h"
 #include "song/SongRef.h"
 #include "song/TrackRecord.h"
@@ -23,9 +24,7 @@ inline constexpr int kUndoLists = 256;       // 256-320
 inline constexpr int kListsPerBuffer = kTrackCount + 1;
 
 // String numbers of the song layout's messages.
-inline constexpr int kTextMeasureDataTooLong = 106;
 inline constexpr int kTextMeasureInputRange = 145;
-inline constexpr int kTextBeyondMaxMeasures = 185;
 
 // The clipboard and the undo copy register their tables of 65 list heads (null unregisters).
 void SetBufferListHeads(int firstList, SongRef* heads);

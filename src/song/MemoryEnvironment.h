@@ -7,13 +7,12 @@
 #include <string_view>
 
 #include "platform/SystemMemory.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
 // String numbers of the messages and labels of song memory.
-inline constexpr int kTextFreeMemoryLow = 93;
 inline constexpr int kTextMemoryTitle = 306;
-inline constexpr int kTextNotEnoughMemory = 354;
 inline constexpr int kTextLockableMemoryLow = 451;
 inline constexpr int kTextScoreSizeLabel = 453;
 inline constexpr int kTextKilobyteUnit = 454;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Conductor.h"
 #include "song/EditHooks.h"
 #include "song/SharedBlocks.h"
@@ -16,7 +17,6 @@ constexpr int kTextSnapshotQuestion = 100;
 constexpr int kTextSnapshotOperation = 101;
 constexpr int kTextSnapshotRecording = 102;
 constexpr int kTextSnapshotContinue = 103;
-constexpr int kTextProgramName = 300;
 
 void ExchangeNext(MeasureBlock* a, MeasureBlock* b) {
     const SongRef t = a->Next;  // fields of packed blocks: no references to them
@@ -95,7 +95,7 @@ bool SnapshotForUndo(const Selection& region, int kind) {
     });
     if (failed) {
         FreeUndoCopy();
-        return AskEditOkCancel(std::string(LoadText(kTextProgramName)), SnapshotQuestion(kind));
+        return AskEditOkCancel(std::string(LoadText(kTextProgramCaption)), SnapshotQuestion(kind));
     }
     u.UndoCopy.Region = region;
     RegisterChange(region, kind, &SwapSnapshot, &FreeUndoCopyAction);

@@ -4,15 +4,13 @@
 #include <cstdio>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Pitch.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kTextBar = 2049;
-constexpr int kTextBeat = 591;
-constexpr int kTextClock = 801;
 constexpr int kScrollLineUp = 0;
 constexpr int kScrollLineDown = 1;
 constexpr int kScrollPageUp = 2;
@@ -40,10 +38,10 @@ std::optional<SongPosition> CheckPoint(FieldCheck& check, int firstId, std::stri
     if (!b) return std::nullopt;
     const MeasureMeter m = meter(*b - 1);
     const std::optional<int> beatValue = CheckedLabelledField(
-        check, firstId + 1, beat, 1, std::max(1, m.BeatsPerMeasure), LoadText(kTextBeat));
+        check, firstId + 1, beat, 1, std::max(1, m.BeatsPerMeasure), LoadText(kTextBeatLabel));
     if (!beatValue) return std::nullopt;
     const std::optional<int> c = CheckedLabelledField(
-        check, firstId + 2, clock, 0, std::max(1, m.ClocksPerBeat) - 1, LoadText(kTextClock));
+        check, firstId + 2, clock, 0, std::max(1, m.ClocksPerBeat) - 1, LoadText(kTextClockLabel));
     if (!c) return std::nullopt;
     return SongPosition{*b - 1, (*beatValue - 1) * m.ClocksPerBeat + *c};
 }

@@ -186,7 +186,7 @@ CollectOutcome CollectSelection(const ReinsertStep& reinsert, const CollectOptio
     CollectOutcome outcome;
     WorkBuffer buffer = AllocateWorkBuffer();
     if (!buffer.Entries) {
-        ShowMemoryMessage(kTextNoMemory);
+        ShowMemoryMessage(kTextNotEnoughMemory);
         return {CollectResult::NoBuffer, 0};
     }
     const Selection& s = region.Region();
@@ -229,7 +229,7 @@ CollectOutcome CollectSelection(const ReinsertStep& reinsert, const CollectOptio
                 return inserter.LowestChanged() < n ? WalkStep::Refind : WalkStep::Next;
             });
         if (failed) {
-            ShowMemoryMessage(kTextNoMemory);
+            ShowMemoryMessage(kTextNotEnoughMemory);
             outcome.Result = CollectResult::StepFailed;
             return outcome;
         }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+#include "resources/TextIds.h"
 #include "song/Events.h"
 #include "song/Selection.h"
 #include "transform/ChangeFilter.h"
@@ -21,7 +22,6 @@
 
 namespace velmora {
 
-inline constexpr int kTextNoMemory = 354;
 inline constexpr int kTextMeasureTooFull = 181;
 
 // What a walk works on: the selection with its owner and test, and the filter in use (null

@@ -18,14 +18,13 @@
 #include "platform/midi/Synthesizer.h"
 #include "platform/midi/WavWriter.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kTextNoMeasures = 800;  // "There are no measures to be played."
 
 SongConductor CurrentConductor() {
     return SongConductor(Conductor());

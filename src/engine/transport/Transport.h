@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "resources/TextIds.h"
 #include "song/SharedBlocks.h"
 #include "song/TrackRecord.h"
 
@@ -40,7 +41,6 @@ enum TransportControl : int {
 inline constexpr int kTransportControls = 17;
 
 // Texts the transport shows.
-inline constexpr int kTextNoMeasures = 800;     // "There are no measures to be played."
 inline constexpr int kTextNoRecordTrack = 162;  // "You must first select a track to record."
 inline constexpr int kTextTimeCodeBeyondEnd = 183;
 inline constexpr int kTextCloseAll = 611;  // MCI "close all"

@@ -19,6 +19,7 @@
 #include "media/MixerChannels.h"
 #include "media/MixerLines.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "setup/ShippedDevices.h"
 #include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
@@ -41,7 +42,6 @@ constexpr int kTextChooseMixerLine = 2912;
 constexpr int kTextNoMixerLines = 2930;
 constexpr int kTextDeviceLabel = 2921;
 constexpr int kTextProgramLabel = 2922;
-constexpr int kTextNameLabel = 2923;
 constexpr int kTextAbbreviationLabel = 2925;
 constexpr int kTextNone = 2059;
 constexpr int kTextProgramRange = 2070;
@@ -55,7 +55,6 @@ constexpr int kTextMaximize = 2083;
 constexpr int kTextMinimize = 2084;
 constexpr int kTextDeviceFilter = 86;
 constexpr int kTextSaveDeviceTitle = 197;
-constexpr int kTextAreYouSure = 477;
 constexpr int kFirstOperation = 471;  // Add, Rename, Delete, Clone, Load, Save
 
 QString Text(int id) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Bitmaps.h"
 #include "shell/tracks/DialogRun.h"
 #include "song/Pitch.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr int kTextPunchSettings = 2913;
 constexpr int kTextInAt = 2916;
 constexpr int kTextOutAt = 2917;
-constexpr int kTextBar = 2049;
-constexpr int kTextBeat = 591;
-constexpr int kTextClock = 801;
 constexpr int kTextSelectPitch = 2906;
 constexpr int kTextMidiNote = 2926;
 constexpr int kTextEditNote = 2907;
@@ -95,7 +93,7 @@ std::optional<PunchPoints> AskPunch(const PunchPoints& shown, const MeterOf& met
                             Field(&dialog, f.InClock), Field(&dialog, f.OutBar),
                             Field(&dialog, f.OutBeat), Field(&dialog, f.OutClock)};
     auto* grid = new QGridLayout;
-    const int heads[3] = {kTextBar, kTextBeat, kTextClock};
+    const int heads[3] = {kTextBar, kTextBeatLabel, kTextClockLabel};
     for (int c = 0; c < 3; ++c) grid->addWidget(new QLabel(Text(heads[c])), 0, c + 1);
     grid->addWidget(new QLabel(Text(kTextInAt)), 1, 0);
     grid->addWidget(new QLabel(Text(kTextOutAt)), 2, 0);

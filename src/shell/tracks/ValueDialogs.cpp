@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/ScrollKeys.h"
 #include "shell/tracks/DialogRun.h"
 #include "tracks/DialogChecks.h"
@@ -22,7 +23,6 @@ namespace velmora {
 namespace {
 
 constexpr int kTextTwoValues = 260;  // "Tuplet"
-constexpr int kTextNameLabel = 2923;
 constexpr int kTextNumberLabel = 2924;
 
 // A vertical bar whose top is the high end, as the value dialogs have it.
