@@ -59,8 +59,7 @@ TEST_F(DeviceFolderTest, DeletingSlotThreeOfFiveLeavesItForTheNextAdd) {
     EXPECT_EQ(added.Slot, 3);
     EXPECT_EQ(devices->Title(3), "Again");
     EXPECT_EQ(devices->Abbreviation(3), "AG");
-    EXPECT_EQ(devices->ProgramName(3, 9), "Celesta")
-        << "a new device starts as a copy of Generic";
+    EXPECT_EQ(devices->ProgramName(3, 9), "Celesta") << "a new device starts as a copy of Generic";
 }
 
 TEST_F(DeviceFolderTest, TheFixedDevicesRefuseRenameDeleteAndNameEdits) {
