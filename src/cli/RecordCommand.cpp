@@ -341,10 +341,7 @@ int RunRecord(int argc, char** argv) {
             QuantizeRun run = QuantizeRunOf(QuantizeSettings{});
             run.Grid = o.quantize;
             run.Intensity = 100;
-            SelectionState state;
-            state.EditSelection = region;
-            state.HasSelection = true;
-            QuantizeNotes(run, ChangeRegion{state});
+            QuantizeNotes(run, region);
         };
     }
     const RecordOutcome outcome = TranslateRecording(take, hooks);

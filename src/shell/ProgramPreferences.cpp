@@ -1,6 +1,8 @@
 #include "shell/ProgramPreferences.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/Engine.h"
 #include "song/SharedBlocks.h"
@@ -53,6 +55,47 @@ void CapturePreferences(PreferencesImage& image) {
     Put(image, "general.ThruOn", state.ThruOn.load() != 0);
     Put(image, "general.ThruPort", state.ThruPort.load() & 1);
     Put(image, "general.ClickOn", state.ClickOn.load() != 0);
+}
+
+RecordTake RecordTakeSettings(const PreferencesImage& image) {
+    RecordTake take;
+    RecordFilter& f = take.Filter;
+    f.Notes = Get(image, "record.Notes") != 0;
+    f.PitchBend = Get(image, "record.PitchBend") != 0;
+    f.ChannelPressure = Get(image, "record.ChannelPressure") != 0;
+    f.KeyPressure = Get(image, "record.KeyPressure") != 0;
+    f.ProgramChange = Get(image, "record.ProgramChange") != 0;
+    f.Modulation = Get(image, "record.Modulation") != 0;
+    f.Controllers = Get(image, "record.Controllers") != 0;
+    f.ChannelOnly = Get(image, "record.ChannelOnly") != 0;
+    f.Channel = std::max<int>(1, static_cast<int>(Get(image, "record.Channel")));
+    f.QuantizeAfter = Get(image, "record.QuantizeAfter") != 0;
+    take.MultiTrack = Get(image, "general.MultiTrackRecord") != 0;
+    if (Get(image, "keyboard.RemoteOn") != 0 && GetSetupBlock().SyncSource == kSyncInternal) {
+        constexpr const char* kKeys[] = {"Play",   "Stop",        "Record",
+                                         "Rewind", "FastForward", "Pause"};
+        for (int k = 0; k < 6; ++k) {
+            const std::string name = std::string("keyboard.") + kKeys[k];
+            if (Get(image, (name + "On").c_str()) != 0)
+                take.Keys[static_cast<std::size_t>(k)] =
+                    static_cast<int>(Get(image, (name + "Key").c_str()));
+        }
+    }
+    return take;
+}
+
+QuantizeRun RecordQuantizeRun(const PreferencesImage& image) {
+    QuantizeSettings s;
+    s.EntireNote = Get(image, "record.AttacksOnly") == 0;
+    s.GridIndex = static_cast<int>(Get(image, "record.GridIndex"));
+    s.GridClocks = static_cast<int>(Get(image, "record.GridClocks"));
+    s.TupletOn = Get(image, "record.TupletOn") != 0;
+    s.TupletTop = static_cast<int>(Get(image, "record.TupletTop"));
+    s.TupletBottom = static_cast<int>(Get(image, "record.TupletBottom"));
+    s.AheadPercent = static_cast<int>(Get(image, "record.AheadPercent"));
+    QuantizeRun run = QuantizeRunOf(s);
+    run.Intensity = 100;
+    return run;
 }
 
 }  // namespace velmora

@@ -2,7 +2,9 @@
 // The preferences as the running program holds them: at start-up the file's setup block, timer
 // resolution, thru and click go to the engine's blocks; saving takes them back into the image
 // read at start-up, whose other blocks stay as they were read.
+#include "engine/record/TranslateRecording.h"
 #include "files/PreferencesFile.h"
+#include "transform/Quantize.h"
 
 namespace velmora {
 
@@ -13,5 +15,10 @@ int LoadProgramPreferences(const std::string& path);
 void ApplyPreferences(const PreferencesImage& image);
 // The running program's values put into the image.
 void CapturePreferences(PreferencesImage& image);
+// The take's settings from the record filter, Multi Track Record and the keyboard's transport
+// keys (while the song runs on its own clock).
+RecordTake RecordTakeSettings(const PreferencesImage& image);
+// The record filter's quantize settings, at 100 %.
+QuantizeRun RecordQuantizeRun(const PreferencesImage& image);
 
 }  // namespace velmora

@@ -85,7 +85,11 @@ void ConnectTakes(Transport& transport) {
             QApplication::restoreOverrideCursor();
     };
     recording.showError = [](int id) { ShowMessage(id); };
-    UseSongRecording(transport, {}, recording, [](const RecordOutcome& outcome) {
+    recording.quantize = [](const Selection& region) {
+        QuantizeNotes(RecordQuantizeRun(ProgramPreferences()), region);
+    };
+    const auto settings = [] { return RecordTakeSettings(ProgramPreferences()); };
+    UseSongRecording(transport, settings, recording, [](const RecordOutcome& outcome) {
         if (!outcome.Kept) return;
         for (const int kind : {kGraphWindow, kTrackEditor, kEventEditor, kPianoRoll})
             RedrawKind(kind);

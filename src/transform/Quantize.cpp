@@ -101,6 +101,13 @@ CollectOutcome QuantizeNotes(const QuantizeRun& run, const ChangeRegion& region)
         {.NotesOnly = true}, region);
 }
 
+CollectOutcome QuantizeNotes(const QuantizeRun& run, const Selection& region) {
+    SelectionState state;
+    state.EditSelection = region;
+    state.HasSelection = true;
+    return QuantizeNotes(run, ChangeRegion{state});
+}
+
 CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region) {
     CommitPendingChange();
     const CollectOutcome outcome = QuantizeNotes(run, region);

@@ -69,6 +69,8 @@ CollectOutcome RunQuantize(const QuantizeRun& run, const ChangeRegion& region);
 // for a change that keeps its own undo (a take quantized after recording). The notes put back
 // carry Flag 1 until the measures are compacted.
 CollectOutcome QuantizeNotes(const QuantizeRun& run, const ChangeRegion& region);
+// The same over a region given as a selection of every event.
+CollectOutcome QuantizeNotes(const QuantizeRun& run, const Selection& region);
 
 // The scroll bars' steps in the Change dialogs.
 enum class BarStep { LineBack, LineForward, PageBack, PageForward, Thumb };
