@@ -1,8 +1,10 @@
 // velmora: the desktop sequencer.
 #include "shell/Startup.h"
+#include "shell/editors/NotationEditorInstall.h"
 #include "shell/tracks/TrackEditorInstall.h"
 
 int main(int argc, char** argv) {
     velmora::InstallTrackEditor();
+    velmora::InstallNotationEditor();
     return velmora::Main(argc, argv);
 }

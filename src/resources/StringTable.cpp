@@ -693,6 +693,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2932, "Exclusive Loop"},
     {2933, "Exclusive Record"},
     {2934, "The device definitions could not be written:\n"},
+    // Notation Editor.
+    {3400, "Notation Edit"},
     // Sysex librarian.
     {3600,
      "The buffer holds 512 messages, as many as a Sysex file can keep. Receiving has stopped."},

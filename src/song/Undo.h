@@ -47,6 +47,7 @@ enum UndoKind : std::uint8_t {
     kUndoDragPitch = 19,
     kUndoPitchBend = 20,
     kUndoDeleteMeasures = 21,  // named by text 2600
+    kUndoNotationEdit = 22,    // a note entered, erased or moved in an editor; text 3400
     kUndoKindCount
 };
 

@@ -30,9 +30,11 @@
 #include "shell/SysexWindow.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
+#include "shell/editors/NotationEditorView.h"
 #include "shell/tracks/TrackBitmaps.h"
 #include "shell/tracks/TrackEditorView.h"
 #include "song/ClearSong.h"
+#include "song/Measures.h"
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
 #include "tracks/TrackEngine.h"
@@ -59,6 +61,16 @@ int ColourCount(const QImage& picture) {
     return static_cast<int>(colours.size());
 }
 
+// The first track of the song that holds events.
+int ScaleTrack() {
+    for (int t = 0; t < kTrackCount; ++t) {
+        for (int n = 0; n < ListMeasureCount(t); ++n) {
+            if (MeasureHasLiveEvents(MeasureAt(t, n))) return t;
+        }
+    }
+    return 0;
+}
+
 struct WindowPicturesFixture : ::testing::Test {
     TransportParts parts;
     void SetUp() override {
@@ -75,6 +87,12 @@ struct WindowPicturesFixture : ::testing::Test {
         SetKindViewFactory(kTrackEditor, [](int kind) {
             AddTrackBitmaps();
             return new TrackEditorView(kind, ProgramTrackEngine());
+        });
+        // The Notation Editor shows the scale's track on the grand staff.
+        SetKindViewFactory(kNotationEditor, [](int kind) {
+            auto* view = new NotationEditorView(kind);
+            view->ShowTrack(ScaleTrack());
+            return view;
         });
         CreateAllKinds();
         TheNotepad()->Field()->moveCursor(QTextCursor::End);
@@ -94,6 +112,7 @@ struct WindowPicturesFixture : ::testing::Test {
         ClearSong(true);
         CurrentNotepadText().clear();
         SetKindViewFactory(kTrackEditor, nullptr);
+        SetKindViewFactory(kNotationEditor, nullptr);
         Calls() = ShellCalls{};
     }
 };
@@ -112,6 +131,10 @@ TEST_F(WindowPicturesFixture, EveryOpenKindRendersToAPictureOfItsSize) {
         if (k == kTrackEditor) {
             // The song's tracks stand in its rows: their measures are drawn filled.
             EXPECT_GE(ColourCount(KindViewOf(k)->grab().toImage()), 6) << "no song in the rows";
+        }
+        if (k == kNotationEditor) {
+            // The scale's notes stand on the staves: grey edges of the music font's glyphs.
+            EXPECT_GE(ColourCount(KindViewOf(k)->grab().toImage()), 5) << "no notes drawn";
         }
         if (k != kMainWindow) {
             // The frame holds the kind's view below its caption, all of it inside the workspace.

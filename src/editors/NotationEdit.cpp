@@ -1,0 +1,113 @@
+#include "editors/NotationEdit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "song/Compaction.h"
+#include "song/Conductor.h"
+#include "song/Measures.h"
+#include "song/Selection.h"
+#include "song/TrackHold.h"
+#include "song/Undo.h"
+
+namespace velmora {
+namespace {
+
+NoteEvent& NoteOf(std::uint8_t* e) {
+    return *reinterpret_cast<NoteEvent*>(e);
+}
+
+// The live note of measure n whose pitch is pitch and whose time passes the test.
+template <class Test>
+std::uint8_t* FindIn(MeasureBlock* block, int pitch, Test test) {
+    if (block == nullptr) return nullptr;
+    const std::uint32_t bytes = EventBytes(block);
+    std::uint8_t* data = block->Data();
+    for (std::uint32_t offset = 0; offset < bytes; offset += EventSize(data + offset)) {
+        std::uint8_t* e = data + offset;
+        if (!IsNoteStatus(e[2]) || !IsLive(e)) continue;
+        if (NoteOf(e).Pitch == pitch && test(NoteOf(e))) return e;
+    }
+    return nullptr;
+}
+
+int ClocksOf(int n) {
+    const MeasureBlock* b = ConductorMeasureAt(n);
+    return b != nullptr ? std::max<int>(1, ConductorData(b)->ClocksPerMeasure) : 960;
+}
+
+// The undo copy of measures first-last of the track (the copy takes one more on each side).
+bool PrepareUndo(int track, int first, int last) {
+    const Selection region = MakeSelection(track, std::max(0, first), 0, track,
+                                           std::max(first, last), ClocksOf(last) - 1);
+    return SnapshotForUndo(region, kUndoNotationEdit);
+}
+
+}  // namespace
+
+TrackNote FindTrackNote(int track, int n, int time, int pitch) {
+    if (track < 0 || track >= kTrackCount || n < 0 || pitch < 0 || pitch > 127) return {};
+    MeasureBlock* block = MeasureAt(track, n);
+    std::uint8_t* e = FindIn(
+        block, pitch, [time](const NoteEvent& note) { return std::abs(note.Time - time) <= 1; });
+    if (e == nullptr) return {};
+    // A continued piece starts its measure: the note began in an earlier one.
+    while ((NoteOf(e).Attribute & kContinuedFromPrevious) != 0 && n > 0) {
+        MeasureBlock* before = MeasureAt(track, n - 1);
+        std::uint8_t* first = FindIn(before, pitch, [](const NoteEvent& note) {
+            return (note.Attribute & kContinuesToNext) != 0;
+        });
+        if (first == nullptr) break;
+        --n;
+        block = before;
+        e = first;
+    }
+    return TrackNote{n, block, e};
+}
+
+int TrackNoteLength(int track, const TrackNote& note) {
+    if (!note) return 0;
+    int length = note.Note().Duration;
+    std::uint8_t attribute = note.Note().Attribute;
+    for (int n = note.Measure + 1; (attribute & kContinuesToNext) != 0; ++n) {
+        std::uint8_t* piece =
+            FindIn(MeasureAt(track, n), note.Note().Pitch, [](const NoteEvent& e) {
+                return e.Time == 0 && (e.Attribute & kContinuedFromPrevious) != 0;
+            });
+        if (piece == nullptr) break;
+        length += NoteOf(piece).Duration;
+        attribute = NoteOf(piece).Attribute;
+    }
+    return length;
+}
+
+bool EnterTrackNote(int track, int n, const NoteSpec& note, int length) {
+    if (track < 0 || track >= kTrackCount || n < 0 || length < 1 || note.Pitch > 127) return false;
+    const int last = n + std::max(0, note.Time + length) / ClocksOf(n) + 1;
+    if (!PrepareUndo(track, n, last)) return false;
+    const bool written = InsertNote(track, n, note, length, kFlagPlain, 0);
+    {
+        TrackHold hold(track);
+        Track(track).Flags |= kTrackPlay;
+    }
+    return written;
+}
+
+bool EraseTrackNote(int track, const TrackNote& note) {
+    if (!note) return false;
+    const int length = TrackNoteLength(track, note);
+    const int last = note.Measure + (note.Note().Time + length) / ClocksOf(note.Measure) + 1;
+    // The undo copy is taken before the change; the note is found again afterwards, since the
+    // addresses of a measure are not to be trusted across other song code.
+    const int time = note.Note().Time;
+    const int pitch = note.Note().Pitch;
+    if (!PrepareUndo(track, note.Measure, last)) return false;
+    const TrackNote again = FindTrackNote(track, note.Measure, time, pitch);
+    if (!again) return false;
+    DropContinuations(track, again.Measure, again.Block, again.Event, false);
+    // The later pieces were only marked removed: their measures give up the bytes too.
+    if (last > again.Measure) CompactRange(track, again.Measure + 1, track, last);
+    return true;
+}
+
+}  // namespace velmora

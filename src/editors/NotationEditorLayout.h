@@ -1,0 +1,34 @@
+#pragma once
+// Where the Notation Editor puts things, top to bottom: the toolbar of two rows (the score
+// begins 35 pixels from the top), the measure ruler, the grand staff; and the texts of its
+// readout. Plain geometry and text, so that the window draws with it and tests hit it without one.
+#include <string>
+
+#include "editors/TimeAxis.h"
+
+namespace velmora {
+
+inline constexpr int kNotationToolbarHeight = 35;
+inline constexpr int kNotationRulerHeight = 18;
+inline constexpr int kNotationAxisLeft = 8;  // the measures begin here, the initial signatures
+                                             // (when shown) left of them
+inline constexpr int kNotationSignatureWidth = 70;
+inline constexpr int kNotationDefaultZoom = 4;  // clocks per pixel
+
+struct NotationEditorPlace {
+    int Track = 0;
+    AxisStart Start;
+    int Zoom = kNotationDefaultZoom;
+    bool ShowInitialSignatures = true;
+};
+
+// The left edge of the measures in a window: right of the initial signatures when they show.
+int NotationMeasuresLeft(bool initialSignatures);
+// The y of the ruler's top and of the upper staff's top line.
+int NotationRulerTop();
+int NotationStaffTop();
+
+// The readout of a position: "   1:01:000" (measure and beat counted from 1).
+std::string PositionReadout(AxisPoint point, int clocksPerBeat);
+
+}  // namespace velmora
