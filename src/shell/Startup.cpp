@@ -23,6 +23,7 @@
 #include "platform/mixer/AlsaMixer.h"
 #include "resources/ProgramVersion.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/CommandLine.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/DesktopQuestions.h"
@@ -74,7 +75,7 @@ void ConnectTakes(Transport& transport) {
     ConnectEngineRecordBuffer();
     RecordingHooks recording;
     recording.keepOverflowed = [] {
-        return QMessageBox::warning(KindWidget(kMainWindow), TextOf(kTextRecordOverflowTitle),
+        return QMessageBox::warning(KindWidget(kMainWindow), TextOf(kTextWarningCaption),
                                     TextOf(kTextRecordOverflow),
                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
