@@ -15,11 +15,16 @@ inline constexpr int kNotationAxisLeft = 8;  // the measures begin here, the ini
 inline constexpr int kNotationSignatureWidth = 70;
 inline constexpr int kNotationDefaultZoom = 4;  // clocks per pixel
 
+enum class EditorTool { Pointer, Pencil, Eraser, Keyboard };
+
 struct NotationEditorPlace {
     int Track = 0;
     AxisStart Start;
     int Zoom = kNotationDefaultZoom;
     bool ShowInitialSignatures = true;
+    EditorTool Tool = EditorTool::Pointer;
+    int OnVelocity = 80;
+    int OffVelocity = 64;
 };
 
 // The left edge of the measures in a window: right of the initial signatures when they show.

@@ -1,10 +1,13 @@
 #include "shell/editors/NotationEditorView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
 
+#include "editors/NotationEdit.h"
+#include "notation/PitchSpelling.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/ScoreDrawing.h"
@@ -12,8 +15,10 @@
 #include "resources/StringTable.h"
 #include "shell/Drawing.h"
 #include "shell/ScrollKeys.h"
+#include "shell/Windows.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {
@@ -25,6 +30,16 @@ AxisMeter MeterAt(int measure) {
     if (b == nullptr) return AxisMeter{};
     const ConductorMeasure* c = ConductorData(b);
     return AxisMeter{std::max<int>(1, c->ClocksPerMeasure), std::max<int>(1, c->ClocksPerBeat)};
+}
+
+int Signature(int measure) {
+    const MeasureBlock* b = ConductorMeasureAt(measure);
+    return b == nullptr ? 0 : ValidKey(ConductorData(b)->KeySignature);
+}
+
+int ChannelOf(int track) {
+    const int channel = Track(track).Channel;
+    return channel >= 1 && channel <= 16 ? channel : 1;
 }
 
 QString TextOf(int text) {
@@ -134,6 +149,99 @@ void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis) {
     NotationPainter np(&painter, view.Size, false);
     DrawScore(np, view, score);
     painter.restore();
+}
+
+GrandStaffPlace NotationEditorView::Staves() const {
+    ScoreView view;
+    view.StaffTop = NotationStaffTop();
+    GrandStaffPlace place;
+    place.StaffSpace = view.Size.StaffSpace;
+    for (int staff = 0; staff < 2; ++staff) {
+        place.ReferenceY[staff] = StaffReferenceY(view, staff);
+        place.TopLineY[staff] = StaffTopLine(view, staff);
+        place.BottomLineY[staff] = StaffBottomLine(view, staff);
+    }
+    return place;
+}
+
+void NotationEditorView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || GetTransportState().Mode.load() == kModeRecording) {
+        KindView::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const TimeAxis axis = Axis();
+    const std::optional<AxisPoint> point = axis.At(at.x());
+    if (!point || at.y() < NotationRulerTop() + kNotationRulerHeight) return;
+    const AxisMeasure* m = axis.Find(point->Measure);
+    const int key = Signature(point->Measure);
+    const int pitch = PitchAtY(Staves(), at.y(), key, Track(place_.Track).SplitPoint);
+    bool changed = false;
+    if (place_.Tool == EditorTool::Pencil && StepLength(steps_) > 0) {
+        const AxisPoint snapped = SnapPoint(*point, SnapUnit(steps_), m->Meter.ClocksPerMeasure);
+        NoteSpec note;
+        note.Time = snapped.Clock;
+        note.Status = static_cast<std::uint8_t>(0x90 + ChannelOf(place_.Track) - 1);
+        note.Pitch = static_cast<std::uint8_t>(pitch);
+        note.OnVelocity = static_cast<std::uint8_t>(place_.OnVelocity);
+        note.OffVelocity = static_cast<std::uint8_t>(place_.OffVelocity);
+        changed = EnterTrackNote(place_.Track, snapped.Measure, note, EnteredLength(steps_, 100));
+    } else if (place_.Tool == EditorTool::Eraser) {
+        changed = EraseTrackNote(place_.Track, NoteUnder(*point, at.y()));
+    }
+    if (changed) {
+        InvalidateKind(kTrackEditor, InvalidateHow::Data);
+        Redraw();
+    }
+}
+
+TrackNote NotationEditorView::NoteUnder(AxisPoint point, int y) const {
+    // The note whose head lies within a staff space of the point, in time and in height.
+    const GrandStaffPlace staves = Staves();
+    const int zoom = std::max(1, place_.Zoom);
+    const int reach = staves.StaffSpace * zoom;
+    const int key = Signature(point.Measure);
+    const int split = Track(place_.Track).SplitPoint;
+    for (int dy : {0, -staves.StaffSpace / 2, staves.StaffSpace / 2}) {
+        const int pitch = PitchAtY(staves, y + dy, key, split);
+        for (int alter : {0, 1, -1}) {
+            for (int dt = 0; dt <= reach; dt += zoom) {
+                for (int sign : {-1, 1}) {
+                    const int time = point.Clock + sign * dt;
+                    if (time < 0) continue;
+                    TrackNote note = FindTrackNote(place_.Track, point.Measure, time,
+                                                   std::clamp(pitch + alter, 0, 127));
+                    if (note) return note;
+                }
+            }
+        }
+    }
+    return {};
+}
+
+void NotationEditorView::keyPressEvent(QKeyEvent* event) {
+    const int k = event->key();
+    if (k >= Qt::Key_1 && k <= Qt::Key_7) {
+        steps_.Mask = 1 << (k - Qt::Key_1);
+        steps_.Dot = false;
+        return;
+    }
+    switch (k) {
+        case Qt::Key_E:
+            place_.Tool = EditorTool::Eraser;
+            return;
+        case Qt::Key_P:
+            place_.Tool = EditorTool::Pencil;
+            return;
+        case Qt::Key_A:
+            place_.Tool = EditorTool::Pointer;
+            return;
+        case Qt::Key_K:
+            place_.Tool = EditorTool::Keyboard;
+            return;
+        default:
+            KindView::keyPressEvent(event);
+    }
 }
 
 void NotationEditorView::Scroll(bool vertical, int code) {

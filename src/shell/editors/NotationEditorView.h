@@ -5,7 +5,10 @@
 // pitch under the mouse.
 #include <QString>
 
+#include "editors/NotationEdit.h"
 #include "editors/NotationEditorLayout.h"
+#include "editors/StaffPitch.h"
+#include "editors/StepValues.h"
 #include "editors/TimeAxis.h"
 #include "shell/KindView.h"
 
@@ -20,6 +23,9 @@ public:
     void Scroll(bool vertical, int code) override;
 
     NotationEditorPlace& Place() { return place_; }
+    StepValues& Steps() { return steps_; }
+    // Where the grand staff lies in the window.
+    GrandStaffPlace Staves() const;
     // Shows a track from its first measure on.
     void ShowTrack(int track);
     // The measures as the window shows them now.
@@ -29,15 +35,22 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Pencil: enters a note of the step value at the snapped clock and the pitch under the
+    // mouse; eraser: erases the note under it.
+    void mousePressEvent(QMouseEvent* event) override;
+    // E eraser, P pencil, A pointer, K keyboard; 1-7 the step values whole ... sixty-fourth.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void DrawToolbar(QPainter& painter);
     void DrawRuler(QPainter& painter, const TimeAxis& axis);
     void DrawStaves(QPainter& painter, const TimeAxis& axis);
     int LastMeasure() const;
+    TrackNote NoteUnder(AxisPoint point, int y) const;
     void Redraw();
 
     NotationEditorPlace place_;
+    StepValues steps_;
     QString readout_;
 };
 
