@@ -1,11 +1,11 @@
 // velmora-cli change: a Change command over a selection of a song, as the Change menu runs it.
 #include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "cli/ChangeArguments.h"
 #include "cli/Commands.h"
+#include "cli/TrackListArgument.h"
 #include "files/SongFiles.h"
 #include "song/Conductor.h"
 #include "song/LiveSongImage.h"
@@ -26,23 +26,9 @@ int Refuse(const std::string& text) {
 // them; the tracks must follow each other, as a Change command walks one run of tracks.
 bool ReadTracks(const std::string& word, int& first, int& last, std::string& error) {
     error = "--tracks takes all, a track (1-64) or tracks as 2-5 or 1,2,3-5";
-    if (word == "all") {
-        first = 0;
-        last = kTrackCount - 1;
-        return true;
-    }
-    std::set<int> tracks;
-    std::stringstream parts(word);
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        const std::size_t dash = part.find('-');
-        const std::optional<int> a = ParseWholeNumber(part.substr(0, dash));
-        const std::optional<int> b =
-            dash == std::string::npos ? a : ParseWholeNumber(part.substr(dash + 1));
-        if (!a || !b || *a < 1 || *b > kTrackCount || *a > *b) return false;
-        for (int t = *a; t <= *b; ++t) tracks.insert(t - 1);
-    }
-    if (tracks.empty()) return false;
+    const std::optional<std::set<int>> list = ParseTrackList(word);
+    if (!list) return false;
+    const std::set<int>& tracks = *list;
     first = *tracks.begin();
     last = *tracks.rbegin();
     if (static_cast<int>(tracks.size()) != last - first + 1) {

@@ -21,6 +21,7 @@
 
 #include "cli/Commands.h"
 #include "cli/SongIo.h"
+#include "cli/TrackListArgument.h"
 #include "cli/TrackScriptCommands.h"
 #include "files/SongFiles.h"
 #include "platform/SystemMemory.h"
@@ -154,24 +155,10 @@ SongPosition Position(const std::string& word) {
 
 // "all", "3" or "1,3-5" as 0-based tracks.
 std::set<int> Tracks(const std::string& word) {
-    std::set<int> tracks;
-    if (word == "all") {
-        for (int t = 0; t < kTrackCount; ++t) tracks.insert(t);
-        return tracks;
-    }
-    std::stringstream parts(word);
-    std::string part;
-    while (std::getline(parts, part, ',')) {
-        const std::size_t dash = part.find('-');
-        const int first = Number(part.substr(0, dash), 1, kTrackCount, "a track");
-        const int last = dash == std::string::npos
-                             ? first
-                             : Number(part.substr(dash + 1), 1, kTrackCount, "a track");
-        if (last < first) Fail("the track range \"" + part + "\" runs backwards");
-        for (int t = first; t <= last; ++t) tracks.insert(t - 1);
-    }
-    if (tracks.empty()) Fail("no tracks in \"" + word + "\"");
-    return tracks;
+    const std::optional<std::set<int>> tracks = ParseTrackList(word);
+    if (!tracks)
+        Fail("\"" + word + "\" is no list of tracks (all, a track from 1 to 64, 2-5 or 1,2,3-5)");
+    return *tracks;
 }
 
 int Pitch(const std::string& word) {

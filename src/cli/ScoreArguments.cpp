@@ -46,6 +46,13 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
                 error = "--dump and --dump-items cannot be given together";
                 return false;
             }
+        } else if (a == "--musicxml") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "option --musicxml needs a file name";
+                return false;
+            }
+            out.MusicXml = std::string(v);
         } else if (a == "--track") {
             if (!value(v) || !number(v, 1, kTrackCount, "a track number from 1 to 64", out.Track))
                 return false;
@@ -98,8 +105,14 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
         error = "--track is missing";
         return false;
     }
-    if (!out.Dump && !out.DumpItems) {
-        error = "--dump is missing (or --dump-items, or one of --pdf, --svg, --png OUT)";
+    if ((out.Dump || out.DumpItems) && !out.MusicXml.empty()) {
+        error = "--musicxml cannot be given with --dump or --dump-items";
+        return false;
+    }
+    if (!out.Dump && !out.DumpItems && out.MusicXml.empty()) {
+        error =
+            "--dump is missing (or --dump-items, --musicxml OUT, or one of --pdf, --svg, "
+            "--png OUT)";
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #pragma once
 // The options of the score command-line tool, checked where they enter:
 //   FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH]
-//   --dump | --dump-items
+//   --dump | --dump-items | --musicxml OUT
 // --dump writes the written notes and rests, --dump-items every item with its layout fields
-// (see notation/ScoreDump.h); exactly one of them is given.
+// (see notation/ScoreDump.h), --musicxml the track as a MusicXML score; exactly one of them is
+// given.
 #include <string>
 
 namespace velmora {
@@ -17,11 +18,12 @@ struct ScoreArguments {
     int SplitPoint = 0;      // 0: the track's own, middle C when it has none
     bool Dump = false;       // the written notes and rests
     bool DumpItems = false;  // every item with its layout fields
+    std::string MusicXml;    // the MusicXML file to write, or empty
 };
 
 inline constexpr const char* kScoreUsage =
     "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] "
-    "--dump | --dump-items\n"
+    "--dump | --dump-items | --musicxml OUT\n"
     "             score FILE --track N [--first M] [--count K] [--size 16|20|24|36] --pdf OUT.pdf "
     "| --svg OUT.svg | --png OUT.png";
 

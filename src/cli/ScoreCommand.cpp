@@ -1,12 +1,14 @@
 // velmora-cli score: one track of a song laid out as notation, printed one written note or rest
-// a line (--dump), or every score item with its layout fields (--dump-items); see
-// notation/ScoreDump.h for both forms.
+// a line (--dump), or every score item with its layout fields (--dump-items) (see
+// notation/ScoreDump.h for both forms), or written as MusicXML (--musicxml).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/MusicXmlOutput.h"
 #include "cli/ScoreArguments.h"
 #include "files/SongFiles.h"
 #include "notation/BuildScore.h"
@@ -41,7 +43,28 @@ int RunScore(int argc, char** argv) {
         std::fprintf(stderr, "usage: velmora-cli score %s\n", velmora::kScoreUsage);
         return 2;
     }
+    std::error_code ec;
+    if (!args.MusicXml.empty() && std::filesystem::equivalent(args.File, args.MusicXml, ec)) {
+        Fail("the export would overwrite the song file \"" + args.File + "\"");
+        return 2;
+    }
     if (!LoadSong(args.File)) return 1;
+    if (!args.MusicXml.empty()) {
+        velmora::cli::MusicXmlRequest request;
+        request.SongPath = args.File;
+        request.OutPath = args.MusicXml;
+        request.Tracks = {args.Track};
+        request.FirstMeasure = args.FirstMeasure;
+        request.Count = args.Count;
+        request.TranscribeValue = args.TranscribeValue;
+        request.SplitPoint = args.SplitPoint;
+        std::string error;
+        if (!velmora::cli::WriteMusicXml(request, error)) {
+            Fail(error);
+            return 1;
+        }
+        return 0;
+    }
 
     velmora::NotationSettings settings;
     settings.TranscribeValue = args.TranscribeValue;

@@ -1,0 +1,74 @@
+#include "cli/MusicXmlOutput.h"
+
+#include <deque>
+#include <filesystem>
+#include <span>
+
+#include "files/FileErrorReport.h"
+#include "files/TextEncoding.h"
+#include "notation/BuildScore.h"
+#include "notation/LayoutScore.h"
+#include "notation/MusicXmlExport.h"
+#include "platform/AtomicFile.h"
+#include "song/Measures.h"
+#include "song/TrackRecord.h"
+
+namespace velmora::cli {
+
+namespace {
+
+std::string FileText(const char* field, std::size_t size) {
+    return Utf8FromFileText(std::span(reinterpret_cast<const std::uint8_t*>(field), size));
+}
+
+// The channel the part plays on: the track's forced channel, else that of its first note.
+int PartChannel(const TrackRecord& track, const ScoreList& score) {
+    if (track.Channel >= 1 && track.Channel <= 16) return track.Channel;
+    for (int i = 0; i < score.Count(); ++i) {
+        for (const ScoreItem& it : score.ScoreMeasureAt(i)->Items) {
+            if (it.Live() && it.IsWrittenNote()) return (it.Status & 0x0F) + 1;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+bool WriteMusicXml(const MusicXmlRequest& request, std::string& error) {
+    NotationSettings settings;
+    settings.TranscribeValue = request.TranscribeValue;
+    std::deque<ScoreList> scores;
+    std::vector<MusicXmlPart> parts;
+    for (int t : request.Tracks) {
+        ScoreRange range;
+        range.Track = t;
+        range.FirstMeasure = request.FirstMeasure;
+        range.Count = request.Count < 0 ? kMaxMeasures : request.Count;
+        ScoreList& score = scores.emplace_back();
+        if (!BuildScore(score, range, settings, request.SplitPoint) || score.Count() == 0) continue;
+        LayoutScore(score, settings);
+        if (!ScoreHasNotes(score)) continue;
+        const TrackRecord& track = Track(t);
+        MusicXmlPart part;
+        part.Name = FileText(track.Name, sizeof track.Name);
+        if (part.Name.empty()) part.Name = "Track " + std::to_string(t + 1);
+        part.Channel = PartChannel(track, score);
+        if ((track.Port & kPortMixerLine) == 0) part.Program = track.Program;
+        part.Score = &score;
+        parts.push_back(std::move(part));
+    }
+    if (parts.empty()) {
+        error = "no track of the list has notes to write";
+        return false;
+    }
+    const std::string name = std::filesystem::path(request.SongPath).stem().string();
+    const std::string text = MusicXmlText(FileText(name.data(), name.size()), parts);
+    const FileError written = WriteFileAtomically(request.OutPath, text.data(), text.size());
+    if (written != FileError::None) {
+        error = FileErrorReport(true, written);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora::cli

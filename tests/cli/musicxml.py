@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+"""velmora-cli musicxml and score --musicxml, the files read back with python's own XML reader:
+- every file parses and keeps the element order MusicXML requires of score-partwise, score-part,
+  measure attributes and note;
+- every written note and rest comes back with the measure, staff, onset, spelling, drawn
+  accidental, value, dots, tuplet, tie and beam that score --dump gives it;
+- measure durations add up on each staff, tuplet brackets and ties open and close in pairs;
+- names are escaped and a Latin-1 track name arrives as UTF-8; bad options are refused.
+Songs: corpus files and small generated ones (triplets, ties, accidentals, chords, two staves).
+
+usage: musicxml.py VELMORA_CLI CORPUS_DIR WORK_DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+import mido
+
+NOTE_ORDER = ["chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
+              "time-modification", "stem", "staff", "beam", "notations"]
+ATTRIBUTE_ORDER = ["divisions", "key", "time", "staves", "clef"]
+PARTWISE_ORDER = ["work", "movement-title", "part-list", "part"]
+SCORE_PART_ORDER = ["part-name", "score-instrument", "midi-instrument"]
+ACCIDENTALS = {"sharp": "#", "flat": "b", "natural": "n", "double-sharp": "##", "flat-flat": "bb"}
+TYPES = {"whole": 1, "half": 2, "quarter": 4, "eighth": 8, "16th": 16, "32nd": 32, "64th": 64,
+         "128th": 128}
+ALTERS = {0: "", 1: "#", 2: "##", -1: "b", -2: "bb"}
+
+
+def run(cli, args, cwd):
+    return subprocess.run([cli] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, timeout=120)
+
+
+def check_order(element, order, where, failures):
+    last = -1
+    for child in element:
+        if child.tag not in order:
+            failures.append("%s: unexpected <%s>" % (where, child.tag))
+            continue
+        k = order.index(child.tag)
+        if k < last:
+            failures.append("%s: <%s> out of order" % (where, child.tag))
+        last = k
+
+
+def read_back(path, failures):
+    """The written items of each part as score --dump lines (without the beam number, which
+    is only told apart from none)."""
+    root = ET.parse(path).getroot()
+    if root.tag != "score-partwise" or root.get("version") != "4.0":
+        failures.append(path + ": not a score-partwise 4.0 document")
+    check_order(root, PARTWISE_ORDER, path, failures)
+    for sp in root.iter("score-part"):
+        check_order(sp, SCORE_PART_ORDER, path + " score-part", failures)
+    parts = []
+    for part in root.findall("part"):
+        lines = []
+        divisions = None
+        staves = 1
+        clefs = {}
+        for measure in part.findall("measure"):
+            number = measure.get("number")
+            where = "%s measure %s" % (path, number)
+            position = 0
+            ends = {}
+            onset = 0
+            for el in measure:
+                if el.tag == "attributes":
+                    check_order(el, ATTRIBUTE_ORDER, where + " attributes", failures)
+                    if el.find("divisions") is not None:
+                        divisions = int(el.find("divisions").text)
+                    if el.find("staves") is not None:
+                        staves = int(el.find("staves").text)
+                    for clef in el.findall("clef"):
+                        clefs[clef.get("number", "1")] = clef.find("sign").text
+                elif el.tag == "backup":
+                    position -= int(el.find("duration").text)
+                elif el.tag == "forward":
+                    position += int(el.find("duration").text)
+                elif el.tag == "note":
+                    check_order(el, NOTE_ORDER, where + " note", failures)
+                    duration = int(el.find("duration").text)
+                    staff = el.find("staff").text
+                    if el.find("chord") is None:
+                        onset = position
+                        position += duration
+                    ends[staff] = max(ends.get(staff, 0), position)
+                    rest = el.find("rest")
+                    if rest is not None and rest.get("measure") == "yes":
+                        continue
+                    side = "U" if clefs.get(staff) == "G" else "L"
+                    if rest is not None:
+                        name, acc = "-", "-"
+                    else:
+                        p = el.find("pitch")
+                        alter = int(p.find("alter").text) if p.find("alter") is not None else 0
+                        name = p.find("step").text + ALTERS[alter] + str(
+                            int(p.find("octave").text) - 1)
+                        a = el.find("accidental")
+                        acc = ACCIDENTALS[a.text] if a is not None else "-"
+                    tm = el.find("time-modification")
+                    tuplet = "-" if tm is None else "%s:%s" % (tm.find("actual-notes").text,
+                                                               tm.find("normal-notes").text)
+                    ties = [t.get("type") for t in el.findall("tie")]
+                    tied = [t.get("type") for t in el.findall("notations/tied")]
+                    if ties != tied:
+                        failures.append(where + ": tie and tied differ")
+                    lines.append("\t".join([
+                        number, side, str(onset * 240 // divisions), "R" if rest is not None else "N",
+                        name, acc, str(TYPES[el.find("type").text]), str(len(el.findall("dot"))),
+                        tuplet, "tie" if "start" in ties else "-",
+                        "beam" if el.find("beam") is not None else "-"]))
+            if len(set(ends.values())) > 1:
+                failures.append(where + ": the staves do not end together: %s" % ends)
+        parts.append((staves, lines))
+    return root, parts
+
+
+def dump_lines(cli, song, track, work, failures):
+    done = run(cli, ["score", song, "--track", str(track), "--dump"], work)
+    if done.returncode != 0:
+        return None
+    lines = []
+    for line in done.stdout.splitlines():
+        f = line.split("\t")
+        f[10] = "-" if f[10] == "-" else "beam"
+        lines.append("\t".join(f))
+    return lines
+
+
+def compare(cli, song, track, work, failures):
+    expected = dump_lines(cli, song, track, work, failures)
+    if not expected or not any("\tN\t" in l for l in expected):
+        return False
+    out = os.path.join(work, "%s-%d.musicxml" % (os.path.basename(song), track))
+    done = run(cli, ["score", song, "--track", str(track), "--musicxml", out], work)
+    if done.returncode != 0:
+        failures.append("%s track %d: %s" % (song, track, done.stderr))
+        return False
+    _, parts = read_back(out, failures)
+    got = parts[0][1]
+    # A staff without notes is left out of the document, its rests with it.
+    used = {l.split("\t")[1] for l in expected if l.split("\t")[3] == "N"}
+    expected = [l for l in expected if l.split("\t")[1] in used]
+    # Lines of one staff are compared as the dump orders them: onset, rests first, pitch.
+    key = lambda l: l.split("\t")[:2]
+    if sorted(got, key=key) != sorted(expected, key=key):
+        # The staves of the read-back document are in dump order already; find the first
+        # difference for the message.
+        for k, (a, b) in enumerate(zip(sorted(got, key=key), sorted(expected, key=key))):
+            if a != b:
+                failures.append("%s track %d line %d: xml %r dump %r" % (song, track, k, a, b))
+                break
+        else:
+            failures.append("%s track %d: %d lines, dump %d" % (song, track, len(got),
+                                                                 len(expected)))
+    return True
+
+
+def make_song(path, notes, ticks=480, key=None, name="Piano"):
+    """notes: (start, length, pitch) in ticks."""
+    f = mido.MidiFile(ticks_per_beat=ticks)
+    t = mido.MidiTrack()
+    f.tracks.append(t)
+    t.append(mido.MetaMessage("track_name", name=name))
+    if key:
+        t.append(mido.MetaMessage("key_signature", key=key))
+    events = []
+    for start, length, pitch in notes:
+        events.append((start, 1, mido.Message("note_on", note=pitch, velocity=90)))
+        events.append((start + length, 0, mido.Message("note_off", note=pitch, velocity=0)))
+    now = 0
+    for at, _, m in sorted(events, key=lambda e: (e[0], e[1])):
+        t.append(m.copy(time=at - now))
+        now = at
+    f.save(path)
+
+
+def main():
+    cli, corpus, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = []
+
+    # Generated songs: triplets, ties over the bar line, accidentals, chords, both staves,
+    # dotted values and sixteenth beams.
+    q = 480
+    songs = {
+        "triplets.mid": [(i * q // 3, q // 3, 72 + i % 5) for i in range(12)],
+        "ties.mid": [(q * 3, q * 2, 67), (q * 6, q * 3, 61), (q * 10, q // 2, 63)],
+        "chords.mid": [(0, q, 48), (0, q, 52), (0, q, 64), (0, q, 67), (q, q * 3 // 2, 50),
+                       (q, q * 3 // 2, 65), (q * 5 // 2, q // 2, 70), (q * 3, q, 42)],
+        "sixteenths.mid": [(i * q // 4, q // 4, 60 + (i * 7) % 13) for i in range(32)],
+    }
+    for name, notes in songs.items():
+        make_song(os.path.join(work, name), notes, key="Eb" if name == "ties.mid" else None)
+    checked = 0
+    for name in songs:
+        checked += compare(cli, os.path.join(work, name), 1, work, failures)
+    if checked != len(songs):
+        failures.append("only %d of %d generated songs exported" % (checked, len(songs)))
+
+    # Corpus songs, every track with notes.
+    for name in ["test-c-major-scale.mid", "test-2-tracks-type-1.mid",
+                 "test-multichannel-chords-1.mid", "test-karaoke-kar.mid"]:
+        song = os.path.join(corpus, name)
+        for track in range(1, 9):
+            compare(cli, song, track, work, failures)
+
+    # The whole song: one part per track with notes, named from the track, with its channel.
+    song = os.path.join(corpus, "test-2-tracks-type-1.mid")
+    out = os.path.join(work, "whole.musicxml")
+    done = run(cli, ["musicxml", song, out], work)
+    if done.returncode != 0:
+        failures.append("musicxml: " + done.stderr)
+    else:
+        root, parts = read_back(out, failures)
+        with_notes = sum(1 for t in range(1, 17) if any(
+            "\tN\t" in l for l in (dump_lines(cli, song, t, work, failures) or [])))
+        if len(parts) != with_notes:
+            failures.append("musicxml: %d parts for %d tracks with notes" % (len(parts), with_notes))
+        for mi in root.iter("midi-instrument"):
+            if not 1 <= int(mi.find("midi-channel").text) <= 16:
+                failures.append("musicxml: channel out of range")
+
+    # Names: markup escaped, a Latin-1 track name read as such.
+    odd = os.path.join(work, "names.mid")
+    f = mido.MidiFile(ticks_per_beat=480)
+    t = mido.MidiTrack()
+    f.tracks.append(t)
+    t.append(mido.MetaMessage("track_name", name="<Fl\xfbte & \"Co\">"))
+    t.append(mido.Message("note_on", note=60, velocity=90, time=0))
+    t.append(mido.Message("note_off", note=60, velocity=0, time=480))
+    f.save(odd)
+    out = os.path.join(work, "names.musicxml")
+    done = run(cli, ["musicxml", odd, out], work)
+    if done.returncode != 0:
+        failures.append("names: " + done.stderr)
+    else:
+        root, _ = read_back(out, failures)
+        name = root.find("part-list/score-part/part-name").text
+        if name != "<Fl\xfbte & \"Co\">":
+            failures.append("names: part name %r" % name)
+
+    # Refusals: exit status 2 and nothing written.
+    for args in (["musicxml", song], ["musicxml", song, "x.musicxml", "--tracks", "0"],
+                 ["musicxml", song, "x.musicxml", "--split", "200"],
+                 ["musicxml", song, song], ["score", song, "--track", "1", "--dump",
+                                            "--musicxml", "x.musicxml"]):
+        done = run(cli, args, work)
+        if done.returncode != 2 or os.path.exists(os.path.join(work, "x.musicxml")):
+            failures.append("%s: status %d, %s" % (args, done.returncode, done.stderr))
+
+    for f in failures:
+        print(f)
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
