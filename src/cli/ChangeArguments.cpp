@@ -104,6 +104,7 @@ struct Fields {
     QuantizeSettings boxes;
     QuantizeTexts quantize = QuantizeFieldTexts(QuantizeSettings{});
     std::optional<int> by, set;
+    ScaleTimeTexts scale{"1", "2"};
 };
 
 // One option of the selection, the filter or the run; 0 not one of them, 1 read, -1 failed.
@@ -283,6 +284,18 @@ int ReadTransposeOption(const std::string& w, Words& words, Fields& fields, std:
     return 0;
 }
 
+// One option of scale-time; 0 not one of them, 1 read, -1 failed.
+int ReadScaleTimeOption(const std::string& w, Words& words, ChangeRequest& r, Fields& fields,
+                        std::string& error) {
+    if (w == "--from") return words.Value(w, fields.scale.From, error) ? 1 : -1;
+    if (w == "--to") return words.Value(w, fields.scale.To, error) ? 1 : -1;
+    if (w == "--no-durations") {
+        r.ScaleTime.ScaleDurations = false;
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<int> NoteValueIndex(const std::string& text) {
@@ -302,7 +315,10 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
     Fields fields;
     while (!words.Done()) {
         const std::string w = words.Next();
-        int read = ReadCommonOption(w, words, r, fields, error);
+        int read = r.Command == ChangeCommand::ScaleTime
+                       ? ReadScaleTimeOption(w, words, r, fields, error)
+                       : 0;
+        if (read == 0) read = ReadCommonOption(w, words, r, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Quantize)
             read = ReadQuantizeOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Transpose)
@@ -313,6 +329,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::Quantize;
         } else if (r.Command == ChangeCommand::None && w == "transpose") {
             r.Command = ChangeCommand::Transpose;
+        } else if (r.Command == ChangeCommand::None && w == "scale-time") {
+            r.Command = ChangeCommand::ScaleTime;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -335,7 +353,7 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
     }
     switch (r.Command) {
         case ChangeCommand::None:
-            error = "change needs a command: quantize or transpose";
+            error = "change needs a command: quantize, transpose or scale-time";
             return false;
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
@@ -353,6 +371,14 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Transpose =
                 fields.set ? TransposeRun{true, *fields.set} : TransposeRun{false, *fields.by};
             return true;
+        case ChangeCommand::ScaleTime: {
+            const FieldCheck check = CheckScaleTimeInput(fields.scale, r.ScaleTime);
+            if (!check.Ok()) {
+                error = (check.FailedId == kScaleFromId ? "--from: " : "--to: ") + check.Message;
+                return false;
+            }
+            return true;
+        }
     }
     return false;
 }

@@ -3,6 +3,7 @@
 //   change IN -o OUT [--tracks TRACKS] [--from POS] [--to POS] [--pitches LOW HIGH]
 //          [--owner N] [FILTER] COMMAND [OPTIONS] [--check-undo]
 // The selection runs from --from up to, not including, --to (the whole song without them).
+// After scale-time, --from and --to are its two factors.
 // FILTER sets the Change Filter's fields and puts it in use. The option values are checked
 // as the dialogs check their fields.
 #include <optional>
@@ -10,11 +11,12 @@
 
 #include "transform/ChangeFilter.h"
 #include "transform/Quantize.h"
+#include "transform/ScaleTime.h"
 #include "transform/Transpose.h"
 
 namespace velmora::cli {
 
-enum class ChangeCommand { None, Quantize, Transpose };
+enum class ChangeCommand { None, Quantize, Transpose, ScaleTime };
 
 struct ChangeRequest {
     std::string In, Out;
@@ -27,6 +29,7 @@ struct ChangeRequest {
     ChangeCommand Command = ChangeCommand::None;
     QuantizeSettings Quantize;
     TransposeRun Transpose;
+    ScaleTimeSettings ScaleTime;
     bool CheckUndo = false;
 };
 
@@ -37,7 +40,8 @@ inline constexpr const char* kChangeUsage =
     "[--window CLOCKS] [--use-filter] [--check-undo] "
     "quantize [--grid VALUE | --no-grid] [--tuplet TOP:BOTTOM] [--intensity PCT] [--ahead PCT] "
     "[--attacks-only] [--swing PCT --swing-unit VALUE] [--slide CLOCKS] | "
-    "transpose --by SEMITONES | --set PITCH";
+    "transpose --by SEMITONES | --set PITCH | "
+    "scale-time --from N --to M [--no-durations]";
 
 // False with the reason in `error` when the arguments are not of that form or a value is out
 // of its range.

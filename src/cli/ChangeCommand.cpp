@@ -82,8 +82,25 @@ bool SelectRequest(const ChangeRequest& r, std::string& error) {
 
 CollectOutcome RunRequest(const ChangeRequest& r) {
     const ChangeRegion region = CurrentChangeRegion();
-    return r.Command == ChangeCommand::Quantize ? RunQuantize(QuantizeRunOf(r.Quantize), region)
-                                                : RunTranspose(r.Transpose, region);
+    switch (r.Command) {
+        case ChangeCommand::Quantize:
+            return RunQuantize(QuantizeRunOf(r.Quantize), region);
+        case ChangeCommand::ScaleTime:
+            return RunScaleTime(r.ScaleTime, region);
+        default:
+            return RunTranspose(r.Transpose, region);
+    }
+}
+
+const char* CommandName(ChangeCommand command) {
+    switch (command) {
+        case ChangeCommand::Quantize:
+            return "quantize";
+        case ChangeCommand::ScaleTime:
+            return "scale-time";
+        default:
+            return "transpose";
+    }
 }
 
 // Undoes the change, which must give the song before it, and redoes it.
@@ -140,15 +157,14 @@ int RunChange(int argc, char** argv) {
     for (const std::string& m : saved.Messages)
         std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!saved.Ok) return 1;
-    std::printf("%s: %zu %s changed\n",
-                request.Command == ChangeCommand::Quantize ? "quantize" : "transpose",
-                outcome.Events, outcome.Events == 1 ? "event" : "events");
+    std::printf("%s: %zu %s changed\n", CommandName(request.Command), outcome.Events,
+                outcome.Events == 1 ? "event" : "events");
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-const CommandRegistration kChange({"change", kChangeUsage + 7,
-                                   "a Change command (quantize, transpose) over a selection",
-                                   &RunChange});
+const CommandRegistration kChange(
+    {"change", kChangeUsage + 7,
+     "a Change command (quantize, transpose, scale-time) over a selection", &RunChange});
 
 }  // namespace
 

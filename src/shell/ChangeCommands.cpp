@@ -11,6 +11,7 @@
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/QuantizeDialog.h"
+#include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
@@ -49,6 +50,10 @@ void InstallChangeCommands() {
         dialog.exec();
     });
     Routine(kCmdTranspose, [] { OpenTransposeDialog(Owner()); });
+    Routine(kCmdScaleTime, [] {
+        ScaleTimeDialog dialog(Owner());
+        dialog.exec();
+    });
 }
 
 bool OfferPlayedPitchToChangeDialogs(int pitch) {

@@ -3,6 +3,8 @@
 - quantize to sixteenths puts every note start of the selected tracks on the grid, keeps each
   note's length, and leaves the other tracks alone;
 - transpose by an octave moves every pitch up, folding at the top of the key range;
+- scale-time 1 to 2 doubles every note's start and length from the selection's start, 2 to 1
+  with --no-durations halves the starts and keeps the lengths;
 - --check-undo gives the song back after undo for every corpus song that loads;
 - bad options are refused with their reason and exit status 2, before any file is written.
 
@@ -82,6 +84,32 @@ def main():
         if sorted(n[3] for n in after) != sorted(expected):
             failures.append("transpose: pitches %s, not %s" % ([n[3] for n in after], expected))
 
+    # Scale Time from the selection's start; --from and --to after the command are its factors.
+    cases = [
+        (["--from", "2:1:0", "scale-time", "--from", "1", "--to", "2"], 1, 2, True),
+        (["scale-time", "--from", "2", "--to", "1", "--no-durations"], 2, 1, False),
+    ]
+    in_ppq, before = notes(scale)
+    for args, a, b, durations in cases:
+        out = os.path.join(work, "st.mid")
+        done = run(cli, ["change", scale, "-o", out] + args, work)
+        if done.returncode != 0:
+            failures.append("%s: %s" % (" ".join(args), done.stderr))
+            continue
+        ppq, after = notes(out)
+        start = 4 * ppq if args[0] == "--from" else 0
+        expected = []
+        for n in before:
+            at, length = n[1] * ppq // in_ppq, n[4] * ppq // in_ppq
+            if at >= start:
+                at = start + (at - start) * b // a
+                length = length * b // a if durations else length
+            expected.append((n[3], at, length))
+        expected.sort()
+        got = sorted((n[3], n[1], n[4]) for n in after)
+        if got != expected:
+            failures.append("%s: notes %s, not %s" % (" ".join(args), got[:6], expected[:6]))
+
     # The selection narrows what changes: a pitch range, a time range (up to, not including,
     # --to) and the filter's channel.
     scale_ppq, scale_notes = notes(scale)
@@ -119,7 +147,7 @@ def main():
         if run(cli, ["info", song], work).returncode != 0:
             continue
         for command in (["quantize", "--grid", "1/8", "--swing", "60", "--slide", "-20"],
-                        ["transpose", "--by", "-30"]):
+                        ["transpose", "--by", "-30"], ["scale-time", "--from", "5", "--to", "3"]):
             done = run(cli, ["change", song, "-o", os.path.join(work, "u.vsg"), "--check-undo",
                              "--from", "1:2:0"] + command, work)
             if done.returncode != 0:
@@ -144,6 +172,8 @@ def main():
         (["--tracks", "1,3", "quantize"], "tracks that follow each other"),
         (["--from", "1:9:0", "quantize"], "is no position"),
         (["shuffle"], "is no argument of change"),
+        (["scale-time", "--from", "0"], "--from: The highlighted value must be between 1 - 99."),
+        (["scale-time", "--to", "100"], "--to: The highlighted value must be between 1 - 99."),
     ]
     for args, expected in cases:
         done = run(cli, ["change", scale, "-o", refused] + args, work)

@@ -40,6 +40,7 @@
 #include "tracks/TrackEngine.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
+#include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
@@ -187,8 +188,11 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     ChangeFilterDialog filter(nullptr);
     QuantizeDialog quantize(nullptr);
     auto* transpose = new TransposeDialog(nullptr);
-    const std::pair<QDialog*, const char*> dialogs[] = {
-        {&filter, "change-filter"}, {&quantize, "quantize"}, {transpose, "transpose"}};
+    ScaleTimeDialog scaleTime(nullptr);
+    const std::pair<QDialog*, const char*> dialogs[] = {{&filter, "change-filter"},
+                                                        {&quantize, "quantize"},
+                                                        {transpose, "transpose"},
+                                                        {&scaleTime, "scale-time"}};
     for (const auto& [dialog, name] : dialogs) {
         SCOPED_TRACE(name);
         dialog->show();

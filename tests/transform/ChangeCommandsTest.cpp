@@ -6,58 +6,11 @@
 #include <tuple>
 
 #include "ChangeFixture.h"
+#include "NoteHeads.h"
 #include "song/LiveSongImage.h"
 
 namespace velmora::testing {
 namespace {
-
-// A live note head as the song plays it: where it starts and its whole length.
-struct Head {
-    int track, measure, time, status, pitch, velocity, length;
-    auto Key() const { return std::tie(track, measure, time, status, pitch, velocity, length); }
-    friend bool operator<(const Head& a, const Head& b) { return a.Key() < b.Key(); }
-    friend bool operator==(const Head& a, const Head& b) { return a.Key() == b.Key(); }
-};
-std::ostream& operator<<(std::ostream& out, const Head& h) {
-    return out << "{t" << h.track << " " << h.measure << ":" << h.time << " 0x" << std::hex
-               << h.status << std::dec << " p" << h.pitch << " v" << h.velocity << " len "
-               << h.length << "}";
-}
-
-std::vector<Head> Heads() {
-    std::vector<Head> heads;
-    for (int t = 0; t < kTrackCount; ++t) {
-        int n = 0;
-        for (MeasureBlock* b = NextMeasure(ListHead(t)); b != nullptr; b = NextMeasure(b), ++n) {
-            const std::uint8_t* d = b->Data();
-            for (std::uint32_t o = 0; o < EventBytes(b); o += EventSize(d + o)) {
-                const std::uint8_t* e = d + o;
-                if (!IsLive(e) || !IsNoteStatus(e[2]) || (e[6] & kContinuedFromPrevious)) continue;
-                // Pieces of a pending change carry Flag 1: count the live chain.
-                std::int32_t length = e[8] | (e[9] << 8);
-                bool more = (e[6] & kContinuesToNext) != 0;
-                for (MeasureBlock* next = NextMeasure(b); more && next; next = NextMeasure(next)) {
-                    const std::uint8_t* nd = next->Data();
-                    const std::uint8_t* piece = nullptr;
-                    for (std::uint32_t p = 0; p < EventBytes(next); p += EventSize(nd + p)) {
-                        const std::uint8_t* c = nd + p;
-                        if (IsLive(c) && c[2] == e[2] && c[3] == e[3] &&
-                            (c[6] & kContinuedFromPrevious)) {
-                            piece = c;
-                            break;
-                        }
-                    }
-                    if (!piece) break;
-                    length += piece[8] | (piece[9] << 8);
-                    more = (piece[6] & kContinuesToNext) != 0;
-                }
-                heads.push_back({t, n, EventTime(e), e[2], e[3], e[4], length});
-            }
-        }
-    }
-    std::sort(heads.begin(), heads.end());
-    return heads;
-}
 
 class ChangeCommandsTest : public ChangeTest {
 protected:
@@ -126,14 +79,8 @@ TEST_F(ChangeCommandsTest, QuantizeThenUndoGivesTheSongBack) {
     s.SlideClocks = 700;
     s.SwingTenths = 700;
     RunQuantize(QuantizeRunOf(s), Region());
-    EXPECT_TRUE(SongModified());
-    EXPECT_EQ(UndoItemText(), "&Undo Quantize \tCtrl+Z/Alt+Bksp");
+    ExpectUndoAndRedo(before, "&Undo Quantize \tCtrl+Z/Alt+Bksp");
     const std::vector<std::uint8_t> changed = LiveSongImage();
-    EXPECT_NE(changed, before);
-    UndoRedo();
-    EXPECT_EQ(LiveSongImage(), before);
-    UndoRedo();
-    EXPECT_EQ(LiveSongImage(), changed);
     CommitPendingChange();
     EXPECT_EQ(LiveSongImage(), changed);
     ExpectSongConsistent();

@@ -4,6 +4,7 @@
 // back what a walk collected.
 #include <cstring>
 
+#include "song/LiveSongImage.h"
 #include "song/edit/EditFixture.h"
 #include "transform/ChangeFilter.h"
 #include "transform/Quantize.h"
@@ -41,6 +42,19 @@ protected:
     }
     static void AddNoteOn(int track, int measure, int time, int length, int pitch, int channel) {
         ASSERT_TRUE(InsertNote(track, measure, Note(time, pitch, channel), length, kFlagPlain, 0));
+    }
+
+    // After a change registered as `item` ("&Undo Quantize \tCtrl+Z/Alt+Bksp"): the song is
+    // marked modified, undo gives `before` back and redo the change.
+    static void ExpectUndoAndRedo(const std::vector<std::uint8_t>& before, const char* item) {
+        EXPECT_TRUE(SongModified());
+        EXPECT_EQ(UndoItemText(), item);
+        const std::vector<std::uint8_t> changed = LiveSongImage();
+        EXPECT_NE(changed, before);
+        UndoRedo();
+        EXPECT_EQ(LiveSongImage(), before);
+        UndoRedo();
+        EXPECT_EQ(LiveSongImage(), changed);
     }
 
     // The region of the current selection, with the filter in use when "&Use" is ticked.

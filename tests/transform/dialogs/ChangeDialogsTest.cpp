@@ -16,9 +16,11 @@
 #include "song/Measures.h"
 #include "song/Selection.h"
 #include "song/Undo.h"
+#include "transform/ScaleTime.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/QuantizeDialog.h"
+#include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
@@ -88,6 +90,40 @@ TEST_F(ChangeDialogsTest, QuantizeWithSwingChangesTheSongAndUndoes) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(CurrentQuantizeSettings().SwingOn);
     EXPECT_EQ(UndoItemText(), "&Undo Quantize \tCtrl+Z/Alt+Bksp");
+    EXPECT_NE(LiveSongImage(), before);
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+}
+
+TEST_F(ChangeDialogsTest, ScaleTimeKeepsTypedFactorsAndRefusesOneOutOfRange) {
+    CurrentScaleTimeSettings() = ScaleTimeSettings{};
+    UseChangeFilter() = true;
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    {
+        ScaleTimeDialog dialog(nullptr);
+        dialog.show();
+        EXPECT_FALSE(UseChangeFilter());
+        QLineEdit* to = Control<QLineEdit>(&dialog, kScaleToId);
+        to->setText("100");
+        emit to->textEdited("100");
+        EXPECT_EQ(CurrentScaleTimeSettings().ScaleTo, 100);
+        dialog.accept();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], "The highlighted value must be between 1 - 99.");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(LiveSongImage(), before);
+        Control<QLineEdit>(&dialog, kScaleFromId)->setText("3");
+        emit Control<QLineEdit>(&dialog, kScaleFromId)->textEdited("3");
+        to->setText("2");
+        emit to->textEdited("2");
+        Control<QCheckBox>(&dialog, kScaleDurationsId)->setChecked(false);
+        dialog.accept();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(CurrentScaleTimeSettings().ScaleFrom, 3);
+    EXPECT_EQ(CurrentScaleTimeSettings().ScaleTo, 2);
+    EXPECT_FALSE(CurrentScaleTimeSettings().ScaleDurations);
+    EXPECT_EQ(UndoItemText(), "&Undo Scale Time \tCtrl+Z/Alt+Bksp");
     EXPECT_NE(LiveSongImage(), before);
     UndoRedo();
     EXPECT_EQ(LiveSongImage(), before);
