@@ -105,6 +105,7 @@ struct Fields {
     QuantizeTexts quantize = QuantizeFieldTexts(QuantizeSettings{});
     std::optional<int> by, set;
     ScaleTimeTexts scale{"1", "2"};
+    std::optional<int> key;
 };
 
 // One option of the selection, the filter or the run; 0 not one of them, 1 read, -1 failed.
@@ -296,6 +297,30 @@ int ReadScaleTimeOption(const std::string& w, Words& words, ChangeRequest& r, Fi
     return 0;
 }
 
+// One option of key-signature; 0 not one of them, 1 read, -1 failed.
+int ReadKeySignatureOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    std::string a;
+    if (w == "--key") {
+        if (!words.Value(w, a, error)) return -1;
+        fields.key = KeySignatureOfName(a);
+        if (!fields.key) {
+            error = "--key: \"" + a + "\" is no major key (C, F, Bb ... Cb, G, D ... C#)";
+            return -1;
+        }
+        return 1;
+    }
+    if (w == "--value") {
+        if (!words.Value(w, a, error)) return -1;
+        fields.key = ParseWholeNumber(a);
+        if (!fields.key || *fields.key < 0 || *fields.key >= kKeySignatureCount) {
+            error = "--value takes 0 (none), 1-7 flats or 8-14 (7 + sharps)";
+            return -1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<int> NoteValueIndex(const std::string& text) {
@@ -321,6 +346,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
         if (read == 0) read = ReadCommonOption(w, words, r, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Quantize)
             read = ReadQuantizeOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::KeySignature)
+            read = ReadKeySignatureOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Transpose)
             read = ReadTransposeOption(w, words, fields, error);
         if (read < 0) return false;
@@ -331,6 +358,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::Transpose;
         } else if (r.Command == ChangeCommand::None && w == "scale-time") {
             r.Command = ChangeCommand::ScaleTime;
+        } else if (r.Command == ChangeCommand::None && w == "key-signature") {
+            r.Command = ChangeCommand::KeySignature;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -353,7 +382,7 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
     }
     switch (r.Command) {
         case ChangeCommand::None:
-            error = "change needs a command: quantize, transpose or scale-time";
+            error = "change needs a command: quantize, transpose, scale-time or key-signature";
             return false;
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
@@ -370,6 +399,17 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             }
             r.Transpose =
                 fields.set ? TransposeRun{true, *fields.set} : TransposeRun{false, *fields.by};
+            return true;
+        case ChangeCommand::KeySignature:
+            if (!fields.key) {
+                error = "key-signature takes one of --key NAME and --value N";
+                return false;
+            }
+            if (r.CheckUndo) {
+                error = "key-signature cannot be undone: --check-undo does not go with it";
+                return false;
+            }
+            r.KeySignature = *fields.key;
             return true;
         case ChangeCommand::ScaleTime: {
             const FieldCheck check = CheckScaleTimeInput(fields.scale, r.ScaleTime);

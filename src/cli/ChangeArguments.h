@@ -3,20 +3,22 @@
 //   change IN -o OUT [--tracks TRACKS] [--from POS] [--to POS] [--pitches LOW HIGH]
 //          [--owner N] [FILTER] COMMAND [OPTIONS] [--check-undo]
 // The selection runs from --from up to, not including, --to (the whole song without them).
-// After scale-time, --from and --to are its two factors.
+// After scale-time, --from and --to are its two factors. key-signature sets the key of the
+// selection's measures (it cannot be undone, so --check-undo is refused with it).
 // FILTER sets the Change Filter's fields and puts it in use. The option values are checked
 // as the dialogs check their fields.
 #include <optional>
 #include <string>
 
 #include "transform/ChangeFilter.h"
+#include "transform/KeySignature.h"
 #include "transform/Quantize.h"
 #include "transform/ScaleTime.h"
 #include "transform/Transpose.h"
 
 namespace velmora::cli {
 
-enum class ChangeCommand { None, Quantize, Transpose, ScaleTime };
+enum class ChangeCommand { None, Quantize, Transpose, ScaleTime, KeySignature };
 
 struct ChangeRequest {
     std::string In, Out;
@@ -30,6 +32,7 @@ struct ChangeRequest {
     QuantizeSettings Quantize;
     TransposeRun Transpose;
     ScaleTimeSettings ScaleTime;
+    int KeySignature = 0;  // the stored value, 0-14
     bool CheckUndo = false;
 };
 
@@ -41,7 +44,8 @@ inline constexpr const char* kChangeUsage =
     "quantize [--grid VALUE | --no-grid] [--tuplet TOP:BOTTOM] [--intensity PCT] [--ahead PCT] "
     "[--attacks-only] [--swing PCT --swing-unit VALUE] [--slide CLOCKS] | "
     "transpose --by SEMITONES | --set PITCH | "
-    "scale-time --from N --to M [--no-durations]";
+    "scale-time --from N --to M [--no-durations] | "
+    "key-signature --key NAME | --value N";
 
 // False with the reason in `error` when the arguments are not of that form or a value is out
 // of its range.

@@ -87,6 +87,12 @@ CollectOutcome RunRequest(const ChangeRequest& r) {
             return RunQuantize(QuantizeRunOf(r.Quantize), region);
         case ChangeCommand::ScaleTime:
             return RunScaleTime(r.ScaleTime, region);
+        case ChangeCommand::KeySignature: {
+            const Selection& s = region.Region();
+            if (s.M1 > s.M2) return {};
+            if (!RunKeySignature(s.M1, s.M2, r.KeySignature)) return {CollectResult::NoBuffer, 0};
+            return {CollectResult::Done, static_cast<std::size_t>(s.M2 - s.M1 + 1)};
+        }
         default:
             return RunTranspose(r.Transpose, region);
     }
@@ -98,6 +104,8 @@ const char* CommandName(ChangeCommand command) {
             return "quantize";
         case ChangeCommand::ScaleTime:
             return "scale-time";
+        case ChangeCommand::KeySignature:
+            return "key-signature";
         default:
             return "transpose";
     }
@@ -157,14 +165,16 @@ int RunChange(int argc, char** argv) {
     for (const std::string& m : saved.Messages)
         std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!saved.Ok) return 1;
-    std::printf("%s: %zu %s changed\n", CommandName(request.Command), outcome.Events,
-                outcome.Events == 1 ? "event" : "events");
+    const bool measures = request.Command == ChangeCommand::KeySignature;
+    std::printf("%s: %zu %s%s changed\n", CommandName(request.Command), outcome.Events,
+                measures ? "measure" : "event", outcome.Events == 1 ? "" : "s");
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 const CommandRegistration kChange(
     {"change", kChangeUsage + 7,
-     "a Change command (quantize, transpose, scale-time) over a selection", &RunChange});
+     "a Change command (quantize, transpose, scale-time, key-signature) over a selection",
+     &RunChange});
 
 }  // namespace
 

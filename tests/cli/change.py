@@ -110,6 +110,14 @@ def main():
         if got != expected:
             failures.append("%s: notes %s, not %s" % (" ".join(args), got[:6], expected[:6]))
 
+    # Key signature: the selected measures carry the key as the file's key signature.
+    out = os.path.join(work, "k.mid")
+    done = run(cli, ["change", scale, "-o", out, "key-signature", "--key", "Eb"], work)
+    keys = [m.key for t in mido.MidiFile(out).tracks for m in t if m.type == "key_signature"] \
+        if done.returncode == 0 else []
+    if done.returncode != 0 or not keys or any(k != "Eb" for k in keys):
+        failures.append("key-signature: %s %s" % (done.stderr, keys))
+
     # The selection narrows what changes: a pitch range, a time range (up to, not including,
     # --to) and the filter's channel.
     scale_ppq, scale_notes = notes(scale)
@@ -172,6 +180,9 @@ def main():
         (["--tracks", "1,3", "quantize"], "tracks that follow each other"),
         (["--from", "1:9:0", "quantize"], "is no position"),
         (["shuffle"], "is no argument of change"),
+        (["key-signature", "--key", "H"], "is no major key"),
+        (["key-signature", "--value", "15"], "--value takes 0"),
+        (["--check-undo", "key-signature", "--value", "2"], "cannot be undone"),
         (["scale-time", "--from", "0"], "--from: The highlighted value must be between 1 - 99."),
         (["scale-time", "--to", "100"], "--to: The highlighted value must be between 1 - 99."),
     ]
