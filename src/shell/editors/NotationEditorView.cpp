@@ -18,6 +18,7 @@
 #include "shell/Windows.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
+#include "song/Pitch.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
@@ -286,7 +287,10 @@ void NotationEditorView::mouseMoveEvent(QMouseEvent* event) {
     QString text;
     if (point) {
         const AxisMeasure* m = axis.Find(point->Measure);
-        text = QString::fromStdString(PositionReadout(*point, m->Meter.ClocksPerBeat));
+        const int pitch = PitchAtY(Staves(), event->position().toPoint().y(),
+                                   Signature(point->Measure), Track(place_.Track).SplitPoint);
+        text = QString::fromStdString(PositionReadout(*point, m->Meter.ClocksPerBeat) + "  " +
+                                      FormatPitch(pitch));
     }
     if (text != readout_) {
         readout_ = text;
