@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/mci/MciWords.h"
+
 namespace velmora {
 namespace {
 
@@ -19,13 +21,6 @@ std::string_view WordAt(std::string_view text, std::size_t& from) {
     return text.substr(start, from - start);
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 std::vector<MciAlias>& MciAliasList() {
@@ -39,17 +34,17 @@ void AddMciAlias(std::string_view alias, std::string_view file) {
     if (entry.Alias.empty()) return;
     std::vector<MciAlias>& list = MciAliasList();
     for (const MciAlias& known : list)
-        if (SameLetters(known.Alias, entry.Alias)) return;
+        if (SameMciWord(known.Alias, entry.Alias)) return;
     list.push_back(std::move(entry));
 }
 
 MciAlias AliasOfOpenCommand(std::string_view command) {
     MciAlias found;
     std::size_t at = 0;
-    if (!SameLetters(WordAt(command, at), "open")) return found;
+    if (!SameMciWord(WordAt(command, at), "open")) return found;
     const std::string_view file = WordAt(command, at);
     while (at < command.size()) {
-        if (SameLetters(WordAt(command, at), "alias")) {
+        if (SameMciWord(WordAt(command, at), "alias")) {
             found.Alias = std::string(WordAt(command, at).substr(0, kMciAliasChars));
             found.File = std::string(file.substr(0, kMciFileChars));
             break;

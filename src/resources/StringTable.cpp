@@ -703,6 +703,26 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3603,
      "The record port has no MIDI input device that can be opened.\nChoose one in MIDI Setup."},
     {3604, "Some Sysex data arrived faster than it could be stored and was lost."},
+    // Media commands: the text of each answer code.
+    {3700, "The command was carried out."},
+    {3701, "The command is not one the media devices know."},
+    {3702, "This device type is not supported on this system."},
+    {3703, "No device is open under that name."},
+    {3704, "The media file could not be opened."},
+    {3705, "The command string is longer than 95 characters."},
+    {3706, "A file name with a \"..\" part is refused."},
+    {3707, "The file is not a wave file the device can play."},
+    {3708, "The command needs a device name."},
+    {3709, "A quotation mark in the command string is not closed."},
+    {3710, "A device is already open under that name."},
+    {3711, "The command has a word the device does not understand."},
+    {3712, "The file exists and was not replaced."},
+    {3713, "The device holds no recording to save."},
+    {3714, "The file is not a MIDI file the sequencer can play."},
+    {3715, "The command string holds a control character."},
+    {3716, "The device does not carry out this command on this system."},
+    {3717, "A time in the command is not a number."},
+    {3718, "A time in the command lies beyond the end of the media."},
 });
 
 constexpr bool IsStrictlyIncreasing() {

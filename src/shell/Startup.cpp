@@ -30,6 +30,7 @@
 #include "shell/ErrorBox.h"
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
+#include "shell/MarkersWindow.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
 #include "shell/ProgramCommands.h"
@@ -190,6 +191,8 @@ void SetShellViews(Transport& transport, TransportState& state) {
         return new TransportView(kind, transport, state);
     });
     SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
+    SetKindViewFactory(kMarkersWindow, [](int kind) { return new MarkersView(kind); });
+    SetKindViewFactory(kMciLogWindow, [](int kind) { return new MciLogView(kind); });
     SetKindViewFactory(kNotepadWindow, [](int kind) { return new NotepadView(kind); });
 }
 

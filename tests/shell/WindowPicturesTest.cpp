@@ -19,11 +19,13 @@
 #include "engine/player/EngineDevices.h"
 #include "files/CurrentSong.h"
 #include "files/SongFiles.h"
+#include "media/SendMci.h"
 #include "platform/midi/ScriptedInput.h"
 #include "resources/CommandIds.h"
 #include "shell/EditDialogs.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
+#include "shell/MarkersWindow.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
 #include "shell/ShellCalls.h"
@@ -34,6 +36,7 @@
 #include "shell/tracks/TrackBitmaps.h"
 #include "shell/tracks/TrackEditorView.h"
 #include "song/ClearSong.h"
+#include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
@@ -80,10 +83,21 @@ struct WindowPicturesFixture : ::testing::Test {
         SetQuietTransportView(parts);
         SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
         SetKindViewFactory(kNotepadWindow, [](int kind) { return new NotepadView(kind); });
+        SetKindViewFactory(kMarkersWindow, [](int kind) { return new MarkersView(kind); });
+        SetKindViewFactory(kMciLogWindow, [](int kind) { return new MciLogView(kind); });
         // The Notepad shows the notes and the track table of a corpus song.
         ClearSong(true);
         ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
         CurrentNotepadText() = "Warm-up: the C major scale, slowly.\r\n\r\n";
+        // The Markers window lists a text marker, a locked one and an MCI marker; the log shows
+        // what sending the MCI marker answered.
+        InsertMarker(0, 0, "Intro", kTextMarker);
+        InsertMarker(1, 0, "open cdaudio alias cd", kMciMarker);
+        InsertMarker(2, 240, "Verse", kTextMarker);
+        MarkerAt(2)->Locked = 1;
+        TheMciStatusLog().Clear();
+        SendMciCommand(TheMciInterpreter(), TheMciStatusLog(), "open cdaudio alias cd");
+        SendMciCommand(TheMciInterpreter(), TheMciStatusLog(), "close all");
         // The Track Editor shows the song's tracks, measures and markers.
         SetKindViewFactory(kTrackEditor, [](int kind) {
             AddTrackBitmaps();
@@ -110,6 +124,9 @@ struct WindowPicturesFixture : ::testing::Test {
         SetKindViewFactory(kTransportWindow, nullptr);
         SetKindViewFactory(kMemoryWindow, nullptr);
         SetKindViewFactory(kNotepadWindow, nullptr);
+        SetKindViewFactory(kMarkersWindow, nullptr);
+        SetKindViewFactory(kMciLogWindow, nullptr);
+        TheMciStatusLog().Clear();
         ClearSong(true);
         CurrentNotepadText().clear();
         SetKindViewFactory(kTrackEditor, nullptr);

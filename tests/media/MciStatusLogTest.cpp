@@ -1,0 +1,87 @@
+// Sending MCI strings into the status log, saving the log, and the consent a song's strings need.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "media/MciConsent.h"
+#include "media/SendMci.h"
+#include "resources/StringTable.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<MciLogKind> Kinds(const MciStatusLog& log) {
+    std::vector<MciLogKind> kinds;
+    for (const MciLogEntry& e : log.Entries()) kinds.push_back(e.Kind);
+    return kinds;
+}
+
+TEST(MciStatusLog, OptionsChooseWhatIsLogged) {
+    using K = MciLogKind;
+    struct Case {
+        MciLogOptions options;
+        const char* command;
+        std::vector<MciLogKind> kinds;
+    };
+    const Case cases[] = {
+        {{true, true, true}, "open cdaudio alias cd", {K::Command, K::Error}},
+        {{false, true, true}, "open cdaudio alias cd", {K::Error}},
+        {{true, false, true}, "open cdaudio alias cd", {K::Command}},
+        {{true, true, true}, "close all", {K::Command, K::Success}},
+        {{true, true, false}, "close all", {K::Command}},
+    };
+    for (const Case& c : cases) {
+        MciInterpreter mci;
+        MciStatusLog log;
+        log.Options = c.options;
+        SendMciCommand(mci, log, c.command);
+        EXPECT_EQ(Kinds(log), c.kinds) << c.command;
+    }
+    MciInterpreter mci;
+    MciStatusLog log;
+    SendMciCommand(mci, log, "open cdaudio alias cd");
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[1].Text, LoadText(MciTextId(MciCode::UnsupportedDevice)));
+    EXPECT_EQ(log.Entries()[1].Number, 2);
+}
+
+TEST(MciStatusLog, EveryAnswerCodeHasItsOwnText) {
+    for (int code = 0; code < kMciCodeCount; ++code)
+        EXPECT_TRUE(HasText(kMciTextBase + code)) << code;
+}
+
+TEST(MciStatusLog, SavedWithCrCrLfAndEntriesCutTo127) {
+    MciStatusLog log;
+    log.Add("play take", MciLogKind::Command);
+    log.Add(std::string(200, 'x'), MciLogKind::Error);
+    EXPECT_EQ(log.Entries()[1].Text.size(), 127u);
+    const fs::path path =
+        fs::temp_directory_path() / ("velmora-mcilog-" + std::to_string(::getpid()));
+    ASSERT_EQ(log.Save(path.string()), FileError::None);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), "play take\r\r\n" + std::string(127, 'x') + "\r\r\n");
+    fs::remove(path);
+    EXPECT_NE(log.Save("/nonexistent-folder/log.txt"), FileError::None);
+}
+
+TEST(MciConsent, ASongsStringsRunOnlyAfterTheUserAllowedThem) {
+    MciConsent consent;
+    int asked = 0;
+    const auto refuse = [&](const std::string&) { return ++asked, false; };
+    const auto allow = [&](const std::string&) { return ++asked, true; };
+    EXPECT_FALSE(consent.MayRun("/songs/a.vsg", refuse));
+    EXPECT_FALSE(consent.MayRun("/songs/a.vsg", allow));  // remembered: not asked again
+    EXPECT_TRUE(consent.MayRun("/songs/b.vsg", allow));
+    EXPECT_TRUE(consent.MayRun("/songs/b.vsg", refuse));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(consent.MayRun("/songs/c.vsg", nullptr));  // nobody to ask: nothing runs
+}
+
+}  // namespace
+}  // namespace velmora
