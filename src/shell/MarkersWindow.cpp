@@ -163,8 +163,18 @@ void MarkersView::mousePressEvent(QMouseEvent* event) {
 namespace {
 
 constexpr std::array<int, 3> kOptionTexts = {695, 696, 697};
-constexpr int kOptionsX = 160;
 constexpr int kOptionWidth = 100;
+
+// The two buttons are as wide as their texts; the options follow them.
+int SaveButtonWidth() {
+    return std::max(77, QFontMetrics(SmallFont()).horizontalAdvance(Label(693)) + 10);
+}
+int ClearButtonWidth() {
+    return std::max(79, QFontMetrics(SmallFont()).horizontalAdvance(Label(694)) + 10);
+}
+int OptionsX() {
+    return 1 + SaveButtonWidth() + ClearButtonWidth() + 4;
+}
 
 bool* OptionOf(int i) {
     MciLogOptions& o = TheMciStatusLog().Options;
@@ -178,10 +188,10 @@ MciLogView::MciLogView(int kind) : KindView(kind) {}
 void MciLogView::PaintKind(QPainter& p, const QRect&) {
     p.fillRect(rect(), WindowColour());
     p.setFont(SmallFont());
-    DrawButton(p, QRect(1, 1, 77, 19), Label(693));
-    DrawButton(p, QRect(79, 1, 79, 19), Label(694));
+    DrawButton(p, QRect(1, 1, SaveButtonWidth(), 19), Label(693));
+    DrawButton(p, QRect(1 + SaveButtonWidth(), 1, ClearButtonWidth(), 19), Label(694));
     for (int i = 0; i < 3; ++i) {
-        const int x = kOptionsX + i * kOptionWidth;
+        const int x = OptionsX() + i * kOptionWidth;
         p.setPen(WindowTextColour());
         p.drawRect(QRect(x, 5, 10, 10));
         if (*OptionOf(i)) {
@@ -228,11 +238,11 @@ void MciLogView::Command(int id) {
 void MciLogView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (at.y() >= 21) return;
-    if (at.x() < 79) {
+    if (at.x() < 1 + SaveButtonWidth()) {
         Command(kMciLogSave);
-    } else if (at.x() < kOptionsX) {
+    } else if (at.x() < OptionsX()) {
         Command(kMciLogClear);
-    } else if (const int i = (at.x() - kOptionsX) / kOptionWidth; i < 3) {
+    } else if (const int i = (at.x() - OptionsX()) / kOptionWidth; i < 3) {
         *OptionOf(i) = !*OptionOf(i);
         Invalidate(rect());
         update();
