@@ -31,6 +31,9 @@ const std::map<int, const char*> kOptionOfField = {
     {kQuantizeAheadId, "--ahead"},
     {kQuantizeIntensityId, "--intensity"},
     {kQuantizeSlideClocksId, "--slide"},
+    {kHumanizeStartId, "--start"},
+    {kHumanizeLengthId, "--length"},
+    {kHumanizeVelocityId, "--velocity"},
 };
 
 std::string FieldError(const FieldCheck& check) {
@@ -106,6 +109,8 @@ struct Fields {
     std::optional<int> by, set;
     ScaleTimeTexts scale{"1", "2"};
     std::optional<int> key;
+    HumanizeSettings humanizeBoxes;
+    HumanizeTexts humanize = HumanizeFieldTexts(HumanizeSettings{});
 };
 
 // One option of the selection, the filter or the run; 0 not one of them, 1 read, -1 failed.
@@ -321,6 +326,27 @@ int ReadKeySignatureOption(const std::string& w, Words& words, Fields& fields, s
     return 0;
 }
 
+// One option of humanize; 0 not one of them, 1 read, -1 failed.
+int ReadHumanizeOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    HumanizeSettings& s = fields.humanizeBoxes;
+    HumanizeTexts& t = fields.humanize;
+    const struct {
+        const char* option;
+        bool HumanizeSettings::*on;
+        std::string HumanizeTexts::*text;
+    } ranges[] = {
+        {"--start", &HumanizeSettings::StartOn, &HumanizeTexts::Start},
+        {"--length", &HumanizeSettings::LengthOn, &HumanizeTexts::Length},
+        {"--velocity", &HumanizeSettings::VelocityOn, &HumanizeTexts::Velocity},
+    };
+    for (const auto& range : ranges) {
+        if (w != range.option) continue;
+        s.*range.on = true;
+        return words.Value(w, t.*range.text, error) ? 1 : -1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<int> NoteValueIndex(const std::string& text) {
@@ -350,6 +376,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             read = ReadKeySignatureOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Transpose)
             read = ReadTransposeOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Humanize)
+            read = ReadHumanizeOption(w, words, fields, error);
         if (read < 0) return false;
         if (read > 0) continue;
         if (r.Command == ChangeCommand::None && w == "quantize") {
@@ -360,6 +388,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::ScaleTime;
         } else if (r.Command == ChangeCommand::None && w == "key-signature") {
             r.Command = ChangeCommand::KeySignature;
+        } else if (r.Command == ChangeCommand::None && w == "humanize") {
+            r.Command = ChangeCommand::Humanize;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -382,7 +412,9 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
     }
     switch (r.Command) {
         case ChangeCommand::None:
-            error = "change needs a command: quantize, transpose, scale-time or key-signature";
+            error =
+                "change needs a command: quantize, transpose, scale-time, key-signature or "
+                "humanize";
             return false;
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
@@ -415,6 +447,15 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             const FieldCheck check = CheckScaleTimeInput(fields.scale, r.ScaleTime);
             if (!check.Ok()) {
                 error = (check.FailedId == kScaleFromId ? "--from: " : "--to: ") + check.Message;
+                return false;
+            }
+            return true;
+        }
+        case ChangeCommand::Humanize: {
+            const FieldCheck check =
+                CheckHumanizeInput(fields.humanizeBoxes, fields.humanize, r.Humanize);
+            if (!check.Ok()) {
+                error = FieldError(check);
                 return false;
             }
             return true;

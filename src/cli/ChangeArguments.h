@@ -11,6 +11,7 @@
 #include <string>
 
 #include "transform/ChangeFilter.h"
+#include "transform/Humanize.h"
 #include "transform/KeySignature.h"
 #include "transform/Quantize.h"
 #include "transform/ScaleTime.h"
@@ -18,7 +19,7 @@
 
 namespace velmora::cli {
 
-enum class ChangeCommand { None, Quantize, Transpose, ScaleTime, KeySignature };
+enum class ChangeCommand { None, Quantize, Transpose, ScaleTime, KeySignature, Humanize };
 
 struct ChangeRequest {
     std::string In, Out;
@@ -33,6 +34,7 @@ struct ChangeRequest {
     TransposeRun Transpose;
     ScaleTimeSettings ScaleTime;
     int KeySignature = 0;  // the stored value, 0-14
+    HumanizeSettings Humanize;
     bool CheckUndo = false;
 };
 
@@ -45,7 +47,8 @@ inline constexpr const char* kChangeUsage =
     "[--attacks-only] [--swing PCT --swing-unit VALUE] [--slide CLOCKS] | "
     "transpose --by SEMITONES | --set PITCH | "
     "scale-time --from N --to M [--no-durations] | "
-    "key-signature --key NAME | --value N";
+    "key-signature --key NAME | --value N | "
+    "humanize [--start CLOCKS] [--length CLOCKS] [--velocity N]";
 
 // False with the reason in `error` when the arguments are not of that form or a value is out
 // of its range.

@@ -93,6 +93,8 @@ CollectOutcome RunRequest(const ChangeRequest& r) {
             if (!RunKeySignature(s.M1, s.M2, r.KeySignature)) return {CollectResult::NoBuffer, 0};
             return {CollectResult::Done, static_cast<std::size_t>(s.M2 - s.M1 + 1)};
         }
+        case ChangeCommand::Humanize:
+            return RunHumanize(r.Humanize, region);
         default:
             return RunTranspose(r.Transpose, region);
     }
@@ -106,6 +108,8 @@ const char* CommandName(ChangeCommand command) {
             return "scale-time";
         case ChangeCommand::KeySignature:
             return "key-signature";
+        case ChangeCommand::Humanize:
+            return "humanize";
         default:
             return "transpose";
     }
@@ -173,7 +177,7 @@ int RunChange(int argc, char** argv) {
 
 const CommandRegistration kChange(
     {"change", kChangeUsage + 7,
-     "a Change command (quantize, transpose, scale-time, key-signature) over a selection",
+     "a Change command (quantize, transpose, scale-time, key-signature, humanize) over a selection",
      &RunChange});
 
 }  // namespace

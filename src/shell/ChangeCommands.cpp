@@ -10,6 +10,7 @@
 #include "shell/Windows.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/DialogFields.h"
+#include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
@@ -52,6 +53,10 @@ void InstallChangeCommands() {
     Routine(kCmdTranspose, [] { OpenTransposeDialog(Owner()); });
     Routine(kCmdScaleTime, [] {
         ScaleTimeDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdHumanize, [] {
+        HumanizeDialog dialog(Owner());
         dialog.exec();
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The Change menu's routines: "C&hange Filter..." (219), "&Transpose..." (316, modeless) and
-// "&Quantize..." (318), each opening its dialog over the active window, with the error box and
-// the edit windows the dialogs use.
+// The Change menu's routines: "C&hange Filter..." (219), "&Transpose..." (316, modeless),
+// "&Humanize..." (317) and "&Quantize..." (318), each opening its dialog over the active window,
+// with the error box and the edit windows the dialogs use.
 namespace velmora {
 
 void InstallChangeCommands();

@@ -5,6 +5,7 @@
 - transpose by an octave moves every pitch up, folding at the top of the key range;
 - scale-time 1 to 2 doubles every note's start and length from the selection's start, 2 to 1
   with --no-durations halves the starts and keeps the lengths;
+- humanize gives the amounts of the program's own generator, seeded 1, drawn per note in order;
 - --check-undo gives the song back after undo for every corpus song that loads;
 - bad options are refused with their reason and exit status 2, before any file is written.
 
@@ -118,6 +119,39 @@ def main():
     if done.returncode != 0 or not keys or any(k != "Eb" for k in keys):
         failures.append("key-signature: %s %s" % (done.stderr, keys))
 
+    # Humanize: the generator's amounts, worked out here from its formula, in the walk's order.
+    out = os.path.join(work, "h.mid")
+    done = run(cli, ["change", scale, "-o", out, "humanize", "--start", "10", "--length", "5",
+                     "--velocity", "8"], work)
+    if done.returncode != 0:
+        failures.append("humanize: " + done.stderr)
+    else:
+        state = [1]
+
+        def draw(n):
+            state[0] = (state[0] * 214013 + 2531011) % (1 << 32)
+            return ((state[0] >> 16) & 0x7FFF) % (n + 1)
+
+        plain_scale = os.path.join(work, "plain-scale.mid")
+        run(cli, ["convert", scale, plain_scale], work)
+        ppq, before = notes(plain_scale)
+        velocities = [m.velocity for t in mido.MidiFile(plain_scale).tracks for m in t
+                      if m.type == "note_on" and m.velocity > 0]
+        on_after = [m.velocity for t in mido.MidiFile(out).tracks for m in t
+                    if m.type == "note_on" and m.velocity > 0]
+        expected, expected_velocities = [], []
+        for n, v in zip(sorted(before, key=lambda n: (n[0], n[1])), velocities):
+            start = n[1] + draw(10) * ppq // 240
+            length = n[4] + draw(5) * ppq // 240
+            draw(8)
+            expected.append((n[0], start, n[2], n[3], length))
+            expected_velocities.append(min(127, max(1, v + draw(8))))
+        _, after = notes(out)
+        if sorted(after) != sorted(expected):
+            failures.append("humanize: notes %s, not %s" % (sorted(after)[:4], sorted(expected)[:4]))
+        if sorted(on_after) != sorted(expected_velocities):
+            failures.append("humanize: velocities %s, not %s" % (on_after, expected_velocities))
+
     # The selection narrows what changes: a pitch range, a time range (up to, not including,
     # --to) and the filter's channel.
     scale_ppq, scale_notes = notes(scale)
@@ -155,7 +189,8 @@ def main():
         if run(cli, ["info", song], work).returncode != 0:
             continue
         for command in (["quantize", "--grid", "1/8", "--swing", "60", "--slide", "-20"],
-                        ["transpose", "--by", "-30"], ["scale-time", "--from", "5", "--to", "3"]):
+                        ["transpose", "--by", "-30"], ["scale-time", "--from", "5", "--to", "3"],
+                        ["humanize", "--velocity", "30"]):
             done = run(cli, ["change", song, "-o", os.path.join(work, "u.vsg"), "--check-undo",
                              "--from", "1:2:0"] + command, work)
             if done.returncode != 0:
@@ -185,6 +220,9 @@ def main():
         (["--check-undo", "key-signature", "--value", "2"], "cannot be undone"),
         (["scale-time", "--from", "0"], "--from: The highlighted value must be between 1 - 99."),
         (["scale-time", "--to", "100"], "--to: The highlighted value must be between 1 - 99."),
+        (["humanize", "--start", "-1"], "--start: The highlighted value must be between 0 - 32767."),
+        (["humanize", "--velocity", "32768"],
+         "--velocity: The highlighted value must be between 0 - 32767."),
     ]
     for args, expected in cases:
         done = run(cli, ["change", scale, "-o", refused] + args, work)

@@ -42,6 +42,7 @@
 #include "song/SharedBlocks.h"
 #include "tracks/TrackEngine.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
@@ -206,10 +207,12 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     QuantizeDialog quantize(nullptr);
     auto* transpose = new TransposeDialog(nullptr);
     ScaleTimeDialog scaleTime(nullptr);
+    HumanizeDialog humanize(nullptr);
     const std::pair<QDialog*, const char*> dialogs[] = {{&filter, "change-filter"},
                                                         {&quantize, "quantize"},
                                                         {transpose, "transpose"},
-                                                        {&scaleTime, "scale-time"}};
+                                                        {&scaleTime, "scale-time"},
+                                                        {&humanize, "humanize"}};
     for (const auto& [dialog, name] : dialogs) {
         SCOPED_TRACE(name);
         dialog->show();

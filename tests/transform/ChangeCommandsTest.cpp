@@ -1,4 +1,4 @@
-// Quantize and Transpose over songs: what they change, what they leave, and their undo.
+// Quantize, Transpose and Humanize over songs: what they change, what they leave, and their undo.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "ChangeFixture.h"
 #include "NoteHeads.h"
 #include "song/LiveSongImage.h"
+#include "transform/Humanize.h"
 
 namespace velmora::testing {
 namespace {
@@ -229,6 +230,85 @@ TEST_F(ChangeCommandsTest, TheWalkNeverTouchesWhatTheRegionOrTheFilterLeaves) {
         RunTranspose({false, 1}, Region());
         EXPECT_EQ(Heads(), expected);
     }
+}
+
+TEST_F(ChangeCommandsTest, HumanizeMovesLaterLengthensAndIsUndone) {
+    MakeSong(2);
+    AddNote(0, 0, 0, 10, 60);
+    AddNote(0, 0, 955, 10, 62);   // at the bar line
+    AddNote(0, 1, 955, 100, 64);  // at the end of the song
+    AddNote(1, 0, 100, 10, 70);   // not selected
+    CommitPendingChange();
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    const std::vector<Head> heads = Heads();
+    SelectTracks(0, 0, 0, 0, 1, 959);
+    const HumanizeSettings s{true, 10, true, 5, true, 8};
+    // The amounts the program's generator gives next, drawn per note in the order of the walk.
+    HumanizeRandom random = ProgramHumanizeRandom();
+    std::vector<Head> expected;
+    for (Head h : heads) {
+        if (h.track != 0) {
+            expected.push_back(h);
+            continue;
+        }
+        const std::int32_t clock = h.measure * 960 + h.time + random.Draw(10);
+        h.measure = clock / 960;
+        h.time = clock % 960;
+        h.length += random.Draw(5);
+        random.Draw(8);  // the off velocity
+        h.velocity = std::clamp(h.velocity + random.Draw(8), 1, 127);
+        expected.push_back(h);
+    }
+    std::sort(expected.begin(), expected.end());
+    RunHumanize(s, Region());
+    EXPECT_EQ(Heads(), expected);
+    EXPECT_EQ(ProgramHumanizeRandom().Next(), random.Next());
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(UndoItemText(), "&Undo Humanize \tCtrl+Z/Alt+Bksp");
+    ExpectSongConsistent();
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+
+    // With every box off the notes are taken out and put back as they were, as a change.
+    RunHumanize(HumanizeSettings{}, Region());
+    EXPECT_EQ(Heads(), heads);
+    EXPECT_EQ(UndoItemText(), "&Undo Humanize \tCtrl+Z/Alt+Bksp");
+}
+
+TEST_F(ChangeCommandsTest, HumanizeThenUndoGivesTheSongBack) {
+    std::mt19937 random(11);
+    RandomSong(random, 3, 8, 40);
+    // Every track reaches the song's last measure, so that no note is pushed into a new one.
+    for (int t = 0; t < 3; ++t) AddNote(t, 7, 959, 1, 20);
+    CommitPendingChange();
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    SelectTracks(0, 2, 1, 300, 6, 500);
+    RunHumanize({true, 500, true, 700, true, 60}, Region());
+    ExpectUndoAndRedo(before, "&Undo Humanize \tCtrl+Z/Alt+Bksp");
+    ExpectSongConsistent();
+}
+
+TEST_F(ChangeCommandsTest, HumanizeHonoursTheFilter) {
+    MakeSong(1);
+    AddNote(0, 0, 0, 10, 60);
+    AddNote(0, 0, 100, 10, 72);
+    CommitPendingChange();
+    SelectTracks(0, 0, 0, 0, 0, 959);
+    AppliedChangeFilter().PitchOn = true;
+    AppliedChangeFilter().PitchLow = 70;
+    AppliedChangeFilter().PitchHigh = 80;
+    UseChangeFilter() = true;
+    const HumanizeSettings s{true, 32767, false, 0, false, 0};
+    HumanizeRandom random = ProgramHumanizeRandom();
+    const int offset = random.Draw(32767);
+    RunHumanize(s, Region());
+    const std::vector<Head> heads = Heads();
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_EQ(heads[0].pitch, 60);
+    EXPECT_EQ(heads[0].time, 0);
+    const Head& moved = heads[1];
+    EXPECT_EQ(moved.pitch, 72);
+    EXPECT_EQ(moved.measure * 960 + moved.time, 100 + offset);
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include "song/LiveSongImage.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
+#include "song/SongState.h"
 #include "song/Undo.h"
 #include "transform/ScaleTime.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/DialogFields.h"
+#include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
@@ -48,6 +50,7 @@ protected:
                      kOwnerTrackEditor);
         AppliedChangeFilter() = ChangeFilterSettings{};
         CurrentQuantizeSettings() = QuantizeSettings{};
+        CurrentHumanizeSettings() = HumanizeSettings{};
     }
     void TearDown() override {
         CommitPendingChange();
@@ -127,6 +130,36 @@ TEST_F(ChangeDialogsTest, ScaleTimeKeepsTypedFactorsAndRefusesOneOutOfRange) {
     EXPECT_NE(LiveSongImage(), before);
     UndoRedo();
     EXPECT_EQ(LiveSongImage(), before);
+}
+
+TEST_F(ChangeDialogsTest, HumanizeRefusesANegativeRangeThenChangesTheSong) {
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    HumanizeDialog dialog(nullptr);
+    dialog.show();
+    QCheckBox* startOn = Control<QCheckBox>(&dialog, kHumanizeStartOnId);
+    QLineEdit* start = Control<QLineEdit>(&dialog, kHumanizeStartId);
+    EXPECT_EQ(start->text(), "0");
+    startOn->click();
+    EXPECT_EQ(dialog.focusWidget(), start);
+    start->setText("-1");
+    dialog.accept();
+    EXPECT_EQ(shown, std::vector<std::string>{"The highlighted value must be between 0 - 32767."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(LiveSongImage(), before);
+    start->setText("30");
+    Control<QCheckBox>(&dialog, kHumanizeVelocityOnId)->setChecked(true);
+    Control<QLineEdit>(&dialog, kHumanizeVelocityId)->setText("5");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(CurrentHumanizeSettings(), (HumanizeSettings{true, 30, false, 0, true, 5}));
+    EXPECT_EQ(UndoItemText(), "&Undo Humanize \tCtrl+Z/Alt+Bksp");
+    EXPECT_TRUE(SongModified());
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+    // The next opening shows the ranges of the last OK.
+    HumanizeDialog again(nullptr);
+    EXPECT_EQ(Control<QLineEdit>(&again, kHumanizeStartId)->text(), "30");
+    EXPECT_TRUE(Control<QCheckBox>(&again, kHumanizeVelocityOnId)->isChecked());
 }
 
 TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
