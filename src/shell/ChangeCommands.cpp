@@ -11,6 +11,7 @@
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/HumanizeDialog.h"
+#include "transform/dialogs/KeySignatureDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
@@ -51,6 +52,10 @@ void InstallChangeCommands() {
         dialog.exec();
     });
     Routine(kCmdTranspose, [] { OpenTransposeDialog(Owner()); });
+    Routine(kCmdKeySignature, [] {
+        KeySignatureDialog dialog(Owner());
+        dialog.exec();
+    });
     Routine(kCmdScaleTime, [] {
         ScaleTimeDialog dialog(Owner());
         dialog.exec();

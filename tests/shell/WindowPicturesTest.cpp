@@ -43,6 +43,7 @@
 #include "tracks/TrackEngine.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
+#include "transform/dialogs/KeySignatureDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
@@ -208,11 +209,10 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     auto* transpose = new TransposeDialog(nullptr);
     ScaleTimeDialog scaleTime(nullptr);
     HumanizeDialog humanize(nullptr);
-    const std::pair<QDialog*, const char*> dialogs[] = {{&filter, "change-filter"},
-                                                        {&quantize, "quantize"},
-                                                        {transpose, "transpose"},
-                                                        {&scaleTime, "scale-time"},
-                                                        {&humanize, "humanize"}};
+    KeySignatureDialog keySignature(nullptr);
+    const std::pair<QDialog*, const char*> dialogs[] = {
+        {&filter, "change-filter"}, {&quantize, "quantize"}, {transpose, "transpose"},
+        {&scaleTime, "scale-time"}, {&humanize, "humanize"}, {&keySignature, "key-signature"}};
     for (const auto& [dialog, name] : dialogs) {
         SCOPED_TRACE(name);
         dialog->show();
