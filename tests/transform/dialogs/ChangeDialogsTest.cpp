@@ -165,76 +165,77 @@ TEST_F(ChangeDialogsTest, HumanizeRefusesANegativeRangeThenChangesTheSong) {
     HumanizeDialog again(nullptr);
     EXPECT_EQ(Control<QLineEdit>(&again, kHumanizeStartId)->text(), "30");
     EXPECT_TRUE(Control<QCheckBox>(&again, kHumanizeVelocityOnId)->isChecked());
-    TEST_F(ChangeDialogsTest, KeySignatureNamesTheChosenKeyAndStoresItInTheRange) {
-        KeySignatureDialog dialog(nullptr);
-        dialog.show();
-        Control<QListWidget>(&dialog, kKeyListId)->setCurrentRow(EntryOfKeySignature(9));
-        EXPECT_EQ(Control<QLabel>(&dialog, kKeyMajorId)->text(), "D Major");
-        EXPECT_EQ(Control<QLabel>(&dialog, kKeyMinorId)->text(), "B Minor");
-        Control<QLineEdit>(&dialog, kKeyFromId)->setText("0");
-        dialog.accept();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(dialog.isVisible());
-        Control<QLineEdit>(&dialog, kKeyFromId)->setText("2");
-        Control<QLineEdit>(&dialog, kKeyToId)->setText("2");
-        dialog.accept();
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->KeySignature, 0);
-        EXPECT_EQ(ConductorData(ConductorMeasureAt(1))->KeySignature, 9);
-    }
+}
 
-    TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
-        ChangeFilterDialog dialog(nullptr);
-        dialog.show();
-        Control<QCheckBox>(&dialog, kFilterChannelOnId)->setChecked(true);
-        Control<QLineEdit>(&dialog, kFilterChannelId)->setText("17");
-        Control<QPushButton>(&dialog, kFirstSixteenthButtonId + 1)->setChecked(true);
-        dialog.accept();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], "The highlighted value must be between 1 - 16.");
-        EXPECT_EQ(AppliedChangeFilter(), ChangeFilterSettings{});
-        Control<QLineEdit>(&dialog, kFilterChannelId)->setText("2");
-        dialog.accept();
-        EXPECT_TRUE(AppliedChangeFilter().ChannelOn);
-        EXPECT_EQ(AppliedChangeFilter().Channel, 1);
-        EXPECT_TRUE(AppliedChangeFilter().SixteenthPositions[1]);
-    }
+TEST_F(ChangeDialogsTest, KeySignatureNamesTheChosenKeyAndStoresItInTheRange) {
+    KeySignatureDialog dialog(nullptr);
+    dialog.show();
+    Control<QListWidget>(&dialog, kKeyListId)->setCurrentRow(EntryOfKeySignature(9));
+    EXPECT_EQ(Control<QLabel>(&dialog, kKeyMajorId)->text(), "D Major");
+    EXPECT_EQ(Control<QLabel>(&dialog, kKeyMinorId)->text(), "B Minor");
+    Control<QLineEdit>(&dialog, kKeyFromId)->setText("0");
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+    Control<QLineEdit>(&dialog, kKeyFromId)->setText("2");
+    Control<QLineEdit>(&dialog, kKeyToId)->setText("2");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->KeySignature, 0);
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(1))->KeySignature, 9);
+}
 
-    TEST_F(ChangeDialogsTest, TransposeTakesPlayedNotesAndTheScrollBar) {
-        std::function<void(int)> played;
-        int released = 0;
-        CurrentChangeDialogHooks().TakeNoteEntry = [&](QWidget*, std::function<void(int)> take) {
-            played = std::move(take);
-        };
-        CurrentChangeDialogHooks().ReleaseNoteEntry = [&](QWidget*) { ++released; };
-        auto* dialog = new TransposeDialog(nullptr);
-        dialog->show();
-        QLineEdit* to = Control<QLineEdit>(dialog, kTransposeToId);
-        EXPECT_EQ(dialog->CurrentField(), to);
-        EXPECT_EQ(to->text(), "C3");
-        ASSERT_TRUE(played);  // the dialog takes the notes played at the MIDI input
-        played(72);
-        EXPECT_EQ(to->text(), "C4");
-        Control<QScrollBar>(dialog, kTransposeBarId)
-            ->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        EXPECT_EQ(to->text(), "E4");
-        Control<QRadioButton>(dialog, kTransposeSetAllId)->click();
-        EXPECT_EQ(dialog->CurrentField(), Control<QLineEdit>(dialog, kTransposeSetPitchId));
-        Control<QLineEdit>(dialog, kTransposeSetPitchId)->setText("Bb3");
-        dialog->accept();
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0], "The highlighted pitch is out of range.");
-        played(69);
-        dialog->accept();
-        EXPECT_GE(released, 1);
-        EXPECT_TRUE(SetAllPitches());
-        EXPECT_EQ(UndoItemText(), "&Undo Transpose \tCtrl+Z/Alt+Bksp");
-        // The edit windows are disabled while the dialog is open, and enabled when it closes.
-        ASSERT_GE(editWindows.size(), 2u);
-        EXPECT_FALSE(editWindows.front());
-        EXPECT_TRUE(editWindows.back());
-        QApplication::processEvents();
-    }
+TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
+    ChangeFilterDialog dialog(nullptr);
+    dialog.show();
+    Control<QCheckBox>(&dialog, kFilterChannelOnId)->setChecked(true);
+    Control<QLineEdit>(&dialog, kFilterChannelId)->setText("17");
+    Control<QPushButton>(&dialog, kFirstSixteenthButtonId + 1)->setChecked(true);
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted value must be between 1 - 16.");
+    EXPECT_EQ(AppliedChangeFilter(), ChangeFilterSettings{});
+    Control<QLineEdit>(&dialog, kFilterChannelId)->setText("2");
+    dialog.accept();
+    EXPECT_TRUE(AppliedChangeFilter().ChannelOn);
+    EXPECT_EQ(AppliedChangeFilter().Channel, 1);
+    EXPECT_TRUE(AppliedChangeFilter().SixteenthPositions[1]);
+}
+
+TEST_F(ChangeDialogsTest, TransposeTakesPlayedNotesAndTheScrollBar) {
+    std::function<void(int)> played;
+    int released = 0;
+    CurrentChangeDialogHooks().TakeNoteEntry = [&](QWidget*, std::function<void(int)> take) {
+        played = std::move(take);
+    };
+    CurrentChangeDialogHooks().ReleaseNoteEntry = [&](QWidget*) { ++released; };
+    auto* dialog = new TransposeDialog(nullptr);
+    dialog->show();
+    QLineEdit* to = Control<QLineEdit>(dialog, kTransposeToId);
+    EXPECT_EQ(dialog->CurrentField(), to);
+    EXPECT_EQ(to->text(), "C3");
+    ASSERT_TRUE(played);  // the dialog takes the notes played at the MIDI input
+    played(72);
+    EXPECT_EQ(to->text(), "C4");
+    Control<QScrollBar>(dialog, kTransposeBarId)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(to->text(), "E4");
+    Control<QRadioButton>(dialog, kTransposeSetAllId)->click();
+    EXPECT_EQ(dialog->CurrentField(), Control<QLineEdit>(dialog, kTransposeSetPitchId));
+    Control<QLineEdit>(dialog, kTransposeSetPitchId)->setText("Bb3");
+    dialog->accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted pitch is out of range.");
+    played(69);
+    dialog->accept();
+    EXPECT_GE(released, 1);
+    EXPECT_TRUE(SetAllPitches());
+    EXPECT_EQ(UndoItemText(), "&Undo Transpose \tCtrl+Z/Alt+Bksp");
+    // The edit windows are disabled while the dialog is open, and enabled when it closes.
+    ASSERT_GE(editWindows.size(), 2u);
+    EXPECT_FALSE(editWindows.front());
+    EXPECT_TRUE(editWindows.back());
+    QApplication::processEvents();
+}
 
 }  // namespace
 }  // namespace velmora
