@@ -19,6 +19,7 @@
 #include "files/SongMarkers.h"
 #include "media/MciAliases.h"
 #include "media/MixerLines.h"
+#include "media/SendMci.h"
 #include "notation/draw/NotationFont.h"
 #include "platform/mixer/AlsaMixer.h"
 #include "resources/ProgramVersion.h"
@@ -126,6 +127,8 @@ void ConnectTransport(Transport& transport) {
     ShellCalls& calls = Calls();
     calls.TransportRuns = [&transport] { return transport.EngineRunning(); };
     calls.StopTransport = [&transport] { transport.StopAll(); };
+    // Leaving the program closes every media device ("close all").
+    calls.CloseMciDevices = [] { TheMciInterpreter().CloseAll(); };
     calls.CloseAllSongs = [] { return CloseAllSongs(AfterCloseAll::Nothing); };
     calls.LocateMeasure = [&transport](int measure) {
         if (!transport.EngineRunning() && !transport.AutoReturn() &&
