@@ -290,6 +290,7 @@ void RampSelectedEvents(const EventAction& action, int startValue, int endValue,
     const std::int64_t length = last - first;
     const std::int64_t distance = std::int64_t{endValue} - startValue;
     for (int t = s.T1; t <= LastTrack(s); ++t) {
+        TrackHold hold(t);
         std::int64_t measureStart = 0;  // clocks from M1's start
         WalkSelectedMeasures(
             t, s, [&](int n, MeasureBlock* block, const ConductorCursor& c, int, int) {
