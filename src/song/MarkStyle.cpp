@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "song/Compaction.h"
+#include "song/Heap.h"
 #include "song/Measures.h"
+#include "song/SharedBlocks.h"
 #include "song/TrackHold.h"
 
 namespace velmora {
@@ -36,10 +38,64 @@ void ToggleTrack(int track, const Selection& r, bool timeNeighbours) {
     }
 }
 
+int LastTrackOf(const Selection& r) {
+    return std::min<int>(r.T2, kTrackCount - 1);
+}
+
+// The region's tracks and the conductor, the lists a mark-style change can make longer.
+template <typename F>
+void ForEachMarkedList(const Selection& r, F f) {
+    for (int t = r.T1; t <= LastTrackOf(r); ++t) f(t);
+    f(kConductorList);
+}
+
+// Notes the lists that are longer now than when the change began.
+void NoteGrownTails(const Selection& r) {
+    UndoState& u = CurrentUndo();
+    for (GrownTail& tail : u.Tails) tail = GrownTail{};
+    if (!u.CountsKnown) return;
+    ForEachMarkedList(r, [&](int k) {
+        const int before = u.CountsAtCommit[k];
+        if (before < 1 || ListMeasureCount(k) <= before) return;
+        u.Tails[k] = {true, static_cast<std::uint16_t>(before), kNullRef};
+    });
+}
+
+// Unlinks the added measures (undo) or links them back (redo).
+void ExchangeGrownTails(const Selection& r) {
+    UndoState& u = CurrentUndo();
+    bool any = false;
+    ForEachMarkedList(r, [&](int k) {
+        GrownTail& tail = u.Tails[k];
+        if (!tail.Grown) return;
+        TrackHold hold(k);
+        MeasureBlock* last = MeasureAt(k, std::min<int>(tail.Count, ListMeasureCount(k)) - 1);
+        if (last == nullptr) return;
+        const SongRef next = last->Next;  // a field of a packed block: no reference to it
+        last->Next = tail.Head;
+        tail.Head = next;
+        ExchangeListCount(k, tail.Count);
+        any = true;
+    });
+    if (any) GetTransportState().SongMeasureCount.store(SongMeasureCount());
+}
+
+void FreeGrownTails() {
+    for (GrownTail& tail : CurrentUndo().Tails) {
+        for (SongRef ref = tail.Head; ref != kNullRef;) {
+            auto* b = RefTo<MeasureBlock>(ref);
+            ref = b->Next;
+            HeapFree(b);
+        }
+        tail = GrownTail{};
+    }
+}
+
 void ToggleAll(UndoEntry& entry, bool timeNeighbours) {
     const Selection& r = entry.Region;
-    for (int t = r.T1; t <= std::min<int>(r.T2, kTrackCount - 1); ++t)
-        ToggleTrack(t, r, timeNeighbours);
+    if (entry.Undone != 0) ExchangeGrownTails(r);  // redo: the added measures come back first
+    for (int t = r.T1; t <= LastTrackOf(r); ++t) ToggleTrack(t, r, timeNeighbours);
+    if (entry.Undone == 0) ExchangeGrownTails(r);
 }
 
 }  // namespace
@@ -54,14 +110,17 @@ void ToggleClearedMarks(UndoEntry& entry) {
 
 void CompactMarks(UndoEntry& entry) {
     const Selection& r = entry.Region;
+    FreeGrownTails();  // out of the lists only while the change is undone
     CompactRange(r.T1, r.M1 > 0 ? r.M1 - 1 : 0, r.T2, r.M2 + 1);
 }
 
 void RegisterMarkedChange(const Selection& region, int kind) {
+    NoteGrownTails(region);
     RegisterChange(region, kind, &ToggleMarks, &CompactMarks);
 }
 
 void RegisterClearedChange(const Selection& region, int kind) {
+    NoteGrownTails(region);
     RegisterChange(region, kind, &ToggleClearedMarks, &CompactMarks);
 }
 

@@ -11,6 +11,7 @@
 #include "song/MarkerHandover.h"
 #include "song/MarkerRecord.h"
 #include "song/Markers.h"
+#include "song/Measures.h"
 #include "song/SongState.h"
 
 namespace velmora {
@@ -111,6 +112,9 @@ void CommitPendingChange() {
     }
     u.Entry = UndoEntry{};
     FreeSavedMarkers(u);
+    for (int k = 0; k < kListsPerBuffer; ++k)
+        u.CountsAtCommit[k] = static_cast<std::uint16_t>(ListMeasureCount(k));
+    u.CountsKnown = true;
     if (was) ItemChanged();
 }
 

@@ -5,7 +5,8 @@
 // How a command registers its undo, by style:
 //   mark      CommitPendingChange(); mark the events taken out Flag 3 and those put in Flag 1
 //             (a cut tie's neighbour in M1-1 or M2+1 loses its bit and gets Flag 1), inside
-//             the region only; then RegisterMarkedChange(region, kind).
+//             the region only; then RegisterMarkedChange(region, kind). Measures the change
+//             added at the song's end leave with its undo and come back with its redo.
 //   snapshot  if (!SnapshotForUndo(region, kind)) return;  // commits, copies M1-1..M2+1
 //             then change the measures in any way (the region may grow the song).
 //   measure   CutMeasures(region) (MeasureStyle.h) unlinks whole measures and registers.
@@ -84,8 +85,22 @@ struct UndoListRecord {
     std::uint16_t CountAtSnapshot = 0;
 };
 
+// A list the pending mark-style change made longer: undo unlinks the measures it added (they
+// hold only what the change put in), redo links them back, a commit of the undone change frees
+// them.
+struct GrownTail {
+    bool Grown = false;
+    std::uint16_t Count = 0;  // exchanged with the list's MeasureCount by each step
+    SongRef Head = kNullRef;  // the added measures while they are out of the list
+};
+
 struct UndoState {
     UndoEntry Entry;
+    // The measure count of each list when the last change was committed, which is the count
+    // before the change that follows it.
+    std::uint16_t CountsAtCommit[kListsPerBuffer] = {};
+    bool CountsKnown = false;
+    GrownTail Tails[kListsPerBuffer];
     SongRef SavedMarkers = kNullRef;  // the marker array before the change, or null
     int SavedMarkerCount = 0;
     bool MarkersKept = false;  // undo exchanges the song's markers with the saved ones

@@ -198,6 +198,12 @@ def main():
         checked += 1
     if checked < 10:
         failures.append("only %d corpus songs were checked" % checked)
+    # A slide that carries notes past the last bar line adds a measure, which undo takes away.
+    grown = run(cli, ["change", os.path.join(corpus, "test-multichannel-chords-1.mid"), "-o",
+                      os.path.join(work, "g.vsg"), "--tracks", "2", "--check-undo", "quantize",
+                      "--no-grid", "--slide", "1"], work)
+    if grown.returncode != 0:
+        failures.append("a slide past the song's end: %s" % grown.stderr.strip())
 
     # Refusals: the reason, status 2, nothing written.
     refused = os.path.join(work, "refused.mid")

@@ -87,6 +87,34 @@ TEST_F(ChangeCommandsTest, QuantizeThenUndoGivesTheSongBack) {
     ExpectSongConsistent();
 }
 
+// A note quantized past the last bar line makes the song a measure longer; undo takes that
+// measure away again and redo brings it back, whether the change is then kept or dropped.
+TEST_F(ChangeCommandsTest, UndoTakesAwayTheMeasureAChangeAdded) {
+    for (const bool keepUndone : {false, true}) {
+        SCOPED_TRACE(keepUndone ? "committed while undone" : "committed in effect");
+        ClearSong(true);
+        ResetEditStateForTests();
+        MakeSong(3);
+        AddNote(0, 2, 950, 5);
+        ASSERT_EQ(SongMeasureCount(), 3);
+        const std::vector<std::uint8_t> before = LiveSongImage();
+        SelectTracks(0, 0, 0, 0, 2, 959);
+        QuantizeSettings s;
+        s.GridClocks = QuantizeGridClocks(s);
+        RunQuantize(QuantizeRunOf(s), Region());
+        ASSERT_EQ(SongMeasureCount(), 4);
+        ExpectUndoAndRedo(before, "&Undo Quantize \tCtrl+Z/Alt+Bksp");
+        if (keepUndone) UndoRedo();
+        CommitPendingChange();
+        EXPECT_EQ(SongMeasureCount(), keepUndone ? 3 : 4);
+        EXPECT_EQ(Track(0).MeasureCount, keepUndone ? 3 : 4);
+        if (keepUndone) {
+            EXPECT_EQ(LiveSongImage(), before);
+        }
+        ExpectSongConsistent();
+    }
+}
+
 TEST_F(ChangeCommandsTest, QuantizeEdges) {
     struct Case {
         const char* what;
