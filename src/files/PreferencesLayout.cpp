@@ -77,7 +77,7 @@ std::vector<PreferencesField> MakeFields() {
     b.Range("setup.SendSync", kSetup + 3, 1, setup.SendSync, 0, 3);
     b.Range("setup.SyncSource", kSetup + 4, 1, setup.SyncSource, 0, 2);
     b.Range("setup.SmpteFormat", kSetup + 5, 1, setup.SmpteFormat, kSmpte24, kSmpte30Drop);
-    b.Flag("setup.SyncInCopy", kSetup + 6, setup.SyncInCopy);
+    b.Kept("setup.SyncInCopy", kSetup + 6, 1, setup.SyncInCopy);
     b.OneOf("setup.FramesPerSecond", kSetup + 7, 1, setup.FramesPerSecond, {24, 25, 30});
     b.Range("setup.SmpteStart.frame", kSetup + 8, 1, 0, 0, 29);
     b.Range("setup.SmpteStart.second", kSetup + 9, 1, 0, 0, 59);
@@ -85,7 +85,7 @@ std::vector<PreferencesField> MakeFields() {
     b.Range("setup.SmpteStart.hour", kSetup + 11, 1, 0, 0, 23);
     b.Kept("setup.PortADevice", kSetup + 12, 1, setup.PortADevice);
     b.Kept("setup.PortBDevice", kSetup + 13, 1, setup.PortBDevice);
-    b.Range("setup.DropoutSeconds", kSetup + 14, 2, setup.DropoutSeconds, 0, 3600);
+    b.OneOf("setup.DropoutSeconds", kSetup + 14, 2, setup.DropoutSeconds, {2, 5, 6});
     b.Range("timer.Resolution", kTimer, 2, 1, 1, 4);
 
     b.Flag("keyboard.RemoteOn", kKeyboard + 0, 0);
@@ -102,23 +102,24 @@ std::vector<PreferencesField> MakeFields() {
         b.Range(Indexed("keyboard.StepKey", k), kKeyboard + 52 + k, 1, 36 + k, 0, 127);
     }
 
-    b.Flag("record.Notes", kRecordFilter + 0, 1);
-    b.Flag("record.PitchBend", kRecordFilter + 1, 1);
-    b.Flag("record.ChannelPressure", kRecordFilter + 2, 1);
-    b.Flag("record.KeyPressure", kRecordFilter + 3, 1);
-    b.Flag("record.ProgramChange", kRecordFilter + 4, 1);
-    b.Flag("record.Modulation", kRecordFilter + 16, 1);
+    // The record filter: the kinds of data kept, the channel, and quantize after recording.
+    b.Flag("record.PitchBend", kRecordFilter + 0, 1);
+    b.Flag("record.ChannelPressure", kRecordFilter + 1, 1);
+    b.Flag("record.KeyPressure", kRecordFilter + 2, 1);
+    b.Flag("record.ProgramChange", kRecordFilter + 3, 1);
+    b.Flag("record.Modulation", kRecordFilter + 4, 1);
+    b.Flag("record.Notes", kRecordFilter + 16, 1);
     b.Flag("record.Controllers", kRecordFilter + 32, 1);
-    b.Flag("record.ChannelOnly", kRecordFilter + 33, 0);
-    b.Range("record.Channel", kRecordFilter + 34, 1, 0, 0, 16);
-    b.Flag("record.QuantizeAfter", kRecordFilter + 49, 0);
-    b.Flag("record.AttacksOnly", kRecordFilter + 50, 0);
+    b.Flag("record.ChannelOnly", kRecordFilter + 48, 0);
+    b.Range("record.Channel", kRecordFilter + 49, 1, 0, 0, 15);
+    b.Flag("record.QuantizeAfter", kRecordFilter + 50, 0);
     b.Range("record.GridIndex", kRecordFilter + 51, 1, 10, 1, 14);
     b.Flag("record.TupletOn", kRecordFilter + 52, 0);
     b.Range("record.TupletTop", kRecordFilter + 53, 1, 3, 1, 16);
     b.Range("record.TupletBottom", kRecordFilter + 54, 1, 2, 1, 16);
-    b.Range("record.GridClocks", kRecordFilter + 56, 2, 60, 1, 3840);
+    b.Range("record.GridClocks", kRecordFilter + 56, 2, 60, 1, 1440);
     b.Range("record.AheadPercent", kRecordFilter + 58, 2, 35, 0, 100);
+    b.Flag("record.AttacksOnly", kRecordFilter + 60, 0);
 
     const int g = kGeneral;
     b.OneOf("general.Zoom", g + 0, 2, 12, {1, 2, 4, 8, 12, 24});
@@ -137,9 +138,16 @@ std::vector<PreferencesField> MakeFields() {
     b.Kept("general.TrackEditorA", g + 14, 1, 4);
     b.Kept("general.TrackEditorB", g + 15, 1, 1);
     b.Flag("general.MultiTrackRecord", g + 16, 0);
-    b.Kept("general.Click", g + 17, 1, 1);
-    b.Flag("general.ChaseOn", g + 18, 0);
-    for (int k = 0; k < 16; ++k) b.Flag(Indexed("general.Chase", k), g + 19 + k, k < 6 ? 1 : 0);
+    b.Flag("click.Midi", g + 17, 1);
+    // Chase: on, the five kinds of data, which controllers (1 all, 2 only, 3 all except) and
+    // the four numbers of "only" and of "except".
+    b.Flag("chase.On", g + 18, 0);
+    constexpr const char* kChaseKinds[] = {"PitchBend", "ChannelPressure", "ProgramChange",
+                                           "KeyPressure", "Controllers"};
+    for (int k = 0; k < 5; ++k) b.Flag(std::string("chase.") + kChaseKinds[k], g + 19 + k, 1);
+    b.Range("chase.Which", g + 24, 1, 1, 1, 3);
+    for (int k = 0; k < 4; ++k) b.Range(Indexed("chase.Only", k), g + 25 + k, 1, 0, 0, 127);
+    for (int k = 0; k < 4; ++k) b.Range(Indexed("chase.Except", k), g + 29 + k, 1, 0, 0, 127);
     for (int k = 0; k < 12; ++k)
         b.Range(Indexed("general.ActivationOrder", k), g + 35 + k, 1, k, k == 0 ? 0 : 1,
                 k == 0 ? 0 : 11);
@@ -148,13 +156,13 @@ std::vector<PreferencesField> MakeFields() {
     b.Range("click.AccentPort", g + 49, 1, 0, 0, 1);
     b.Range("click.AccentChannel", g + 50, 1, 9, 0, 15);
     b.Range("click.AccentNote", g + 51, 1, 33, 0, 127);
-    b.Range("click.AccentVelocity", g + 52, 1, 127, 1, 127);
-    b.Range("click.AccentLength", g + 53, 1, 3, 0, 255);
+    b.Range("click.AccentVelocity", g + 52, 1, 127, 0, 127);
+    b.Range("click.AccentLength", g + 53, 1, 3, 1, 8);
     b.Range("click.BeatPort", g + 55, 1, 0, 0, 1);
     b.Range("click.BeatChannel", g + 56, 1, 9, 0, 15);
     b.Range("click.BeatNote", g + 57, 1, 34, 0, 127);
-    b.Range("click.BeatVelocity", g + 58, 1, 64, 1, 127);
-    b.Range("click.BeatLength", g + 59, 1, 2, 0, 255);
+    b.Range("click.BeatVelocity", g + 58, 1, 64, 0, 127);
+    b.Range("click.BeatLength", g + 59, 1, 2, 1, 8);
     b.Kept("general.NewSongDevice", g + 60, 1, 0);
     b.Flag("general.PlayMci", g + 61, 1, 2);
     b.Flag("general.MciLogStrings", g + 63, 1, 2);

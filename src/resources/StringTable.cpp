@@ -693,6 +693,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2932, "Exclusive Loop"},
     {2933, "Exclusive Record"},
     {2934, "The device definitions could not be written:\n"},
+    // MIDI Setup and the input settings.
+    {3100, "No sound: port A has no MIDI output. Choose one in MIDI Setup (Goodies menu)."},
     // Notation Editor.
     {3400, "Notation Edit"},
     // Sysex librarian.

@@ -17,6 +17,7 @@
 #include "shell/MainWindow.h"
 #include "shell/NotepadWindow.h"
 #include "shell/ProgramPreferences.h"
+#include "shell/SetupCommands.h"
 #include "shell/ShellCalls.h"
 #include "shell/Startup.h"
 #include "shell/SysexWindow.h"
@@ -88,9 +89,10 @@ void InstallFileCommands() {
             return;
         PreferencesImage image = ProgramPreferences();
         CapturePreferences(image);
-        if (WritePreferences(PreferencesPath(), image))
+        if (WritePreferences(PreferencesPath(), image)) {
             ProgramPreferences() = image;
-        else
+            SavePortNames();
+        } else
             ShowMessage(kTextPreferencesWriteError);
     });
     Routine(kCmdExit, [] {
@@ -142,6 +144,7 @@ void InstallProgramCommands() {
     InstallWindowCommands();
     InstallEditCommands();
     InstallChangeCommands();
+    InstallSetupCommands();
     // Untitled songs are named as if in the program's folder; nothing is written there unless
     // the user saves.
     OpenSongs().SongDirectory = ProgramDir();

@@ -68,7 +68,7 @@ RecordTake RecordTakeSettings(const PreferencesImage& image) {
     f.Modulation = Get(image, "record.Modulation") != 0;
     f.Controllers = Get(image, "record.Controllers") != 0;
     f.ChannelOnly = Get(image, "record.ChannelOnly") != 0;
-    f.Channel = std::max<int>(1, static_cast<int>(Get(image, "record.Channel")));
+    f.Channel = static_cast<int>(Get(image, "record.Channel")) + 1;
     f.QuantizeAfter = Get(image, "record.QuantizeAfter") != 0;
     take.MultiTrack = Get(image, "general.MultiTrackRecord") != 0;
     if (Get(image, "keyboard.RemoteOn") != 0 && GetSetupBlock().SyncSource == kSyncInternal) {

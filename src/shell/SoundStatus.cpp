@@ -9,12 +9,11 @@
 #include "resources/StringTable.h"
 #include "shell/MainWindow.h"
 #include "shell/Windows.h"
+#include "song/SharedBlocks.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kSynthesizerDevice = 0;  // "Velmora Synth" is always the first output
 
 std::string& Line() {
     static std::string line;
@@ -24,26 +23,26 @@ std::string& Line() {
 }  // namespace
 
 std::string SoundStatusText(const SoundFacts& facts) {
+    if (!facts.Assigned) return std::string(LoadText(kTextNoPortA));
     if (facts.Synthesizer && !facts.SoundFontFound) return std::string(LoadText(kTextNoSoundFont));
     if (!facts.Opened) return std::string(LoadText(kTextOutputNotOpened)) + facts.DeviceError;
     if (facts.Synthesizer && !facts.Audible) return std::string(LoadText(kTextNoAudioOutput));
     return {};
 }
 
-std::string OpenStartupSound() {
+std::string ShowPortASound(bool opened, const std::string& error) {
     SoundFacts facts;
-    std::string unused;
-    facts.SoundFontFound = !midi::FindSoundFont("", &unused).empty();
-    facts.Opened = OpenOutputPort(kPortA, kSynthesizerDevice) != 0;
-    if (facts.Opened) {
-        SharePortB(kPortB, 1);
-        const auto* synth =
-            dynamic_cast<const midi::SynthOutput*>(EngineDeviceList().Output(kSynthesizerDevice));
-        facts.Synthesizer = synth != nullptr;
-        facts.Audible = synth && synth->Audible();
-    } else {
-        facts.DeviceError = EngineError();
+    const int device = GetSetupBlock().PortADevice;
+    facts.Assigned = device != kNoDevice;
+    facts.Opened = opened && facts.Assigned;
+    const auto* synth = dynamic_cast<const midi::SynthOutput*>(EngineDeviceList().Output(device));
+    facts.Synthesizer = synth != nullptr;
+    if (facts.Synthesizer) {
+        std::string unused;
+        facts.SoundFontFound = !midi::FindSoundFont("", &unused).empty();
     }
+    facts.Audible = synth && synth->Audible();
+    if (!facts.Opened) facts.DeviceError = error;
     const std::string line = SoundStatusText(facts);
     ShowSoundStatus(line);
     return line;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "engine/Engine.h"
@@ -36,6 +37,7 @@
 #include "shell/NotepadWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/ProgramPreferences.h"
+#include "shell/SetupCommands.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
 #include "shell/SingleInstance.h"
@@ -335,6 +337,7 @@ int Main(int argc, char** argv) {
     GetLiveValues();
     ConnectSongMemory();
     // The saved preferences over the defaults; a damaged or older file says so once.
+    const bool preferencesFound = std::filesystem::exists(PreferencesPath());
     if (const int message = LoadProgramPreferences(PreferencesPath())) ShowMessage(message);
     StartState().NotationFontPresent = NotationFontAvailable();
 
@@ -356,7 +359,7 @@ int Main(int argc, char** argv) {
     ConnectTransport(transport);
     SetShellViews(transport, state);
     CreateAllKinds();
-    OpenStartupSound();
+    OpenStartupPorts(preferencesFound, !line.NoMidiInput);
 
     // The session is ending: the same questions as closing the main window; a cancel keeps the
     // session from ending.

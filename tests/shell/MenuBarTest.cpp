@@ -158,7 +158,7 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     // Commands of parts that are not there stay greyed.
     for (int command : {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut,
                         kCmdChangeChannel, kCmdSongPlayList, kCmdOpenSongSet, kCmdHideGrid,
-                        kCmdFollowPlayback, kCmdZoomIn, kCmdMidiSetup, kCmdRecordFilter})
+                        kCmdFollowPlayback, kCmdZoomIn, kCmdRecordFilter})
         EXPECT_FALSE(ItemEnabled(command)) << command;
     EXPECT_TRUE(ItemEnabled(kCmdSysex)) << "the sysex librarian opens while the song is stopped";
     EXPECT_TRUE(ItemEnabled(kCmdPreferences));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <array>
 #include <set>
+#include <span>
 
 #include "CorpusSysex.h"
 #include "QuietTransport.h"
@@ -22,6 +23,8 @@
 #include "media/SendMci.h"
 #include "platform/midi/ScriptedInput.h"
 #include "resources/CommandIds.h"
+#include "resources/StringTable.h"
+#include "setup/dialogs/MidiSetupDialog.h"
 #include "shell/EditDialogs.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
@@ -29,6 +32,7 @@
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
 #include "shell/ShellCalls.h"
+#include "shell/SoundStatus.h"
 #include "shell/SysexWindow.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
@@ -65,6 +69,20 @@ int ColourCount(const QImage& picture) {
         for (int x = 0; x < rgb.width() && colours.size() < 8; ++x) colours.insert(line[x]);
     }
     return static_cast<int>(colours.size());
+}
+
+// Each dialog as it opens, saved as dialog-NAME.png in the folder, then hidden again.
+void SaveDialogPictures(const QString& folder,
+                        std::span<const std::pair<QDialog*, const char*>> dialogs) {
+    for (const auto& [dialog, name] : dialogs) {
+        SCOPED_TRACE(name);
+        dialog->show();
+        QApplication::processEvents();
+        const QImage picture = dialog->grab().toImage();
+        EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+        ASSERT_TRUE(picture.save(QString("%1/dialog-%2.png").arg(folder, name), "PNG"));
+        dialog->hide();
+    }
 }
 
 // The first track of the song that holds events.
@@ -213,14 +231,7 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     const std::pair<QDialog*, const char*> dialogs[] = {
         {&filter, "change-filter"}, {&quantize, "quantize"}, {transpose, "transpose"},
         {&scaleTime, "scale-time"}, {&humanize, "humanize"}, {&keySignature, "key-signature"}};
-    for (const auto& [dialog, name] : dialogs) {
-        SCOPED_TRACE(name);
-        dialog->show();
-        QApplication::processEvents();
-        const QImage picture = dialog->grab().toImage();
-        EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
-        ASSERT_TRUE(picture.save(QString("%1/dialog-%2.png").arg(folder, name), "PNG"));
-    }
+    SaveDialogPictures(folder, dialogs);
     transpose->reject();
     QApplication::processEvents();
     ClearSong(true);
@@ -240,15 +251,24 @@ TEST_F(WindowPicturesFixture, EditDialogsRenderToPictures) {
                                                         {&remove, "delete-measure"},
                                                         {&pasteAt, "paste-at"},
                                                         {&lockWarning, "lock-warning"}};
-    for (const auto& [dialog, name] : dialogs) {
-        SCOPED_TRACE(name);
-        dialog->show();
-        QApplication::processEvents();
-        const QImage picture = dialog->grab().toImage();
-        EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
-        ASSERT_TRUE(picture.save(QString("%1/dialog-%2.png").arg(folder, name), "PNG"));
-        dialog->hide();
-    }
+    SaveDialogPictures(folder, dialogs);
+    ClearSong(true);
+}
+
+// The setup dialogs over a corpus song, each as it opens.
+TEST_F(WindowPicturesFixture, SetupDialogsRenderToPictures) {
+    const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+    MidiSetupShown shown;
+    shown.Outputs = {"Velmora Synth", "Midi Through Port-0"};
+    shown.Inputs = {"Midi Through Port-0", "USB Keyboard MIDI 1"};
+    shown.Choice = MidiSetupChoiceOf(SetupBlock{}, 1, 2, 2);
+    shown.Texts = MidiSetupTextsOf(SetupBlock{}, 0);
+    shown.SoundStatus = std::string(LoadText(kTextNoAudioOutput));
+    MidiSetupDialog midiSetup(nullptr, shown, {});
+    const std::pair<QDialog*, const char*> dialogs[] = {{&midiSetup, "midi-setup"}};
+    SaveDialogPictures(folder, dialogs);
     ClearSong(true);
 }
 
