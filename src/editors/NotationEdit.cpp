@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "editors/EditorUndo.h"
 #include "song/Compaction.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
@@ -29,18 +30,6 @@ std::uint8_t* FindIn(MeasureBlock* block, int pitch, Test test) {
         if (NoteOf(e).Pitch == pitch && test(NoteOf(e))) return e;
     }
     return nullptr;
-}
-
-int ClocksOf(int n) {
-    const MeasureBlock* b = ConductorMeasureAt(n);
-    return b != nullptr ? std::max<int>(1, ConductorData(b)->ClocksPerMeasure) : 960;
-}
-
-// The undo copy of measures first-last of the track (the copy takes one more on each side).
-bool PrepareUndo(int track, int first, int last) {
-    const Selection region = MakeSelection(track, std::max(0, first), 0, track,
-                                           std::max(first, last), ClocksOf(last) - 1);
-    return SnapshotForUndo(region, kUndoNotationEdit);
 }
 
 }  // namespace
@@ -83,8 +72,8 @@ int TrackNoteLength(int track, const TrackNote& note) {
 
 bool EnterTrackNote(int track, int n, const NoteSpec& note, int length) {
     if (track < 0 || track >= kTrackCount || n < 0 || length < 1 || note.Pitch > 127) return false;
-    const int last = n + std::max(0, note.Time + length) / ClocksOf(n) + 1;
-    if (!PrepareUndo(track, n, last)) return false;
+    const int last = n + std::max(0, note.Time + length) / MeasureClocks(n) + 1;
+    if (!PrepareEditorUndo(track, n, last, kUndoNotationEdit)) return false;
     const bool written = InsertNote(track, n, note, length, kFlagPlain, 0);
     {
         TrackHold hold(track);
@@ -96,12 +85,12 @@ bool EnterTrackNote(int track, int n, const NoteSpec& note, int length) {
 bool EraseTrackNote(int track, const TrackNote& note) {
     if (!note) return false;
     const int length = TrackNoteLength(track, note);
-    const int last = note.Measure + (note.Note().Time + length) / ClocksOf(note.Measure) + 1;
+    const int last = note.Measure + (note.Note().Time + length) / MeasureClocks(note.Measure) + 1;
     // The undo copy is taken before the change; the note is found again afterwards, since the
     // addresses of a measure are not to be trusted across other song code.
     const int time = note.Note().Time;
     const int pitch = note.Note().Pitch;
-    if (!PrepareUndo(track, note.Measure, last)) return false;
+    if (!PrepareEditorUndo(track, note.Measure, last, kUndoNotationEdit)) return false;
     const TrackNote again = FindTrackNote(track, note.Measure, time, pitch);
     if (!again) return false;
     DropContinuations(track, again.Measure, again.Block, again.Event, false);

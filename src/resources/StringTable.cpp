@@ -697,6 +697,10 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3100, "No sound: port A has no MIDI output. Choose one in MIDI Setup (Goodies menu)."},
     // Notation Editor.
     {3400, "Notation Edit"},
+    // Piano Roll and the graph windows.
+    {3550, "Piano Roll Edit"},
+    {3551, "There was not enough memory to write the note in its new form; it stays as it was."},
+    {3552, "There is not enough memory to follow the mouse across the graph."},
     // Sysex librarian.
     {3600,
      "The buffer holds 512 messages, as many as a Sysex file can keep. Receiving has stopped."},
