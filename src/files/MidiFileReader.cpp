@@ -14,6 +14,8 @@
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
+#include "song/MarkerRecord.h"
+#include "song/Markers.h"
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
 #include "song/MidiMessages.h"
@@ -460,6 +462,8 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
             mk.Text[sizeof mk.Text - 1] = '\0';
         }
     }
+    // A marker's beat and time code follow from its place once the conductor is read.
+    for (MarkerRecord& mk : markers) FillMarkerTimes(mk);
     std::stable_sort(markers.begin(), markers.end(),
                      [](const MarkerRecord& a, const MarkerRecord& b) {
                          return a.Measure != b.Measure ? a.Measure < b.Measure : a.Clock < b.Clock;

@@ -729,6 +729,11 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3716, "The device does not carry out this command on this system."},
     {3717, "A time in the command is not a number."},
     {3718, "A time in the command lies beyond the end of the media."},
+    // Song Play List and the Markers window.
+    {3900, "The song play list file is too large to be a list of songs.  Unable to load "},
+    {3901, "These lines of the song play list name no file and were skipped: "},
+    {3902, "This song's file holds media commands that run as the song plays:\n     "},
+    {3903, "\n\nLet them run for this song?"},
 });
 
 constexpr bool IsStrictlyIncreasing() {

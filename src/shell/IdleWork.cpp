@@ -33,7 +33,7 @@ IdleWork::IdleWork(TransportState& transport, const SetupBlock& setup, WindowReg
     : transport_(transport), setup_(setup), windows_(windows), calls_(std::move(calls)) {}
 
 void IdleWork::Run(std::int64_t nowMs) {
-    PlayListStep(nowMs);
+    Call(calls_.PlayListIdle, nowMs);
     const int active = Ask(calls_.ActiveKind, kNoKind);
     EngineSignals(nowMs);
     Call(calls_.EngineNotices);
@@ -60,13 +60,7 @@ void IdleWork::Run(std::int64_t nowMs) {
 
 bool IdleWork::HasWork() const {
     return transport_.Mode.load() != kModeStopped || Ask(calls_.EngineRunning, false) ||
-           Ask(calls_.Blinking, false) || playListPending_;
-}
-
-void IdleWork::PlayListStep(std::int64_t nowMs) {
-    if (!playListPending_ || nowMs < playListDue_) return;
-    playListPending_ = false;
-    Call(calls_.AdvancePlayList);
+           Ask(calls_.Blinking, false) || Ask(calls_.PlayListWaiting, false);
 }
 
 void IdleWork::ScanStoppedInput(int activeKind) {
@@ -80,6 +74,7 @@ void IdleWork::ScanStoppedInput(int activeKind) {
 }
 
 void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind) {
+    if (calls_.PlayListInput && calls_.PlayListInput(input)) return;
     const bool learning = Ask(calls_.MidiLearnOpen, false) && calls_.SendMidiLearn;
     if (input.What != PlayedInput::Kind::Chord) {
         if (learning)
@@ -101,10 +96,7 @@ void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind) {
 void IdleWork::EngineSignals(std::int64_t nowMs) {
     if (transport_.TakeSignal(kSignalSongEnd)) {
         if (Ask(calls_.EngineRunning, false)) Call(calls_.StopAll);
-        if (Ask(calls_.PlayListPlaying, false)) {
-            playListPending_ = true;
-            playListDue_ = nowMs + Ask(calls_.PlayListPauseMs, 0);
-        }
+        Call(calls_.PlayListSongEnded, nowMs);
     }
     // Signals of a sync source that is not in use are dropped: kept, they would start the
     // transport long afterwards, when the source is switched.

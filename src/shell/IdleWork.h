@@ -13,10 +13,12 @@
 namespace velmora {
 
 struct IdleCalls {
-    // Song play list.
-    std::function<bool()> PlayListPlaying;
-    std::function<int()> PlayListPauseMs;  // pause between songs
-    std::function<void()> AdvancePlayList;
+    // Song play list: the song of a run ended; each pass (a wait for the next song ends at its
+    // deadline); whether a run waits; a note or controller played while stopped (true: taken).
+    std::function<void(std::int64_t nowMs)> PlayListSongEnded;
+    std::function<void(std::int64_t nowMs)> PlayListIdle;
+    std::function<bool()> PlayListWaiting;
+    std::function<bool(const PlayedInput& input)> PlayListInput;
     // Transport.
     std::function<bool()> EngineRunning;
     std::function<void()> StopAll;
@@ -71,17 +73,13 @@ public:
     void Run(std::int64_t nowMs);
 
     // Whether the next pass has something to do soon: the transport runs or records, a button
-    // blinks, a song play list advance waits for its pause.
+    // blinks, a song play list run waits for its next song.
     bool HasWork() const;
 
-    // A song play list advance waiting for its pause to pass.
-    bool PlayListPending() const { return playListPending_; }
-    std::int64_t PlayListDue() const { return playListDue_; }
     int IdleCountdown() const { return idleCountdown_; }
     std::int64_t NextHousekeeping() const { return nextHousekeeping_; }
 
 private:
-    void PlayListStep(std::int64_t nowMs);
     void ScanStoppedInput(int activeKind);
     void HandPlayedInput(const PlayedInput& input, int activeKind);
     void EngineSignals(std::int64_t nowMs);
@@ -92,8 +90,6 @@ private:
     const SetupBlock& setup_;
     WindowRegistry& windows_;
     IdleCalls calls_;
-    bool playListPending_ = false;
-    std::int64_t playListDue_ = 0;
     int idleCountdown_ = kIdlePassesPerConductorRefresh;
     std::int64_t nextHousekeeping_ = 0;
     int lastFollowMeasure_ = -1;

@@ -13,6 +13,7 @@
 #include "commands/MenuEnabling.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "media/MciPlayback.h"
 #include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "shell/GraphChoice.h"
@@ -172,6 +173,8 @@ MenuContext CurrentMenuContext() {
     c.DevicesShown = layout.Layout.DeviceNamesShown;
     c.FollowPlayback = layout.Layout.FollowPlayback;
     c.MultiTrackRecord = layout.Rules.MultiTrackRecord;
+    c.PlayMci = TheMciPlayback().PlayMci;
+    c.MciCloseAllOnStop = TheMciPlayback().CloseAllOnStop;
     if (const SongSlot* slot = CurrentSlot()) {
         c.SongHasFile = slot->HasFile;
         c.SongTitle = slot->Title;

@@ -15,7 +15,9 @@
 #include "shell/ErrorBox.h"
 #include "shell/GraphChoice.h"
 #include "shell/MainWindow.h"
+#include "shell/MciCommands.h"
 #include "shell/NotepadWindow.h"
+#include "shell/PlayListWindow.h"
 #include "shell/ProgramPreferences.h"
 #include "shell/SetupCommands.h"
 #include "shell/ShellCalls.h"
@@ -145,6 +147,8 @@ void InstallProgramCommands() {
     InstallEditCommands();
     InstallChangeCommands();
     InstallSetupCommands();
+    InstallPlayListCommands();
+    InstallMciCommands();
     // Untitled songs are named as if in the program's folder; nothing is written there unless
     // the user saves.
     OpenSongs().SongDirectory = ProgramDir();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "media/MciPlayback.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
@@ -46,6 +47,12 @@ void ApplyPreferences(const PreferencesImage& image) {
     const std::int64_t thru = Get(image, "general.ThruChannel");
     state.ThruMask.store(thru != 0 ? 0xF0 : 0xFF);
     state.ThruChannel.store(static_cast<std::uint8_t>(thru != 0 ? thru - 1 : 0));
+    TheMciPlayback().PlayMci = Get(image, "general.PlayMci") != 0;
+    TheMciPlayback().CloseAllOnStop = Get(image, "general.MciCloseAllOnStop") != 0;
+    MciLogOptions& log = TheMciStatusLog().Options;
+    log.LogStrings = Get(image, "general.MciLogStrings") != 0;
+    log.LogErrors = Get(image, "general.MciLogErrors") != 0;
+    log.LogSuccesses = Get(image, "general.MciLogSuccesses") != 0;
 }
 
 void CapturePreferences(PreferencesImage& image) {
@@ -55,6 +62,12 @@ void CapturePreferences(PreferencesImage& image) {
     Put(image, "general.ThruOn", state.ThruOn.load() != 0);
     Put(image, "general.ThruPort", state.ThruPort.load() & 1);
     Put(image, "general.ClickOn", state.ClickOn.load() != 0);
+    Put(image, "general.PlayMci", TheMciPlayback().PlayMci);
+    Put(image, "general.MciCloseAllOnStop", TheMciPlayback().CloseAllOnStop);
+    const MciLogOptions& log = TheMciStatusLog().Options;
+    Put(image, "general.MciLogStrings", log.LogStrings);
+    Put(image, "general.MciLogErrors", log.LogErrors);
+    Put(image, "general.MciLogSuccesses", log.LogSuccesses);
 }
 
 RecordTake RecordTakeSettings(const PreferencesImage& image) {

@@ -18,6 +18,7 @@
 #include "engine/transport/SongRecording.h"
 #include "files/FileCommands.h"
 #include "files/SongMarkers.h"
+#include "files/SongSets.h"
 #include "media/MciAliases.h"
 #include "media/MixerLines.h"
 #include "media/SendMci.h"
@@ -33,8 +34,10 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MarkersWindow.h"
+#include "shell/MciCommands.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
+#include "shell/PlayListWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/ProgramPreferences.h"
 #include "shell/SetupCommands.h"
@@ -184,6 +187,22 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     };
     calls.RefreshCaption = [] { RefreshMainWindowTitle(); };
     calls.Blinking = [&transport] { return transport.KeyStartWaiting(); };
+    calls.PlayListSongEnded = [](std::int64_t nowMs) {
+        ProgramPlayListRun().SongEnded(nowMs);
+        if (PlayListDialog* dialog = ThePlayList()) dialog->Refresh();
+    };
+    calls.PlayListIdle = [](std::int64_t nowMs) {
+        PlayListRun& run = ProgramPlayListRun();
+        if (!run.Waiting()) return;
+        run.Idle(nowMs);
+        if (!run.Waiting())
+            if (PlayListDialog* dialog = ThePlayList()) dialog->Refresh();
+    };
+    calls.PlayListWaiting = [] { return ProgramPlayListRun().Waiting(); };
+    calls.PlayListInput = [](const PlayedInput& input) {
+        PlayListDialog* dialog = ThePlayList();
+        return dialog && dialog->TakeMidiInput(input);
+    };
     calls.PunchLights = [](std::int64_t nowMs) {
         if (TransportView* view = TheTransportView()) view->Blink(nowMs);
     };
@@ -234,6 +253,8 @@ void ConnectSongList() {
         // The Transport's caption is the current song's title; the main window's names it too.
         if (const SongSlot* slot = CurrentSlot()) SetKindTitle(kTransportWindow, slot->Title);
         RefreshMainWindowTitle();
+        SongSetListChanged();
+        RefreshPlayListLater();
     };
     hooks.RedrawSongWindows = [] {
         for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, InvalidateHow::Client);
@@ -357,6 +378,8 @@ int Main(int argc, char** argv) {
         SetMixerCallback([](int entry, int volume) { SetMixerLevel(entry, volume); });
     Transport transport(EngineTransport(), state, setup, tracks);
     ConnectTransport(transport);
+    ConnectPlayList(transport);
+    ConnectMciPlayback(transport);
     SetShellViews(transport, state);
     CreateAllKinds();
     OpenStartupPorts(preferencesFound, !line.NoMidiInput);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "media/MciConsent.h"
+#include "media/MciPlayback.h"
 #include "media/SendMci.h"
 #include "resources/StringTable.h"
 
@@ -81,6 +82,44 @@ TEST(MciConsent, ASongsStringsRunOnlyAfterTheUserAllowedThem) {
     EXPECT_TRUE(consent.MayRun("/songs/b.vsg", refuse));
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(consent.MayRun("/songs/c.vsg", nullptr));  // nobody to ask: nothing runs
+}
+
+TEST(MciPlayback, AReachedMarkerRunsOnlyWithPlayMciOnAndTheSongAllowed) {
+    MciPlayback settings;
+    MciConsent consent;
+    MciInterpreter mci;
+    MciStatusLog log;
+    std::vector<std::string> asked;
+    bool answer = false;
+    const MciPlaybackParts parts{settings, consent,
+                                 [&](const std::string& path) {
+                                     asked.push_back(path);
+                                     return answer;
+                                 },
+                                 mci, log};
+    // A song file's strings wait for the question; refused, they never run.
+    EXPECT_FALSE(RunReachedMciMarker(parts, "/songs/show.vsg", "close all"));
+    EXPECT_FALSE(RunReachedMciMarker(parts, "/songs/show.vsg", "close all"));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(log.Entries().empty());
+    // Allowed for another song: sent and logged.
+    answer = true;
+    EXPECT_TRUE(RunReachedMciMarker(parts, "/songs/other.vsg", "close all"));
+    EXPECT_EQ(log.Entries().size(), 2u);
+    // With Play MCI off nothing is asked or sent.
+    settings.PlayMci = false;
+    EXPECT_FALSE(RunReachedMciMarker(parts, "/songs/new.vsg", "close all"));
+    EXPECT_EQ(asked.size(), 2u);
+    // Playback starting empties the log only with Play MCI on; close all on stop needs both.
+    MciPlaybackStarts(settings, log);
+    EXPECT_EQ(log.Entries().size(), 2u);
+    EXPECT_FALSE(MciClosesAllOnStop(settings));
+    settings.PlayMci = true;
+    EXPECT_TRUE(MciClosesAllOnStop(settings));
+    settings.CloseAllOnStop = false;
+    EXPECT_FALSE(MciClosesAllOnStop(settings));
+    MciPlaybackStarts(settings, log);
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 }  // namespace

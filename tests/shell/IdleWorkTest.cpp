@@ -16,7 +16,7 @@ struct IdleFixture : ::testing::Test {
     WindowRegistry windows;
     std::vector<std::string> log;
     bool running = false;
-    bool playList = false;
+    std::vector<std::int64_t> songEnds;
     bool follow = false;
     int active = kNoKind;
 
@@ -27,9 +27,7 @@ struct IdleFixture : ::testing::Test {
             log.push_back("StopAll");
             running = false;
         };
-        c.PlayListPlaying = [this] { return playList; };
-        c.PlayListPauseMs = [] { return 2000; };
-        c.AdvancePlayList = [this] { log.push_back("Advance"); };
+        c.PlayListSongEnded = [this](std::int64_t now) { songEnds.push_back(now); };
         // The transport's handler takes the bits it finds.
         c.HandleSyncSignals = [this] {
             const std::uint8_t bits = transport.SignalBits.load();
@@ -100,34 +98,18 @@ TEST_F(IdleFixture, WithoutATransportHandlerSyncSignalsAreStillCleared) {
     EXPECT_EQ(transport.SignalBits.load(), 0);
 }
 
-TEST_F(IdleFixture, SongEndStopsAndAdvancesThePlayListAfterItsPause) {
+TEST_F(IdleFixture, SongEndStopsAndTellsThePlayListOnce) {
     running = true;
-    playList = true;
     IdleWork idle(transport, setup, windows, Calls());
     transport.RaiseSignal(kSignalSongEnd);
     idle.Run(1000);
     EXPECT_EQ(Count("StopAll"), 1);
-    EXPECT_TRUE(idle.PlayListPending());
-    EXPECT_EQ(idle.PlayListDue(), 3000);
-    idle.Run(2999);
-    EXPECT_EQ(Count("Advance"), 0);
-    idle.Run(3000);
-    EXPECT_EQ(Count("Advance"), 1);
-    EXPECT_FALSE(idle.PlayListPending());
-    idle.Run(4000);
-    EXPECT_EQ(Count("Advance"), 1);
-}
-
-TEST_F(IdleFixture, SongEndWithoutPlayListOnlyStops) {
-    running = true;
-    IdleWork idle(transport, setup, windows, Calls());
-    transport.RaiseSignal(kSignalSongEnd);
-    idle.Run(0);
-    EXPECT_EQ(Count("StopAll"), 1);
-    EXPECT_FALSE(idle.PlayListPending());
+    EXPECT_EQ(songEnds, (std::vector<std::int64_t>{1000}));
+    idle.Run(2000);
+    EXPECT_EQ(songEnds.size(), 1u);
     // A song end while stopped (a late signal) stops nothing.
     transport.RaiseSignal(kSignalSongEnd);
-    idle.Run(10);
+    idle.Run(3000);
     EXPECT_EQ(Count("StopAll"), 1);
 }
 

@@ -156,12 +156,14 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
-    for (int command : {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut,
-                        kCmdChangeChannel, kCmdSongPlayList, kCmdOpenSongSet, kCmdHideGrid,
-                        kCmdFollowPlayback, kCmdZoomIn, kCmdRecordFilter})
+    for (int command :
+         {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut, kCmdChangeChannel,
+          kCmdHideGrid, kCmdFollowPlayback, kCmdZoomIn, kCmdRecordFilter})
         EXPECT_FALSE(ItemEnabled(command)) << command;
     EXPECT_TRUE(ItemEnabled(kCmdSysex)) << "the sysex librarian opens while the song is stopped";
     EXPECT_TRUE(ItemEnabled(kCmdPreferences));
+    for (int command : {kCmdSongPlayList, kCmdOpenSongSet, kCmdSaveSongSet})
+        EXPECT_TRUE(ItemEnabled(command)) << command;
 }
 
 TEST(MenuItemLabel, KeysMoveBehindATab) {

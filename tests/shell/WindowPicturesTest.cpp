@@ -19,7 +19,10 @@
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/CurrentSong.h"
+#include "files/FileCommands.h"
+#include "files/PlayListSettings.h"
 #include "files/SongFiles.h"
+#include "files/SongSlots.h"
 #include "media/SendMci.h"
 #include "platform/midi/ScriptedInput.h"
 #include "resources/CommandIds.h"
@@ -31,6 +34,7 @@
 #include "shell/MarkersWindow.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
+#include "shell/PlayListWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/SoundStatus.h"
 #include "shell/SysexWindow.h"
@@ -215,6 +219,31 @@ TEST_F(WindowPicturesFixture, TheSysexLibrarianHoldingTheResetsOfCorpusSongs) {
     GetSetupBlock() = saved;
     SetEngineDeviceList(nullptr);
     ResetRecordBufferForTests();
+}
+
+// The Song Play List over three open corpus songs, the second one current, the seconds event.
+TEST_F(WindowPicturesFixture, TheSongPlayListOverThreeCorpusSongs) {
+    DiscardAllSongs();
+    for (const char* name :
+         {"test-c-major-scale.mid", "test-2-tracks-type-1.mid", "test-all-gm-sounds.mid"})
+        ASSERT_TRUE(OpenSongByName(std::string(VELMORA_CORPUS_DIR) + "/" + name));
+    ASSERT_TRUE(SwitchToSong(1));
+    const PlayListSettings saved = ThePlayListSettings();
+    ThePlayListSettings().Choose(PlayListWait::Seconds);
+    ThePlayListSettings().WaitMs = 5000;
+    OpenPlayList();
+    PlayListDialog* dialog = ThePlayList();
+    ASSERT_NE(dialog, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Song Play List - None");
+    const QImage picture = dialog->grab().toImage();
+    EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+    const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(picture.save(folder + "/dialog-song-play-list.png", "PNG"));
+    delete dialog;
+    ThePlayListSettings() = saved;
+    DiscardAllSongs();
 }
 
 // The Change menu's dialogs over a corpus song, each as it opens.
