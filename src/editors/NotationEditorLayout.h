@@ -15,16 +15,11 @@ inline constexpr int kNotationAxisLeft = 8;  // the measures begin here, the ini
 inline constexpr int kNotationSignatureWidth = 70;
 inline constexpr int kNotationDefaultZoom = 4;  // clocks per pixel
 
-enum class EditorTool { Pointer, Pencil, Eraser, Keyboard };
-
+// The Notation Editor's own settings; the track, channel and first shown measure are the
+// editors' shared place, the tools and values its toolbar's (EditContext).
 struct NotationEditorPlace {
-    int Track = 0;
-    AxisStart Start;
     int Zoom = kNotationDefaultZoom;
     bool ShowInitialSignatures = true;
-    EditorTool Tool = EditorTool::Pointer;
-    int OnVelocity = 80;
-    int OffVelocity = 64;
 };
 
 // The left edge of the measures in a window: right of the initial signatures when they show.

@@ -1,6 +1,7 @@
 #include "tracks/MeasureDialogCheck.h"
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {
@@ -13,7 +14,6 @@ constexpr int kTextStartingAt = 595;
 constexpr int kTextMeasureTitle = 596;
 constexpr int kTextMeasureWord = 597;
 constexpr int kTextNumberOfMeasures = 610;
-constexpr int kTextTrack = 264;
 constexpr int kTextAllTracks = 2607;
 constexpr int kTextOnlyTrack = 2608;
 

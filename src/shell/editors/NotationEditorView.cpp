@@ -16,6 +16,7 @@
 #include "shell/Drawing.h"
 #include "shell/ScrollKeys.h"
 #include "shell/Windows.h"
+#include "shell/editors/EditorBitmaps.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
 #include "song/Pitch.h"
@@ -23,8 +24,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kDefaultSplitPoint = 60;
 
 AxisMeter MeterAt(int measure) {
     const MeasureBlock* b = ConductorMeasureAt(measure);
@@ -38,31 +37,52 @@ int Signature(int measure) {
     return b == nullptr ? 0 : ValidKey(ConductorData(b)->KeySignature);
 }
 
-int ChannelOf(int track) {
-    const int channel = Track(track).Channel;
-    return channel >= 1 && channel <= 16 ? channel : 1;
-}
-
-QString TextOf(int text) {
-    const std::string_view t = LoadText(text);
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
-
-QString FieldText(int text, int value) {
-    return TextOf(text) + " = " + QString::number(value);
+int EditorTrack() {
+    return SharedEditorPlace().Track;
 }
 
 }  // namespace
 
-NotationEditorView::NotationEditorView(int kind) : KindView(kind) {
+NotationEditorView::NotationEditorView(int kind)
+    : KindView(kind), questions_(ProgramToolbarQuestions()) {
     setMouseTracking(true);
+    toolbar_.Arrange(width());
+    ShowToolCursor();
 }
 
 void NotationEditorView::ShowTrack(int track) {
-    place_.Track = std::clamp(track, 0, kTrackCount - 1);
-    place_.Start = AxisStart{};
-    if (Track(place_.Track).SplitPoint == 0) Track(place_.Track).SplitPoint = kDefaultSplitPoint;
+    ChooseEditorTrack(track);
+    MoveEditorStart(AxisStart{}, Kind());
     Redraw();
+}
+
+void NotationEditorView::resizeEvent(QResizeEvent* event) {
+    toolbar_.Arrange(width());
+    KindView::resizeEvent(event);
+}
+
+void NotationEditorView::ShowToolCursor() {
+    setCursor(EditorCursor(ToolCursorName(tools_)));
+}
+
+void NotationEditorView::PressToolbar(ToolbarControl control, bool shift) {
+    switch (toolbar_.Press(control, shift, tools_, questions_)) {
+        case ToolbarChange::Nothing:
+            return;
+        case ToolbarChange::Tools:
+            ShowToolCursor();
+            Invalidate(QRect(0, 0, width(), kNotationToolbarHeight));
+            update();
+            return;
+        case ToolbarChange::Place:
+            for (int kind : {kPianoRoll, kGraphWindow}) InvalidateKind(kind, InvalidateHow::Client);
+            Redraw();
+            return;
+        case ToolbarChange::Song:
+            InvalidateKind(kTrackEditor, InvalidateHow::Client);
+            Redraw();
+            return;
+    }
 }
 
 int NotationEditorView::LastMeasure() const {
@@ -71,7 +91,7 @@ int NotationEditorView::LastMeasure() const {
 
 TimeAxis NotationEditorView::Axis() const {
     return TimeAxis(NotationMeasuresLeft(place_.ShowInitialSignatures), width() - 1, place_.Zoom,
-                    place_.Start, LastMeasure(), MeterAt);
+                    SharedEditorPlace().Start, LastMeasure(), MeterAt);
 }
 
 void NotationEditorView::Redraw() {
@@ -88,18 +108,8 @@ void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
 }
 
 void NotationEditorView::DrawToolbar(QPainter& painter) {
-    painter.fillRect(QRect(0, 0, width(), kNotationToolbarHeight - 2), WindowColour());
-    painter.setPen(Qt::black);
-    painter.drawLine(0, kNotationToolbarHeight - 2, width(), kNotationToolbarHeight - 2);
-    painter.setFont(SmallFont());
-    const QFontMetrics fm(SmallFont());
-    const TrackRecord& t = Track(place_.Track);
-    const std::string name(t.Name, strnlen(t.Name, sizeof t.Name));
-    const int channel = t.Channel == 0 ? 1 : t.Channel;
-    const QString second = FieldText(264, place_.Track + 1) + "   " + FieldText(265, channel) +
-                           "   " + (name.empty() ? TextOf(561) : QString::fromStdString(name));
-    painter.drawText(4, 16 + fm.ascent(), second);
-    painter.drawText(4, fm.ascent(), readout_);
+    painter.fillRect(QRect(0, 0, width(), kNotationToolbarHeight), Qt::white);
+    toolbar_.Draw(painter, tools_, readout_);
 }
 
 void NotationEditorView::DrawRuler(QPainter& painter, const TimeAxis& axis) {
@@ -128,10 +138,10 @@ void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis) {
     if (!NotationFontAvailable() || axis.Measures().empty()) return;
     NotationSettings settings;
     settings.ShowInitialSignatures = place_.ShowInitialSignatures;
-    SongTrackSource source(place_.Track, "", settings, Track(place_.Track).SplitPoint);
+    SongTrackSource source(EditorTrack(), "", settings, Track(EditorTrack()).SplitPoint);
     ScoreList score;
     const int count = static_cast<int>(axis.Measures().size());
-    if (!source.Build(place_.Start.Measure, count, score)) return;
+    if (!source.Build(SharedEditorPlace().Start.Measure, count, score)) return;
     for (int i = 0; i < score.Count() && i < count; ++i) {
         ScoreMeasure& node = *score.ScoreMeasureAt(i);
         const AxisMeasure& m = axis.Measures()[static_cast<std::size_t>(i)];
@@ -171,24 +181,30 @@ void NotationEditorView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
+    if (at.y() < kNotationToolbarHeight) {
+        PressToolbar(toolbar_.At(at), (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
     const TimeAxis axis = Axis();
     const std::optional<AxisPoint> point = axis.At(at.x());
     if (!point || at.y() < NotationRulerTop() + kNotationRulerHeight) return;
     const AxisMeasure* m = axis.Find(point->Measure);
     const int key = Signature(point->Measure);
-    const int pitch = PitchAtY(Staves(), at.y(), key, Track(place_.Track).SplitPoint);
+    const int pitch = PitchAtY(Staves(), at.y(), key, Track(EditorTrack()).SplitPoint);
     bool changed = false;
-    if (place_.Tool == EditorTool::Pencil && StepLength(steps_) > 0) {
-        const AxisPoint snapped = SnapPoint(*point, SnapUnit(steps_), m->Meter.ClocksPerMeasure);
+    if (tools_.Tool == EditorTool::Pencil && StepLength(tools_.Steps) > 0) {
+        const AxisPoint snapped =
+            SnapPoint(*point, SnapUnit(tools_.Steps), m->Meter.ClocksPerMeasure);
         NoteSpec note;
         note.Time = snapped.Clock;
-        note.Status = static_cast<std::uint8_t>(0x90 + ChannelOf(place_.Track) - 1);
+        note.Status = static_cast<std::uint8_t>(0x90 + SharedEditorPlace().Channel);
         note.Pitch = static_cast<std::uint8_t>(pitch);
-        note.OnVelocity = static_cast<std::uint8_t>(place_.OnVelocity);
-        note.OffVelocity = static_cast<std::uint8_t>(place_.OffVelocity);
-        changed = EnterTrackNote(place_.Track, snapped.Measure, note, EnteredLength(steps_, 100));
-    } else if (place_.Tool == EditorTool::Eraser) {
-        changed = EraseTrackNote(place_.Track, NoteUnder(*point, at.y()));
+        note.OnVelocity = static_cast<std::uint8_t>(tools_.OnVelocity);
+        note.OffVelocity = static_cast<std::uint8_t>(tools_.OffVelocity);
+        changed = EnterTrackNote(EditorTrack(), snapped.Measure, note,
+                                 EnteredLength(tools_.Steps, tools_.Articulation));
+    } else if (tools_.Tool == EditorTool::Eraser) {
+        changed = EraseTrackNote(EditorTrack(), NoteUnder(*point, at.y()));
     }
     if (changed) {
         InvalidateKind(kTrackEditor, InvalidateHow::Data);
@@ -202,7 +218,7 @@ TrackNote NotationEditorView::NoteUnder(AxisPoint point, int y) const {
     const int zoom = std::max(1, place_.Zoom);
     const int reach = staves.StaffSpace * zoom;
     const int key = Signature(point.Measure);
-    const int split = Track(place_.Track).SplitPoint;
+    const int split = Track(EditorTrack()).SplitPoint;
     for (int dy : {0, -staves.StaffSpace / 2, staves.StaffSpace / 2}) {
         const int pitch = PitchAtY(staves, y + dy, key, split);
         for (int alter : {0, 1, -1}) {
@@ -210,7 +226,7 @@ TrackNote NotationEditorView::NoteUnder(AxisPoint point, int y) const {
                 for (int sign : {-1, 1}) {
                     const int time = point.Clock + sign * dt;
                     if (time < 0) continue;
-                    TrackNote note = FindTrackNote(place_.Track, point.Measure, time,
+                    TrackNote note = FindTrackNote(EditorTrack(), point.Measure, time,
                                                    std::clamp(pitch + alter, 0, 127));
                     if (note) return note;
                 }
@@ -222,23 +238,28 @@ TrackNote NotationEditorView::NoteUnder(AxisPoint point, int y) const {
 
 void NotationEditorView::keyPressEvent(QKeyEvent* event) {
     const int k = event->key();
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
     if (k >= Qt::Key_1 && k <= Qt::Key_7) {
-        steps_.Mask = 1 << (k - Qt::Key_1);
-        steps_.Dot = false;
+        PressToolbar(
+            static_cast<ToolbarControl>(static_cast<int>(ToolbarControl::Step1) + (k - Qt::Key_1)),
+            shift);
         return;
     }
     switch (k) {
+        case Qt::Key_D:
+            PressToolbar(ToolbarControl::Dot, shift);
+            return;
         case Qt::Key_E:
-            place_.Tool = EditorTool::Eraser;
+            PressToolbar(ToolbarControl::Eraser, shift);
             return;
         case Qt::Key_P:
-            place_.Tool = EditorTool::Pencil;
+            PressToolbar(ToolbarControl::Pencil, shift);
             return;
         case Qt::Key_A:
-            place_.Tool = EditorTool::Pointer;
+            PressToolbar(ToolbarControl::Pointer, shift);
             return;
         case Qt::Key_K:
-            place_.Tool = EditorTool::Keyboard;
+            PressToolbar(ToolbarControl::Keyboard, shift);
             return;
         default:
             KindView::keyPressEvent(event);
@@ -250,10 +271,10 @@ void NotationEditorView::Scroll(bool vertical, int code) {
     const TimeAxis axis = Axis();
     const int shown = std::max(1, static_cast<int>(axis.Measures().size()) - 1);
     const int last = LastMeasure();
-    const AxisMeter first = MeterAt(place_.Start.Measure);
+    const AxisMeter first = MeterAt(SharedEditorPlace().Start.Measure);
     // A line moves a measure while the first one fits in the window, else a beat.
     const bool byBeat = first.ClocksPerMeasure / axis.Zoom() >= width();
-    AxisStart& start = place_.Start;
+    AxisStart start = SharedEditorPlace().Start;
     switch (code) {
         case kScrollLineUp:
             start = byBeat ? PreviousBeat(start, MeterAt)
@@ -278,6 +299,7 @@ void NotationEditorView::Scroll(bool vertical, int code) {
         default:
             return;
     }
+    MoveEditorStart(start, Kind());
     Redraw();
 }
 
@@ -288,13 +310,13 @@ void NotationEditorView::mouseMoveEvent(QMouseEvent* event) {
     if (point) {
         const AxisMeasure* m = axis.Find(point->Measure);
         const int pitch = PitchAtY(Staves(), event->position().toPoint().y(),
-                                   Signature(point->Measure), Track(place_.Track).SplitPoint);
+                                   Signature(point->Measure), Track(EditorTrack()).SplitPoint);
         text = QString::fromStdString(PositionReadout(*point, m->Meter.ClocksPerBeat) + "  " +
                                       FormatPitch(pitch));
     }
     if (text != readout_) {
         readout_ = text;
-        Invalidate(QRect(0, 0, width(), kNotationToolbarHeight));
+        Invalidate(toolbar_.ReadoutRect());
         update();
     }
 }

@@ -5,12 +5,14 @@
 // pitch under the mouse.
 #include <QString>
 
+#include "editors/EditContext.h"
 #include "editors/NotationEdit.h"
 #include "editors/NotationEditorLayout.h"
 #include "editors/StaffPitch.h"
 #include "editors/StepValues.h"
 #include "editors/TimeAxis.h"
 #include "shell/KindView.h"
+#include "shell/editors/EditorToolbar.h"
 
 namespace velmora {
 
@@ -23,7 +25,10 @@ public:
     void Scroll(bool vertical, int code) override;
 
     NotationEditorPlace& Place() { return place_; }
-    StepValues& Steps() { return steps_; }
+    EditorTools& Tools() { return tools_; }
+    const EditorToolbar& Toolbar() const { return toolbar_; }
+    // The toolbar's dialogs (tests answer them).
+    ToolbarQuestions& Questions() { return questions_; }
     // Where the grand staff lies in the window.
     GrandStaffPlace Staves() const;
     // Shows a track from its first measure on.
@@ -38,6 +43,7 @@ protected:
     // Pencil: enters a note of the step value at the snapped clock and the pitch under the
     // mouse; eraser: erases the note under it.
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // E eraser, P pencil, A pointer, K keyboard; 1-7 the step values whole ... sixty-fourth.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -48,9 +54,14 @@ private:
     int LastMeasure() const;
     TrackNote NoteUnder(AxisPoint point, int y) const;
     void Redraw();
+    // Shows the tool, value or accidental as the cursor.
+    void ShowToolCursor();
+    void PressToolbar(ToolbarControl control, bool shift);
 
     NotationEditorPlace place_;
-    StepValues steps_;
+    EditorTools tools_;
+    EditorToolbar toolbar_;
+    ToolbarQuestions questions_;
     QString readout_;
 };
 

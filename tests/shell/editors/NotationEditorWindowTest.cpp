@@ -12,6 +12,7 @@
 #include "shell/editors/NotationEditorView.h"
 #include "song/ClearSong.h"
 #include "song/Measures.h"
+#include "song/SongState.h"
 #include "song/Undo.h"
 
 namespace velmora {
@@ -62,7 +63,7 @@ TEST_F(NotationEditorWindowTest, ThePencilEntersWhereTheMouseIsAndTheEraserTakes
     const auto before = Notes(1);
     // An eighth at clock 500 of measure 2 snaps to 480; the upper staff's top line is F4 (77).
     Key(Qt::Key_P);
-    Key(Qt::Key_4);
+    Key(Qt::Key_4);  // the eighth
     const int x = *view->Axis().XOf({1, 500});
     const int y = view->Staves().TopLineY[0];
     Click({x, y});
@@ -85,6 +86,51 @@ TEST_F(NotationEditorWindowTest, ThePencilEntersWhereTheMouseIsAndTheEraserTakes
     after = Notes(1);
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, expected);
+}
+
+TEST_F(NotationEditorWindowTest, TheToolbarsButtonsAndFieldsSetTheToolsAndTheSharedPlace) {
+    const EditorToolbar& bar = view->Toolbar();
+    auto click = [&](ToolbarControl c) { Click(bar.RectOf(c).center()); };
+    ToolbarQuestions& q = view->Questions();
+    std::vector<int> captions;
+    q.AskValue = [&](int caption, int, int high, int) -> std::optional<int> {
+        captions.push_back(caption);
+        return high == 16 ? 10 : 100;
+    };
+    q.AskTrack = [](int) -> std::optional<int> { return 1; };
+    q.AskRatio = [](int, int) -> std::optional<std::pair<int, int>> { return std::pair(5, 4); };
+    q.AskName = [](const std::string&) -> std::optional<std::string> { return "Melody"; };
+
+    click(ToolbarControl::Step8);
+    click(ToolbarControl::Pencil);
+    EXPECT_EQ(view->Tools().Steps.Mask, 8);
+    EXPECT_EQ(view->Tools().Tool, EditorTool::Pencil);
+    EXPECT_EQ(view->cursor().shape(), Qt::BitmapCursor);  // the eighth's picture
+    click(ToolbarControl::Sharp);
+    EXPECT_EQ(view->Tools().Toggle, Accidental::Sharp);
+    click(ToolbarControl::Tuplet);
+    click(ToolbarControl::Ratio);
+    EXPECT_TRUE(view->Tools().Steps.Tuplet);
+    EXPECT_EQ(view->Tools().Steps.TupletTop, 5);
+    EXPECT_EQ(view->Tools().Steps.TupletBottom, 4);
+    click(ToolbarControl::OnVelocity);
+    click(ToolbarControl::OffVelocity);
+    EXPECT_EQ(view->Tools().OnVelocity, 100);
+    EXPECT_EQ(view->Tools().OffVelocity, 100);
+    click(ToolbarControl::DataSwitch);
+    EXPECT_TRUE(view->Tools().JustNote);
+
+    click(ToolbarControl::Track);
+    EXPECT_EQ(SharedEditorPlace().Track, 1);
+    click(ToolbarControl::Channel);
+    EXPECT_EQ(SharedEditorPlace().Channel, 9);
+    EXPECT_EQ(captions, (std::vector<int>{262, 263, 265}));
+    click(ToolbarControl::Name);
+    EXPECT_STREQ(Track(1).Name, "Melody");
+    EXPECT_TRUE(SongModified());
+    EXPECT_EQ(ToolbarFieldText(ToolbarControl::Name, view->Tools()), "Melody");
+    EXPECT_EQ(ToolbarFieldText(ToolbarControl::Ratio, view->Tools()), "5 : 4");
+    EXPECT_EQ(ToolbarFieldText(ToolbarControl::Channel, view->Tools()), "Channel = 10");
 }
 
 }  // namespace
