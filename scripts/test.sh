@@ -2,7 +2,9 @@
 # Installs what is missing, checks the layout of the code, builds, and runs the whole test suite:
 #   0. every C++ file laid out as .clang-format says, and the core clean of clang-tidy findings;
 #   1. every test in the normal build (Qt windows offscreen; a compiler warning fails the build);
-#   2. the core tests under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   2. every test, the Qt windows and drawing included, under AddressSanitizer +
+#      UndefinedBehaviorSanitizer (tests/sanitizers/lsan.supp names the system libraries'
+#      leaks the leak checker is told to pass over);
 #   3. the concurrency tests under ThreadSanitizer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,10 +20,13 @@ echo "== build and test"
 "$here/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$here/build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
-echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-"$here/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WITH_QT=OFF \
-  -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=address
-(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+echo "== all tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+"$here/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BENCH=OFF \
+  -DVELMORA_SANITIZE=address
+mkdir -p "$here/build-asan/fonts" && cp -r "$here/build/fonts/." "$here/build-asan/fonts/"
+(cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 \
+  LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure --parallel "$jobs" --timeout 900)
 
 echo "== concurrency tests under ThreadSanitizer"
