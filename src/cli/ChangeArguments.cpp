@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "song/NoteValues.h"
 #include "song/Pitch.h"
 #include "song/Selection.h"
 #include "song/TimeBase.h"
@@ -326,6 +327,84 @@ int ReadKeySignatureOption(const std::string& w, Words& words, Fields& fields, s
     return 0;
 }
 
+// One option of conductor; 0 not one of them, 1 read, -1 failed.
+int ReadConductorOption(const std::string& w, Words& words, ChangeRequest& r, bool& tempoGiven,
+                        std::string& error) {
+    ConductorTexts& t = r.Conductor;
+    std::string a;
+    auto pair = [&](std::string& first, std::string& second, char separator) {
+        const std::size_t at = a.find(separator);
+        if (at == std::string::npos) return false;
+        first = a.substr(0, at);
+        second = a.substr(at + 1);
+        return true;
+    };
+    if (w == "--meter") {
+        if (!words.Value(w, a, error)) return -1;
+        if (!pair(t.Top, t.Bottom, '/')) {
+            error = "--meter takes TOP/BOTTOM, as 3/4";
+            return -1;
+        }
+        t.SetMeter = true;
+        return 1;
+    }
+    if (w == "--beat") {
+        if (!words.Value(w, a, error)) return -1;
+        std::optional<int> index = NoteValueIndex(a);
+        if (!index) {
+            // Or its length in clocks, as 360 for a dotted quarter.
+            const std::optional<int> clocks = ParseWholeNumber(a);
+            const int i = clocks ? BeatIndexOfClocks(*clocks) : 0;
+            if (clocks && NoteValueClocks(i) == *clocks) index = i;
+        }
+        if (!index) {
+            error = "--beat: \"" + a +
+                    "\" is no note value (1/1, 1/2 ... 1/64, a \".\" for dotted, or its clocks)";
+            return -1;
+        }
+        t.BeatIndex = *index;
+        return 1;
+    }
+    const struct {
+        const char* option;
+        TempoOperation operation;
+        std::string ConductorTexts::*first;
+        std::string ConductorTexts::*second;  // null for one value
+    } tempos[] = {
+        {"--tempo-set", TempoOperation::Set, &ConductorTexts::SetTempo, nullptr},
+        {"--tempo-percent", TempoOperation::Percent, &ConductorTexts::Percent, nullptr},
+        {"--tempo-smooth", TempoOperation::Smooth, &ConductorTexts::SmoothFrom,
+         &ConductorTexts::SmoothTo},
+        {"--tempo-smooth-percent", TempoOperation::SmoothPercent,
+         &ConductorTexts::SmoothPercentFrom, &ConductorTexts::SmoothPercentTo},
+        {"--tempo-add", TempoOperation::Add, &ConductorTexts::Add, nullptr},
+    };
+    for (const auto& o : tempos) {
+        if (w != o.option) continue;
+        if (tempoGiven) {
+            error =
+                std::string("conductor takes one tempo operation, not ") + o.option + " as well";
+            return -1;
+        }
+        if (!words.Value(w, a, error)) return -1;
+        tempoGiven = true;
+        t.Operation = o.operation;
+        if (o.second == nullptr) {
+            t.*o.first = a;
+        } else if (!pair(t.*o.first, t.*o.second, ':')) {
+            error = std::string(o.option) + " takes FROM:TO, as 60:120";
+            return -1;
+        }
+        return 1;
+    }
+    if (w == "--low" || w == "--high") {
+        const bool low = w == "--low";
+        (low ? t.LowOn : t.HighOn) = true;
+        return words.Value(w, low ? t.Low : t.High, error) ? 1 : -1;
+    }
+    return 0;
+}
+
 // One option of humanize; 0 not one of them, 1 read, -1 failed.
 int ReadHumanizeOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
     HumanizeSettings& s = fields.humanizeBoxes;
@@ -361,9 +440,42 @@ std::optional<int> NoteValueIndex(const std::string& text) {
     return std::nullopt;
 }
 
+const char* ConductorOptionOfField(int id) {
+    switch (id) {
+        case kConductorFromId:
+            return "--from";
+        case kConductorToId:
+            return "--to";
+        case kConductorTopId:
+        case kConductorBottomId:
+            return "--meter";
+        case kConductorBeatBarId:
+            return "--beat";
+        case kConductorSetTempoId:
+            return "--tempo-set";
+        case kConductorPercentId:
+            return "--tempo-percent";
+        case kConductorSmoothFromId:
+        case kConductorSmoothToId:
+            return "--tempo-smooth";
+        case kConductorSmoothPercentFromId:
+        case kConductorSmoothPercentToId:
+            return "--tempo-smooth-percent";
+        case kConductorAddId:
+            return "--tempo-add";
+        case kConductorLowId:
+            return "--low";
+        case kConductorHighId:
+            return "--high";
+        default:
+            return "a value";
+    }
+}
+
 bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& error) {
     Words words(argc, argv);
     Fields fields;
+    bool tempoGiven = false;
     while (!words.Done()) {
         const std::string w = words.Next();
         int read = r.Command == ChangeCommand::ScaleTime
@@ -378,6 +490,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             read = ReadTransposeOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Humanize)
             read = ReadHumanizeOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Conductor)
+            read = ReadConductorOption(w, words, r, tempoGiven, error);
         if (read < 0) return false;
         if (read > 0) continue;
         if (r.Command == ChangeCommand::None && w == "quantize") {
@@ -390,6 +504,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::KeySignature;
         } else if (r.Command == ChangeCommand::None && w == "humanize") {
             r.Command = ChangeCommand::Humanize;
+        } else if (r.Command == ChangeCommand::None && w == "conductor") {
+            r.Command = ChangeCommand::Conductor;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -413,8 +529,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
     switch (r.Command) {
         case ChangeCommand::None:
             error =
-                "change needs a command: quantize, transpose, scale-time, key-signature or "
-                "humanize";
+                "change needs a command: quantize, transpose, scale-time, key-signature, "
+                "humanize or conductor";
             return false;
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
@@ -451,6 +567,12 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             }
             return true;
         }
+        case ChangeCommand::Conductor:
+            if (r.CheckUndo) {
+                error = "conductor cannot be undone: --check-undo does not go with it";
+                return false;
+            }
+            return true;
         case ChangeCommand::Humanize: {
             const FieldCheck check =
                 CheckHumanizeInput(fields.humanizeBoxes, fields.humanize, r.Humanize);

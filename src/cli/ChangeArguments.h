@@ -4,12 +4,14 @@
 //          [--owner N] [FILTER] COMMAND [OPTIONS] [--check-undo]
 // The selection runs from --from up to, not including, --to (the whole song without them).
 // After scale-time, --from and --to are its two factors. key-signature sets the key of the
-// selection's measures (it cannot be undone, so --check-undo is refused with it).
+// selection's measures, conductor changes their meter and tempos (tempos in shown units for the
+// beat, as the dialog shows them); neither can be undone, so --check-undo is refused with them.
 // FILTER sets the Change Filter's fields and puts it in use. The option values are checked
 // as the dialogs check their fields.
 #include <optional>
 #include <string>
 
+#include "transform/ChangeConductor.h"
 #include "transform/ChangeFilter.h"
 #include "transform/Humanize.h"
 #include "transform/KeySignature.h"
@@ -19,7 +21,15 @@
 
 namespace velmora::cli {
 
-enum class ChangeCommand { None, Quantize, Transpose, ScaleTime, KeySignature, Humanize };
+enum class ChangeCommand {
+    None,
+    Quantize,
+    Transpose,
+    ScaleTime,
+    KeySignature,
+    Humanize,
+    Conductor,
+};
 
 struct ChangeRequest {
     std::string In, Out;
@@ -35,6 +45,9 @@ struct ChangeRequest {
     ScaleTimeSettings ScaleTime;
     int KeySignature = 0;  // the stored value, 0-14
     HumanizeSettings Humanize;
+    // conductor: the dialog's fields as the options give them; the measures come from the
+    // selection and the checks run once the song is loaded (the beat may be the song's).
+    ConductorTexts Conductor;
     bool CheckUndo = false;
 };
 
@@ -48,7 +61,13 @@ inline constexpr const char* kChangeUsage =
     "transpose --by SEMITONES | --set PITCH | "
     "scale-time --from N --to M [--no-durations] | "
     "key-signature --key NAME | --value N | "
-    "humanize [--start CLOCKS] [--length CLOCKS] [--velocity N]";
+    "humanize [--start CLOCKS] [--length CLOCKS] [--velocity N] | "
+    "conductor [--meter TOP/BOTTOM [--beat VALUE]] [--tempo-set BPM | --tempo-percent PCT | "
+    "--tempo-smooth FROM:TO | --tempo-smooth-percent FROM:TO | --tempo-add N] [--low BPM] "
+    "[--high BPM]";
+
+// The option that sets a field of the Change Conductor dialog, for the messages.
+const char* ConductorOptionOfField(int id);
 
 // False with the reason in `error` when the arguments are not of that form or a value is out
 // of its range.

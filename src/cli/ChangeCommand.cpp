@@ -80,9 +80,34 @@ bool SelectRequest(const ChangeRequest& r, std::string& error) {
     return true;
 }
 
+// The conductor's fields checked as the dialog checks them, over the selection's measures.
+bool CheckConductorRequest(const ChangeRequest& r, ConductorRun& run, std::string& error) {
+    const Selection& s = CurrentSelection().EditSelection;
+    ConductorTexts texts = r.Conductor;
+    texts.From = std::to_string(std::min(s.M1, s.M2) + 1);
+    texts.To = std::to_string(s.M2 + 1);
+    const FieldCheck check = CheckConductorInput(texts, run);
+    if (check.Ok()) return true;
+    error = std::string(ConductorOptionOfField(check.FailedId)) + ": " + check.Message;
+    return false;
+}
+
+CollectOutcome RunConductor(const ChangeRequest& r, const Selection& s) {
+    if (s.M1 > s.M2) return {};
+    ConductorRun run;
+    std::string error;
+    if (!CheckConductorRequest(r, run, error)) return {CollectResult::NoBuffer, 0};
+    const ConductorOutcome outcome = RunChangeConductor(run);
+    if (outcome.Cancelled || outcome.Result != SpliceResult::Done)
+        return {CollectResult::NoBuffer, 0};
+    return {CollectResult::Done, static_cast<std::size_t>(outcome.Measures)};
+}
+
 CollectOutcome RunRequest(const ChangeRequest& r) {
     const ChangeRegion region = CurrentChangeRegion();
     switch (r.Command) {
+        case ChangeCommand::Conductor:
+            return RunConductor(r, region.Region());
         case ChangeCommand::Quantize:
             return RunQuantize(QuantizeRunOf(r.Quantize), region);
         case ChangeCommand::ScaleTime:
@@ -110,6 +135,8 @@ const char* CommandName(ChangeCommand command) {
             return "key-signature";
         case ChangeCommand::Humanize:
             return "humanize";
+        case ChangeCommand::Conductor:
+            return "conductor";
         default:
             return "transpose";
     }
@@ -157,6 +184,9 @@ int RunChange(int argc, char** argv) {
             outKind))
         return 2;
     if (!SelectRequest(request, error)) return Refuse(error);
+    if (ConductorRun run;
+        request.Command == ChangeCommand::Conductor && !CheckConductorRequest(request, run, error))
+        return Refuse(error);
     AppliedChangeFilter() = request.Filter;
     UseChangeFilter() = request.UseFilter;
 
@@ -169,7 +199,8 @@ int RunChange(int argc, char** argv) {
     for (const std::string& m : saved.Messages)
         std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!saved.Ok) return 1;
-    const bool measures = request.Command == ChangeCommand::KeySignature;
+    const bool measures = request.Command == ChangeCommand::KeySignature ||
+                          request.Command == ChangeCommand::Conductor;
     std::printf("%s: %zu %s%s changed\n", CommandName(request.Command), outcome.Events,
                 measures ? "measure" : "event", outcome.Events == 1 ? "" : "s");
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -177,7 +208,8 @@ int RunChange(int argc, char** argv) {
 
 const CommandRegistration kChange(
     {"change", kChangeUsage + 7,
-     "a Change command (quantize, transpose, scale-time, key-signature, humanize) over a selection",
+     "a Change command (quantize, transpose, scale-time, key-signature, humanize, conductor) over "
+     "a selection",
      &RunChange});
 
 }  // namespace

@@ -695,6 +695,10 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2934, "The device definitions could not be written:\n"},
     // MIDI Setup and the input settings.
     {3100, "No sound: port A has no MIDI output. Choose one in MIDI Setup (Goodies menu)."},
+    // Conductor edits: meter, tempos and fitting time.
+    {3230,
+     "A track has more notes sounding at once than can be laid into the new measures. The "
+     "meter was not changed."},
     // Notation Editor.
     {3400, "Notation Edit"},
     // Piano Roll and the graph windows.

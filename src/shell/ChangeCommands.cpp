@@ -9,6 +9,7 @@
 #include "shell/ErrorBox.h"
 #include "shell/Windows.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
@@ -54,6 +55,10 @@ void InstallChangeCommands() {
     Routine(kCmdTranspose, [] { OpenTransposeDialog(Owner()); });
     Routine(kCmdKeySignature, [] {
         KeySignatureDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdChangeConductor, [] {
+        ConductorDialog dialog(Owner());
         dialog.exec();
     });
     Routine(kCmdScaleTime, [] {

@@ -5,6 +5,9 @@
 - transpose by an octave moves every pitch up, folding at the top of the key range;
 - scale-time 1 to 2 doubles every note's start and length from the selection's start, 2 to 1
   with --no-durations halves the starts and keeps the lengths;
+- conductor with a new meter keeps every note at its second, as mido plays the file, for the
+  whole song; over one measure the music after it moves by one and the same time; a smooth ramp
+  gives the beats their tempos;
 - humanize gives the amounts of the program's own generator, seeded 1, drawn per note in order;
 - --check-undo gives the song back after undo for every corpus song that loads;
 - bad options are refused with their reason and exit status 2, before any file is written.
@@ -41,6 +44,16 @@ def notes(path):
                     start = starts.pop(0)
                     found.append((t, start, m.channel, m.note, now - start))
     return f.ticks_per_beat, found
+
+
+def note_seconds(path):
+    """(seconds, channel, pitch) of every note start, as mido plays the file."""
+    found, now = [], 0.0
+    for m in mido.MidiFile(path):
+        now += m.time
+        if m.type == "note_on" and m.velocity > 0:
+            found.append((round(now, 4), m.channel, m.note))
+    return sorted(found)
 
 
 def main():
@@ -118,6 +131,42 @@ def main():
         if done.returncode == 0 else []
     if done.returncode != 0 or not keys or any(k != "Eb" for k in keys):
         failures.append("key-signature: %s %s" % (done.stderr, keys))
+
+    # Change Conductor: a new meter keeps every note at its second; a ramp tempos each beat.
+    for name in ("test-c-major-scale.mid", "test-2-tracks-type-1.mid",
+                 "test-multichannel-chords-1.mid", "test-karaoke-kar.mid"):
+        song = os.path.join(corpus, name)
+        before = note_seconds(song)
+        for meter in (["3/4"], ["7/8", "--beat", "1/8"], ["5/4"]):
+            out = os.path.join(work, "c.mid")
+            done = run(cli, ["change", song, "-o", out, "conductor", "--meter"] + meter, work)
+            if done.returncode != 0:
+                failures.append("conductor %s %s: %s" % (name, meter, done.stderr))
+            elif note_seconds(out) != before:
+                failures.append("conductor %s %s: notes moved in time" % (name, meter))
+        if name not in ("test-c-major-scale.mid", "test-2-tracks-type-1.mid"):
+            continue
+        # One 4/4 measure at 120 into 3/4: two measures, the second filled out by two beats; what
+        # came after its 4th second moves by the same time.
+        out = os.path.join(work, "c1.mid")
+        done = run(cli, ["change", song, "-o", out, "--from", "2:1:0", "--to", "3:1:0",
+                         "conductor", "--meter", "3/4"], work)
+        after = note_seconds(out) if done.returncode == 0 else []
+        if done.returncode != 0 or len(after) != len(before):
+            failures.append("conductor %s one measure: %s" % (name, done.stderr))
+            continue
+        shifts = {round(a[0] - b[0], 3) for a, b in zip(after, before) if b[0] >= 4.0 - 1e-6}
+        kept = all(a == b for a, b in zip(after, before) if b[0] < 4.0 - 1e-6)
+        if not kept or len(shifts) > 1:
+            failures.append("conductor %s one measure: kept %s, shifts %s" % (name, kept, shifts))
+    out = os.path.join(work, "ramp.mid")
+    done = run(cli, ["change", scale, "-o", out, "--to", "3:1:0", "conductor", "--tempo-smooth",
+                     "60:120"], work)
+    tempos = [round(mido.tempo2bpm(m.tempo)) for t in mido.MidiFile(out).tracks for m in t
+              if m.type == "set_tempo"] if done.returncode == 0 else []
+    # Eight beats from 60 to 120, the third measure at 120.
+    if tempos != [60, 67, 75, 82, 90, 97, 105, 112, 120]:
+        failures.append("conductor ramp: %s %s" % (tempos, done.stderr))
 
     # Humanize: the generator's amounts, worked out here from its formula, in the walk's order.
     out = os.path.join(work, "h.mid")
@@ -226,6 +275,12 @@ def main():
         (["--check-undo", "key-signature", "--value", "2"], "cannot be undone"),
         (["scale-time", "--from", "0"], "--from: The highlighted value must be between 1 - 99."),
         (["scale-time", "--to", "100"], "--to: The highlighted value must be between 1 - 99."),
+        (["conductor", "--meter", "5/6"], "--meter: The bottom part of meter must be 1, 2, 4,"),
+        (["conductor", "--meter", "3/4", "--beat", "1/1."], "--beat: The click cannot be greater"),
+        (["conductor", "--tempo-percent", "0"], "--tempo-percent: The percentage must be"),
+        (["conductor", "--tempo-set", "90", "--tempo-add", "3"], "one tempo operation"),
+        (["conductor", "--high", "400"], "--high: The limit hi value is out of range."),
+        (["--check-undo", "conductor"], "cannot be undone"),
         (["humanize", "--start", "-1"], "--start: The highlighted value must be between 0 - 32767."),
         (["humanize", "--velocity", "32768"],
          "--velocity: The highlighted value must be between 0 - 32767."),

@@ -3,8 +3,10 @@
 #include <QAbstractSlider>
 #include <QHBoxLayout>
 
+#include "song/NoteValues.h"
 #include "transform/ChangeFilter.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/QuantizeDialog.h"
 
 namespace velmora {
 
@@ -67,6 +69,22 @@ QLineEdit* NumberField(const QString& text, QWidget* parent, int width) {
     auto* field = new QLineEdit(text, parent);
     field->setFixedWidth(width);
     return field;
+}
+
+QScrollBar* NoteValueBar(int id, int index, QWidget* parent) {
+    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setObjectName(QString::number(id));
+    bar->setRange(kFirstNoteValue, kLastNoteValue);
+    bar->setValue(index);
+    bar->setFixedWidth(120);
+    return bar;
+}
+
+QLabel* NoteValuePicture(int id, int index, QWidget* parent) {
+    auto* label = new QLabel(NoteValueName(index), parent);
+    label->setObjectName(QString::number(id));
+    label->setMinimumWidth(40);
+    return label;
 }
 
 }  // namespace velmora

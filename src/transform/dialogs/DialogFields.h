@@ -2,8 +2,10 @@
 // Small pieces the Change dialogs share: the "&Use" box and "Change &Filter" button, the error
 // box for a failed field, and a check box that takes the focus into its field.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -43,5 +45,9 @@ void FocusFieldOnTick(QCheckBox* box, QLineEdit* field);
 BarStep BarStepOf(int sliderAction);
 
 QLineEdit* NumberField(const QString& text, QWidget* parent, int width = 48);
+
+// A note value scroll bar (indexes 1-14) and the picture beside it, named by their control ids.
+QScrollBar* NoteValueBar(int id, int index, QWidget* parent);
+QLabel* NoteValuePicture(int id, int index, QWidget* parent);
 
 }  // namespace velmora

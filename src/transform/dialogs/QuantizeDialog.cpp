@@ -15,26 +15,6 @@
 
 namespace velmora {
 
-namespace {
-
-QScrollBar* NoteValueBar(int id, int index, QWidget* parent) {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
-    bar->setObjectName(QString::number(id));
-    bar->setRange(kFirstNoteValue, kLastNoteValue);
-    bar->setValue(index);
-    bar->setFixedWidth(120);
-    return bar;
-}
-
-QLabel* Picture(int id, int index, QWidget* parent) {
-    auto* label = new QLabel(NoteValueName(index), parent);
-    label->setObjectName(QString::number(id));
-    label->setMinimumWidth(40);
-    return label;
-}
-
-}  // namespace
-
 QString NoteValueName(int index) {
     const int i = std::clamp(index, 0, kLastNoteValue);
     const bool dotted = i % 2 == 1;
@@ -58,7 +38,7 @@ QuantizeDialog::QuantizeDialog(QWidget* parent) : QDialog(parent) {
     named(quantizeOn_, kQuantizeOnId);
     quantizeOn_->setChecked(s.QuantizeOn);
     gridBar_ = NoteValueBar(kQuantizeGridBarId, s.GridIndex, this);
-    gridPicture_ = Picture(kQuantizeGridPictureId, s.GridIndex, this);
+    gridPicture_ = NoteValuePicture(kQuantizeGridPictureId, s.GridIndex, this);
     gridClocks_ = NumberField(text(t.GridClocks), this);
     named(gridClocks_, kQuantizeGridClocksId);
     grid->addWidget(quantizeOn_, 0, 0);
@@ -111,7 +91,7 @@ QuantizeDialog::QuantizeDialog(QWidget* parent) : QDialog(parent) {
     swing_ = NumberField(text(t.Swing), this);
     named(swing_, kQuantizeSwingId);
     swingBar_ = NoteValueBar(kQuantizeSwingBarId, s.SwingIndex, this);
-    swingPicture_ = Picture(kQuantizeSwingPictureId, s.SwingIndex, this);
+    swingPicture_ = NoteValuePicture(kQuantizeSwingPictureId, s.SwingIndex, this);
     FocusFieldOnTick(swingOn_, swing_);
     grid->addWidget(swingOn_, 5, 0);
     grid->addWidget(swingBar_, 5, 1);

@@ -23,6 +23,7 @@
 #include "transform/KeySignature.h"
 #include "transform/ScaleTime.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
@@ -183,6 +184,38 @@ TEST_F(ChangeDialogsTest, KeySignatureNamesTheChosenKeyAndStoresItInTheRange) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->KeySignature, 0);
     EXPECT_EQ(ConductorData(ConductorMeasureAt(1))->KeySignature, 9);
+}
+
+TEST_F(ChangeDialogsTest, ConductorRefusesABadMeterThenRebarsTheWholeSong) {
+    CurrentConductorSettings() = ConductorSettings{};
+    ConductorDialog dialog(nullptr);
+    dialog.show();
+    // The whole song is selected: its measures are the range; the tempo is the song's.
+    EXPECT_EQ(dialog.Field(kConductorFromId)->text(), "1");
+    EXPECT_EQ(dialog.Field(kConductorToId)->text(), QString::number(SongMeasureCount()));
+    EXPECT_EQ(dialog.Field(kConductorSmoothFromId)->text(), "120");
+    EXPECT_EQ(dialog.Field(kConductorHighId)->text(), "300");
+    EXPECT_TRUE(Control<QRadioButton>(&dialog, 127)->isChecked());
+    Control<QCheckBox>(&dialog, kConductorSetMeterId)->setChecked(true);
+    dialog.Field(kConductorTopId)->setText("3");
+    dialog.Field(kConductorBottomId)->setText("6");
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The bottom part of meter must be 1, 2, 4, 8, 16, 32, or 64.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Field(kConductorBottomId)->selectedText(), "6");
+    dialog.Field(kConductorBottomId)->setText("4");
+    Control<QRadioButton>(&dialog, 128)->setChecked(true);
+    dialog.Field(kConductorSmoothFromId)->setText("60");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->MeterTop, 3);
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->Tempo, 60);
+    EXPECT_TRUE(SongModified());
+    EXPECT_TRUE(CurrentConductorSettings().SetMeterOn);
+    EXPECT_EQ(CurrentConductorSettings().MeterTop, 3);
+    // Nothing to undo: the command cannot be undone.
+    EXPECT_FALSE(UndoPending());
 }
 
 TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
