@@ -693,6 +693,13 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {2932, "Exclusive Loop"},
     {2933, "Exclusive Record"},
     {2934, "The device definitions could not be written:\n"},
+    // The Event Editor's filter.
+    {3000, "Notes"},
+    {3001, "Program Change"},
+    {3002, "Pitch Bend"},
+    {3003, "Controller"},
+    {3004, "Aftertouch"},
+    {3005, "Key Presure"},
     // MIDI Setup and the input settings.
     {3100, "No sound: port A has no MIDI output. Choose one in MIDI Setup (Goodies menu)."},
     // Conductor edits: meter, tempos and fitting time.
@@ -701,6 +708,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
      "meter was not changed."},
     // Notation Editor.
     {3400, "Notation Edit"},
+    // Event Editor.
+    {3500, "Event Edit"},
     // Piano Roll and the graph windows.
     {3550, "Piano Roll Edit"},
     {3551, "There was not enough memory to write the note in its new form; it stays as it was."},

@@ -20,6 +20,7 @@ namespace {
 constexpr int kTextUndoNameBase = 200;
 constexpr int kTextDeleteMeasuresName = 2600;
 constexpr int kTextNotationEditName = 3400;
+constexpr int kTextEventEditName = 3500;
 constexpr int kTextPianoRollEditName = 3550;
 constexpr int kTextUndoGreyed = 646;
 constexpr int kTextUndoPrefix = 648;
@@ -86,6 +87,7 @@ std::string UndoKindName(int kind) {
     if (kind == kUndoDeleteMeasures) return std::string(LoadText(kTextDeleteMeasuresName));
     if (kind == kUndoNotationEdit) return std::string(LoadText(kTextNotationEditName));
     if (kind == kUndoPianoRollEdit) return std::string(LoadText(kTextPianoRollEditName));
+    if (kind == kUndoEventEdit) return std::string(LoadText(kTextEventEditName));
     return std::string(LoadText(kTextUndoNameBase + kind));
 }
 

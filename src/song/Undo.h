@@ -50,6 +50,7 @@ enum UndoKind : std::uint8_t {
     kUndoDeleteMeasures = 21,  // named by text 2600
     kUndoNotationEdit = 22,    // a note entered, erased or moved in an editor; text 3400
     kUndoPianoRollEdit = 23,   // a note entered, moved, stretched or edited in the Piano Roll
+    kUndoEventEdit = 24,       // an event edited or inserted in the Event Editor; text 3500
     kUndoKindCount
 };
 
