@@ -35,6 +35,20 @@ const std::map<int, const char*> kOptionOfField = {
     {kHumanizeStartId, "--start"},
     {kHumanizeLengthId, "--length"},
     {kHumanizeVelocityId, "--velocity"},
+    {kVelocitySetValueId, "--set"},
+    {kVelocityPercentId, "--scale"},
+    {kVelocityRampFromId, "--ramp"},
+    {kVelocityRampToId, "--ramp"},
+    {kVelocityRampPercentFromId, "--ramp-percent"},
+    {kVelocityRampPercentToId, "--ramp-percent"},
+    {kVelocityAddValueId, "--add"},
+    {kLimitLowId, "--low"},
+    {kLimitHighId, "--high"},
+    {kDurationClocksId, "--clocks"},
+    {kDurationTupletTopId, "--tuplet"},
+    {kDurationTupletBottomId, "--tuplet"},
+    {kDurationPercentId, "--percent"},
+    {kAssignChannelId, "--to"},
 };
 
 std::string FieldError(const FieldCheck& check) {
@@ -103,6 +117,74 @@ private:
     int i_ = 0;
 };
 
+// "TOP:BOTTOM" or "FROM:TO" as its two texts; false with the error when there is no colon.
+bool ReadPair(const std::string& option, const std::string& word, const char* form,
+              std::string& first, std::string& second, std::string& error) {
+    const std::size_t colon = word.find(':');
+    if (colon == std::string::npos) {
+        error = option + " takes " + form;
+        return false;
+    }
+    first = word.substr(0, colon);
+    second = word.substr(colon + 1);
+    return true;
+}
+
+// --tuplet TOP:BOTTOM: ticks the tuplet and takes its two texts; 1 read, -1 failed.
+int ReadTuplet(Words& words, bool& on, std::string& top, std::string& bottom, std::string& error) {
+    std::string a;
+    on = true;
+    return words.Value("--tuplet", a, error) &&
+                   ReadPair("--tuplet", a, "TOP:BOTTOM, as 3:2", top, bottom, error)
+               ? 1
+               : -1;
+}
+
+// The options of a command that changes values one of five ways, with two limits: the way
+// (numbered as the dialogs number their modes: set, scale, ramp, ramp by percentages, add) and
+// the texts for its fields and the limits.
+struct ValueChangeOptions {
+    int Mode = -1;  // -1 when no way was given
+    int Ways = 0;   // how many ways were given
+    std::string First, Second;
+    bool LowOn = false, HighOn = false;
+    std::string Low, High;
+};
+
+// One option of the value changes; 0 not one of them, 1 read, -1 failed.
+int ReadValueChangeOption(const std::string& w, Words& words, ValueChangeOptions& v,
+                          std::string& error) {
+    const struct {
+        const char* option;
+        int mode;
+        bool pair;
+    } ways[] = {
+        {"--set", 0, false},         {"--scale", 1, false}, {"--ramp", 2, true},
+        {"--ramp-percent", 3, true}, {"--add", 4, false},
+    };
+    std::string a;
+    for (const auto& way : ways) {
+        if (w != way.option) continue;
+        if (!words.Value(w, a, error)) return -1;
+        v.Mode = way.mode;
+        ++v.Ways;
+        if (!way.pair) {
+            v.First = a;
+            return 1;
+        }
+        return ReadPair(w, a, "FROM:TO, as 10:110", v.First, v.Second, error) ? 1 : -1;
+    }
+    if (w == "--low") {
+        v.LowOn = true;
+        return words.Value(w, v.Low, error) ? 1 : -1;
+    }
+    if (w == "--high") {
+        v.HighOn = true;
+        return words.Value(w, v.High, error) ? 1 : -1;
+    }
+    return 0;
+}
+
 struct Fields {
     ChangeFilterTexts filter = ChangeFilterFieldTexts(ChangeFilterSettings{});
     QuantizeSettings boxes;
@@ -112,6 +194,13 @@ struct Fields {
     std::optional<int> key;
     HumanizeSettings humanizeBoxes;
     HumanizeTexts humanize = HumanizeFieldTexts(HumanizeSettings{});
+    ValueChangeOptions velocity;
+    bool velocityOn = false, velocityOff = false;
+    DurationSettings durationBoxes;
+    DurationTexts duration = DurationFieldTexts(DurationSettings{});
+    int durationWays = 0;
+    std::optional<int> noteValue;
+    std::string channel;
 };
 
 // One option of the selection, the filter or the run; 0 not one of them, 1 read, -1 failed.
@@ -234,18 +323,7 @@ int ReadQuantizeOption(const std::string& w, Words& words, Fields& fields, std::
         s.EntireNote = false;
         return 1;
     }
-    if (w == "--tuplet") {
-        if (!words.Value(w, a, error)) return -1;
-        const std::size_t colon = a.find(':');
-        if (colon == std::string::npos) {
-            error = "--tuplet takes TOP:BOTTOM, as 3:2";
-            return -1;
-        }
-        s.TupletOn = true;
-        t.TupletTop = a.substr(0, colon);
-        t.TupletBottom = a.substr(colon + 1);
-        return 1;
-    }
+    if (w == "--tuplet") return ReadTuplet(words, s.TupletOn, t.TupletTop, t.TupletBottom, error);
     if (w == "--intensity") return words.Value(w, t.Intensity, error) ? 1 : -1;
     if (w == "--ahead") return words.Value(w, t.Ahead, error) ? 1 : -1;
     if (w == "--swing") {
@@ -426,6 +504,93 @@ int ReadHumanizeOption(const std::string& w, Words& words, Fields& fields, std::
     return 0;
 }
 
+// One option of velocity; 0 not one of them, 1 read, -1 failed.
+int ReadVelocityOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    if (w == "--on" || w == "--off") {
+        (w == "--on" ? fields.velocityOn : fields.velocityOff) = true;
+        return 1;
+    }
+    return ReadValueChangeOption(w, words, fields.velocity, error);
+}
+
+// One option of duration; 0 not one of them, 1 read, -1 failed.
+int ReadDurationOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    DurationSettings& s = fields.durationBoxes;
+    DurationTexts& t = fields.duration;
+    std::string a;
+    if (w == "--set") {
+        if (!words.Value(w, a, error)) return -1;
+        fields.noteValue = NoteValueIndex(a);
+        if (!fields.noteValue) {
+            error = w + ": \"" + a + "\" is no note value (1/1, 1/2 ... 1/64, a \".\" for dotted)";
+            return -1;
+        }
+        s.Percentage = false;
+        ++fields.durationWays;
+        return 1;
+    }
+    if (w == "--clocks" || w == "--percent") {
+        s.Percentage = w == "--percent";
+        ++fields.durationWays;
+        return words.Value(w, s.Percentage ? t.Percent : t.Clocks, error) ? 1 : -1;
+    }
+    if (w == "--tuplet") return ReadTuplet(words, s.TupletOn, t.TupletTop, t.TupletBottom, error);
+    return 0;
+}
+
+// The velocity settings of the options: the way and its fields, the limits, and the velocities
+// changed (the on velocities unless --on or --off says).
+bool VelocityOfOptions(const Fields& fields, VelocitySettings& result, std::string& error) {
+    const ValueChangeOptions& v = fields.velocity;
+    if (v.Ways != 1) {
+        error =
+            "velocity takes one of --set N, --scale PCT, --add N, --ramp FROM:TO and "
+            "--ramp-percent FROM:TO";
+        return false;
+    }
+    VelocitySettings boxes;
+    boxes.Mode = v.Mode;
+    boxes.ChangeOn = fields.velocityOn || !fields.velocityOff;
+    boxes.ChangeOff = fields.velocityOff;
+    boxes.LimitLowOn = v.LowOn;
+    boxes.LimitHighOn = v.HighOn;
+    VelocityTexts t = VelocityFieldTexts(boxes);
+    std::string* first[] = {&t.SetValue, &t.Percent, &t.RampFrom, &t.RampPercentFrom, &t.AddValue};
+    std::string* second[] = {nullptr, nullptr, &t.RampTo, &t.RampPercentTo, nullptr};
+    *first[v.Mode] = v.First;
+    if (second[v.Mode] != nullptr) *second[v.Mode] = v.Second;
+    if (v.LowOn) t.LimitLow = v.Low;
+    if (v.HighOn) t.LimitHigh = v.High;
+    const FieldCheck check = CheckVelocityInput(boxes, t, result);
+    if (!check.Ok()) error = FieldError(check);
+    return check.Ok();
+}
+
+// The duration settings of the options; --set gives the clocks of its note value, of the tuplet
+// when one is given, as the dialog's clocks field shows them.
+bool DurationOfOptions(Fields& fields, DurationSettings& result, std::string& error) {
+    if (fields.durationWays != 1) {
+        error = "duration takes one of --set VALUE, --clocks N and --percent PCT";
+        return false;
+    }
+    DurationSettings& s = fields.durationBoxes;
+    if (fields.noteValue) {
+        s.NoteIndex = *fields.noteValue;
+        DurationSettings shown = s;
+        const std::optional<int> top = ParseFieldNumber(fields.duration.TupletTop);
+        const std::optional<int> bottom = ParseFieldNumber(fields.duration.TupletBottom);
+        shown.TupletOn = s.TupletOn && top && bottom && *top > 0;
+        if (shown.TupletOn) {
+            shown.TupletTop = *top;
+            shown.TupletBottom = *bottom;
+        }
+        fields.duration.Clocks = std::to_string(DurationValueClocks(shown));
+    }
+    const FieldCheck check = CheckDurationInput(s, fields.duration, result);
+    if (!check.Ok()) error = FieldError(check);
+    return check.Ok();
+}
+
 }  // namespace
 
 std::optional<int> NoteValueIndex(const std::string& text) {
@@ -481,6 +646,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
         int read = r.Command == ChangeCommand::ScaleTime
                        ? ReadScaleTimeOption(w, words, r, fields, error)
                        : 0;
+        if (read == 0 && r.Command == ChangeCommand::Channel && w == "--to")
+            read = words.Value(w, fields.channel, error) ? 1 : -1;
         if (read == 0) read = ReadCommonOption(w, words, r, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Quantize)
             read = ReadQuantizeOption(w, words, fields, error);
@@ -492,6 +659,10 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             read = ReadHumanizeOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Conductor)
             read = ReadConductorOption(w, words, r, tempoGiven, error);
+        if (read == 0 && r.Command == ChangeCommand::Velocity)
+            read = ReadVelocityOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Duration)
+            read = ReadDurationOption(w, words, fields, error);
         if (read < 0) return false;
         if (read > 0) continue;
         if (r.Command == ChangeCommand::None && w == "quantize") {
@@ -506,6 +677,12 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::Humanize;
         } else if (r.Command == ChangeCommand::None && w == "conductor") {
             r.Command = ChangeCommand::Conductor;
+        } else if (r.Command == ChangeCommand::None && w == "velocity") {
+            r.Command = ChangeCommand::Velocity;
+        } else if (r.Command == ChangeCommand::None && w == "duration") {
+            r.Command = ChangeCommand::Duration;
+        } else if (r.Command == ChangeCommand::None && w == "channel") {
+            r.Command = ChangeCommand::Channel;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -530,7 +707,7 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
         case ChangeCommand::None:
             error =
                 "change needs a command: quantize, transpose, scale-time, key-signature, "
-                "humanize or conductor";
+                "humanize, conductor, velocity, duration or channel";
             return false;
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
@@ -581,6 +758,19 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
                 return false;
             }
             return true;
+        }
+        case ChangeCommand::Velocity:
+            return VelocityOfOptions(fields, r.Velocity, error);
+        case ChangeCommand::Duration:
+            return DurationOfOptions(fields, r.Duration, error);
+        case ChangeCommand::Channel: {
+            if (fields.channel.empty()) {
+                error = "channel takes --to N, a channel 1-16";
+                return false;
+            }
+            const FieldCheck check = CheckChannelInput(fields.channel, r.Channel);
+            if (!check.Ok()) error = FieldError(check);
+            return check.Ok();
         }
     }
     return false;

@@ -3,16 +3,20 @@
 //   change IN -o OUT [--tracks TRACKS] [--from POS] [--to POS] [--pitches LOW HIGH]
 //          [--owner N] [FILTER] COMMAND [OPTIONS] [--check-undo]
 // The selection runs from --from up to, not including, --to (the whole song without them).
-// After scale-time, --from and --to are its two factors. key-signature sets the key of the
-// selection's measures, conductor changes their meter and tempos (tempos in shown units for the
-// beat, as the dialog shows them); neither can be undone, so --check-undo is refused with them.
+// After scale-time, --from and --to are its two factors, and after channel --to is the
+// channel. key-signature sets the key of the selection's measures, conductor changes their
+// meter and tempos (tempos in shown units for the beat, as the dialog shows them); neither can be
+// undone, so --check-undo is refused with them.
 // FILTER sets the Change Filter's fields and puts it in use. The option values are checked
 // as the dialogs check their fields.
 #include <optional>
 #include <string>
 
+#include "transform/ChangeChannel.h"
 #include "transform/ChangeConductor.h"
+#include "transform/ChangeDuration.h"
 #include "transform/ChangeFilter.h"
+#include "transform/ChangeVelocity.h"
 #include "transform/Humanize.h"
 #include "transform/KeySignature.h"
 #include "transform/Quantize.h"
@@ -29,6 +33,9 @@ enum class ChangeCommand {
     KeySignature,
     Humanize,
     Conductor,
+    Velocity,
+    Duration,
+    Channel,
 };
 
 struct ChangeRequest {
@@ -48,6 +55,9 @@ struct ChangeRequest {
     // conductor: the dialog's fields as the options give them; the measures come from the
     // selection and the checks run once the song is loaded (the beat may be the song's).
     ConductorTexts Conductor;
+    VelocitySettings Velocity;
+    DurationSettings Duration;
+    int Channel = 0;  // 0-15
     bool CheckUndo = false;
 };
 
@@ -64,7 +74,11 @@ inline constexpr const char* kChangeUsage =
     "humanize [--start CLOCKS] [--length CLOCKS] [--velocity N] | "
     "conductor [--meter TOP/BOTTOM [--beat VALUE]] [--tempo-set BPM | --tempo-percent PCT | "
     "--tempo-smooth FROM:TO | --tempo-smooth-percent FROM:TO | --tempo-add N] [--low BPM] "
-    "[--high BPM]";
+    "[--high BPM] | "
+    "velocity (--set N | --scale PCT | --add N | --ramp FROM:TO | --ramp-percent FROM:TO) "
+    "[--on] [--off] [--low N] [--high N] | "
+    "duration (--set VALUE | --clocks N | --percent PCT) [--tuplet TOP:BOTTOM] | "
+    "channel --to N";
 
 // The option that sets a field of the Change Conductor dialog, for the messages.
 const char* ConductorOptionOfField(int id);

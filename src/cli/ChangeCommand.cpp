@@ -120,6 +120,17 @@ CollectOutcome RunRequest(const ChangeRequest& r) {
         }
         case ChangeCommand::Humanize:
             return RunHumanize(r.Humanize, region);
+        case ChangeCommand::Duration:
+            return RunChangeDuration(r.Duration, region);
+        case ChangeCommand::Velocity:
+        case ChangeCommand::Channel: {
+            // In place: the snapshot taken for undo, or given up.
+            const std::optional<std::size_t> changed = r.Command == ChangeCommand::Velocity
+                                                           ? RunChangeVelocity(r.Velocity, region)
+                                                           : RunChangeChannel(r.Channel, region);
+            if (!changed) return {CollectResult::NoBuffer, 0};
+            return {CollectResult::Done, *changed};
+        }
         default:
             return RunTranspose(r.Transpose, region);
     }
@@ -137,6 +148,12 @@ const char* CommandName(ChangeCommand command) {
             return "humanize";
         case ChangeCommand::Conductor:
             return "conductor";
+        case ChangeCommand::Velocity:
+            return "velocity";
+        case ChangeCommand::Duration:
+            return "duration";
+        case ChangeCommand::Channel:
+            return "channel";
         default:
             return "transpose";
     }
@@ -208,8 +225,8 @@ int RunChange(int argc, char** argv) {
 
 const CommandRegistration kChange(
     {"change", kChangeUsage + 7,
-     "a Change command (quantize, transpose, scale-time, key-signature, humanize, conductor) over "
-     "a selection",
+     "a Change command (quantize, transpose, scale-time, key-signature, humanize, conductor, "
+     "velocity, duration, channel) over a selection",
      &RunChange});
 
 }  // namespace

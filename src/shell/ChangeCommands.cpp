@@ -8,7 +8,10 @@
 #include "resources/StringTable.h"
 #include "shell/ErrorBox.h"
 #include "shell/Windows.h"
+#include "transform/dialogs/ChangeChannelDialog.h"
+#include "transform/dialogs/ChangeDurationDialog.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/HumanizeDialog.h"
@@ -69,6 +72,15 @@ void InstallChangeCommands() {
         HumanizeDialog dialog(Owner());
         dialog.exec();
     });
+    Routine(kCmdChangeVelocity, [] {
+        ChangeVelocityDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdChangeDuration, [] {
+        ChangeDurationDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdChangeChannel, [] { OpenChangeChannelDialog(Owner()); });
 }
 
 bool OfferPlayedPitchToChangeDialogs(int pitch) {

@@ -1,6 +1,7 @@
 #pragma once
-// The Change menu's routines: "C&hange Filter..." (219), "&Transpose..." (316, modeless),
-// "&Humanize..." (317) and "&Quantize..." (318), each opening its dialog over the active window,
+// The Change menu's routines: "C&hange Filter..." (219), "&Channel..." (310, modeless),
+// "&Duration..." (311), "&Velocity..." (312), "&Transpose..." (316, modeless), "&Humanize..."
+// (317), "&Quantize..." (318) and the others, each opening its dialog over the active window,
 // with the error box and the edit windows the dialogs use.
 namespace velmora {
 

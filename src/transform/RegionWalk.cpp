@@ -114,10 +114,11 @@ void WalkSelectedMeasures(int track, const Selection& s, Visit&& visit) {
     }
 }
 
-// The selected events of one measure of the in-place and ramp walks.
+// The selected events of one measure of the in-place and ramp walks. A note's later pieces are
+// never selected themselves: they follow their head (ActOn).
 bool Selects(const std::uint8_t* e, int statusMask, int statusValue, const ChangeRegion& region,
              int n, int clocksPerMeasure, const MeasureBlock* block) {
-    if (!IsLive(e)) return false;
+    if (!IsLive(e) || (IsNoteStatus(e[2]) && (e[6] & kContinuedFromPrevious) != 0)) return false;
     const Selection& s = region.Region();
     const bool widened = Widening().Mode && IsKeyPressure(e);
     if (!widened) {
@@ -140,6 +141,24 @@ bool OwnerTakes(const std::uint8_t* e, const ChangeRegion& region, int track, in
 
 int LastTrack(const Selection& s) {
     return std::min<int>(s.T2, kTrackCount - 1);
+}
+
+// Calls the in-place action on a selected event. A note's later pieces then take the status and
+// velocities the action gave its head, so that the tie still joins them and the note sounds and
+// ends on one channel; they are found by the head's bytes before the action.
+void ActOn(const EventAction& action, MeasureBlock* block, std::uint8_t* e, int value) {
+    if (!IsNoteStatus(e[2]) || (e[6] & kContinuesToNext) == 0) {
+        action(e, value);
+        return;
+    }
+    std::uint8_t before[kNoteEventSize];
+    std::copy(e, e + kNoteEventSize, before);
+    action(e, value);
+    ForEachTiedPiece(block, before, [e](std::uint8_t* piece) {
+        piece[2] = e[2];
+        piece[4] = e[4];
+        piece[5] = e[5];
+    });
 }
 
 }  // namespace
@@ -271,7 +290,7 @@ void ForEachSelectedEvent(const EventAction& action, int argument, int statusMas
                         !Selects(e, statusMask, statusValue, region, n, at.Length(), block) ||
                         !OwnerTakes(e, region, t, n))
                         continue;
-                    action(e, argument);
+                    ActOn(action, block, e, argument);
                 }
                 return WalkStep::Next;
             });
@@ -305,12 +324,34 @@ void RampSelectedEvents(const EventAction& action, int startValue, int endValue,
                         continue;
                     const std::int64_t value =
                         length == 0 ? startValue : startValue + (p - first) * distance / length;
-                    action(e, static_cast<int>(value));
+                    ActOn(action, block, e, static_cast<int>(value));
                 }
                 measureStart += c.Length();
                 return WalkStep::Next;
             });
     }
+}
+
+Selection InPlaceUndoRegion(const Selection& selection) {
+    Selection region = selection;
+    const int measures = SongMeasureCount();
+    int last = selection.M2;
+    for (int t = selection.T1; t <= LastTrack(selection); ++t) {
+        // Measure n + 1 holds pieces of the region's notes while measure n holds one going on.
+        int n = selection.M2 + 1;
+        for (const MeasureBlock* block = MeasureAt(t, n); block != nullptr && n < measures;
+             block = NextMeasure(block), ++n) {
+            bool continues = false;
+            const std::uint8_t* data = block->Data();
+            const std::uint32_t bytes = EventBytes(block);
+            for (std::uint32_t o = 0; o < bytes && !continues; o += EventSize(data + o))
+                continues = IsNoteStatus(data[o + 2]) && (data[o + 6] & kContinuesToNext) != 0;
+            if (!continues) break;
+            last = std::max(last, n);
+        }
+    }
+    region.M2 = static_cast<std::uint16_t>(last);
+    return region;
 }
 
 Selection ChangeUndoRegion(const Selection& selection, SongPosition from) {

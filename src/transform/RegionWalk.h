@@ -100,12 +100,14 @@ using EventAction = std::function<void(std::uint8_t* event, int value)>;
 // statusValue, in track, measure and event order. With key pressure widened, key-pressure events
 // of the selection count whatever the status test; a graph window's selection then takes only
 // those of its pitch. Selections of the Event Editor and the Piano Roll ask the owner's test.
+// A note is taken by its head, and its later pieces, wherever they lie, get the status and
+// velocities the action gave the head.
 void ForEachSelectedEvent(const EventAction& action, int argument, int statusMask, int statusValue,
                           const ChangeRegion& region);
 
 // As ForEachSelectedEvent, with value = startValue + (p - S) x (endValue - startValue) / L for
-// an event at p clocks, where S and S + L are the selection's first and last clock. Changes
-// event bytes only, so it takes no hold.
+// an event at p clocks, where S and S + L are the selection's first and last clock. Each track
+// is held from the engine while its events change.
 void RampSelectedEvents(const EventAction& action, int startValue, int endValue, int statusMask,
                         int statusValue, const ChangeRegion& region);
 
@@ -113,6 +115,11 @@ void RampSelectedEvents(const EventAction& action, int startValue, int endValue,
 // (unless the walk could not start), marks the song modified and redraws the window kinds.
 void FinishMarkedChange(const CollectOutcome& outcome, const Selection& undoRegion, int kind,
                         std::span<const int> redrawKinds);
+
+// The snapshot region of an in-place Change command that changes notes: the selection, its last
+// measure moved on over the following measures that the ties of notes going on reach, so that
+// undo gives their pieces back too.
+Selection InPlaceUndoRegion(const Selection& selection);
 
 // The undo region of a mark-style Change command: the selection's tracks from `from` to the last
 // clock of the song's last measure, every pitch, taken after the walk so that measures the walk

@@ -9,6 +9,9 @@
   whole song; over one measure the music after it moves by one and the same time; a smooth ramp
   gives the beats their tempos;
 - humanize gives the amounts of the program's own generator, seeded 1, drawn per note in order;
+- velocity sets, scales, ramps and adds to the on or off velocities within the limits, duration
+  gives every note a note value's or a tuplet's length or a percentage of its own, and channel
+  gives every selected event the channel;
 - --check-undo gives the song back after undo for every corpus song that loads;
 - bad options are refused with their reason and exit status 2, before any file is written.
 
@@ -54,6 +57,79 @@ def note_seconds(path):
         if m.type == "note_on" and m.velocity > 0:
             found.append((round(now, 4), m.channel, m.note))
     return sorted(found)
+
+
+
+
+def velocities(path):
+    """(on velocity, off velocity) of every note, in file order."""
+    found = []
+    for track in mido.MidiFile(path).tracks:
+        open_notes = {}
+        for m in track:
+            if m.type == "note_on" and m.velocity > 0:
+                open_notes.setdefault((m.channel, m.note), []).append(len(found))
+                found.append([m.velocity, None])
+            elif m.type in ("note_off", "note_on"):
+                starts = open_notes.get((m.channel, m.note))
+                if starts:
+                    found[starts.pop(0)][1] = m.velocity
+    return [tuple(v) for v in found]
+
+
+def velocity_duration_channel(cli, scale, work):
+    """Velocity, duration and channel on the scale (eight quarter notes, on 127, off 64, 4/4)."""
+    failures = []
+    out = os.path.join(work, "v.mid")
+    ppq, before = notes(scale)
+    # Song clocks (240 a beat) of the notes' starts, for a ramp over the first two measures.
+    start = [n[1] * 240 // ppq for n in before]
+    cases = [
+        (["velocity", "--set", "0"], [(1, 64)] * 8),
+        (["velocity", "--scale", "50", "--low", "70"], [(70, 64)] * 8),
+        (["velocity", "--add", "-100", "--on", "--off"], [(27, 1)] * 8),
+        (["velocity", "--set", "100", "--off"], [(127, 100)] * 8),
+        (["--to", "3:1:0", "velocity", "--ramp", "10:110", "--high", "90"],
+         [(min(90, 10 + p * 100 // 1919), 64) for p in start]),
+        (["--from", "2:1:0", "velocity", "--scale", "200", "--high", "100"],
+         [(127, 64)] * 4 + [(100, 64)] * 4),
+    ]
+    for args, expected in cases:
+        done = run(cli, ["change", scale, "-o", out] + args, work)
+        if done.returncode != 0:
+            failures.append("%s: %s" % (" ".join(args), done.stderr))
+            continue
+        got = velocities(out)
+        if got != expected:
+            failures.append("%s: velocities %s, not %s" % (" ".join(args), got, expected))
+
+    # Lengths in the song's 240 clocks a beat, read back in the file's.
+    cases = [
+        (["duration", "--set", "1/8"], 120),
+        (["duration", "--set", "1/4", "--tuplet", "3:2"], 160),
+        (["duration", "--clocks", "1000"], 1000),
+        (["duration", "--percent", "1"], 2),
+    ]
+    for args, clocks in cases:
+        done = run(cli, ["change", scale, "-o", out] + args, work)
+        if done.returncode != 0:
+            failures.append("%s: %s" % (" ".join(args), done.stderr))
+            continue
+        out_ppq, after = notes(out)
+        lengths = sorted(set(n[4] for n in after))
+        if lengths != [clocks * out_ppq // 240] or len(after) != len(before):
+            failures.append("%s: lengths %s, not %d clocks" % (" ".join(args), lengths, clocks))
+
+    # A MIDI file gives each track the channel of its events; the song itself keeps the channel
+    # of each event, as dump shows it.
+    vsg = os.path.join(work, "c.vsg")
+    done = run(cli, ["change", scale, "-o", vsg, "--from", "1:3:0", "--to", "2:2:0", "channel",
+                     "--to", "12"], work)
+    listing = run(cli, ["dump", vsg], work).stdout if done.returncode == 0 else ""
+    channels = [line.split("\t")[2] for line in listing.splitlines() if "\tnote\t" in line]
+    if done.returncode != 0 or channels != ["ch 1"] * 2 + ["ch 12"] * 3 + ["ch 1"] * 3:
+        failures.append("channel: %s %s" % (done.stderr, channels))
+    return failures
 
 
 def main():
@@ -201,6 +277,8 @@ def main():
         if sorted(on_after) != sorted(expected_velocities):
             failures.append("humanize: velocities %s, not %s" % (on_after, expected_velocities))
 
+    failures += velocity_duration_channel(cli, scale, work)
+
     # The selection narrows what changes: a pitch range, a time range (up to, not including,
     # --to) and the filter's channel.
     scale_ppq, scale_notes = notes(scale)
@@ -239,7 +317,9 @@ def main():
             continue
         for command in (["quantize", "--grid", "1/8", "--swing", "60", "--slide", "-20"],
                         ["transpose", "--by", "-30"], ["scale-time", "--from", "5", "--to", "3"],
-                        ["humanize", "--velocity", "30"]):
+                        ["humanize", "--velocity", "30"],
+                        ["velocity", "--ramp", "1:127", "--off"], ["duration", "--percent", "50"],
+                        ["channel", "--to", "16"]):
             done = run(cli, ["change", song, "-o", os.path.join(work, "u.vsg"), "--check-undo",
                              "--from", "1:2:0"] + command, work)
             if done.returncode != 0:
@@ -284,6 +364,24 @@ def main():
         (["humanize", "--start", "-1"], "--start: The highlighted value must be between 0 - 32767."),
         (["humanize", "--velocity", "32768"],
          "--velocity: The highlighted value must be between 0 - 32767."),
+        (["velocity"], "velocity takes one of"),
+        (["velocity", "--set", "1", "--add", "2"], "velocity takes one of"),
+        (["velocity", "--set", "128"], "--set: The highlighted value must be between 0 - 127."),
+        (["velocity", "--ramp", "0:64"], "--ramp: The highlighted value must be between 1 - 127."),
+        (["velocity", "--ramp", "64"], "--ramp takes FROM:TO"),
+        (["velocity", "--add", "1", "--low", "0"],
+         "--low: The low limit value must be between 1 - 127."),
+        (["velocity", "--add", "1", "--high", "128"],
+         "--high: The hi limit value must be between 1 - 127."),
+        (["duration"], "duration takes one of"),
+        (["duration", "--set", "1/3"], "no note value"),
+        (["duration", "--percent", "10000"],
+         "--percent: The highlighted value must be between 1 - 9999."),
+        (["duration", "--clocks", "0"], "--clocks: The highlighted value must be between 1 - 32767."),
+        (["duration", "--set", "1/4", "--tuplet", "3:17"],
+         "--tuplet: The highlighted value must be between 1 - 16."),
+        (["channel"], "channel takes --to N"),
+        (["channel", "--to", "17"], "--to: The highlighted value must be between 1 - 16."),
     ]
     for args, expected in cases:
         done = run(cli, ["change", scale, "-o", refused] + args, work)

@@ -49,7 +49,10 @@
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
 #include "tracks/TrackEngine.h"
+#include "transform/dialogs/ChangeChannelDialog.h"
+#include "transform/dialogs/ChangeDurationDialog.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
@@ -257,11 +260,16 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     ScaleTimeDialog scaleTime(nullptr);
     HumanizeDialog humanize(nullptr);
     KeySignatureDialog keySignature(nullptr);
+    ChangeVelocityDialog velocity(nullptr);
+    ChangeDurationDialog duration(nullptr);
+    auto* channel = new ChangeChannelDialog(nullptr);
     const std::pair<QDialog*, const char*> dialogs[] = {
         {&filter, "change-filter"}, {&quantize, "quantize"}, {transpose, "transpose"},
-        {&scaleTime, "scale-time"}, {&humanize, "humanize"}, {&keySignature, "key-signature"}};
+        {&scaleTime, "scale-time"}, {&humanize, "humanize"}, {&keySignature, "key-signature"},
+        {&velocity, "velocity"},    {&duration, "duration"}, {channel, "channel"}};
     SaveDialogPictures(folder, dialogs);
     transpose->reject();
+    channel->reject();
     QApplication::processEvents();
     ClearSong(true);
 }

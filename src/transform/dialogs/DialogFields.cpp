@@ -2,11 +2,12 @@
 
 #include <QAbstractSlider>
 #include <QHBoxLayout>
+#include <algorithm>
 
 #include "song/NoteValues.h"
+#include "song/TimeBase.h"
 #include "transform/ChangeFilter.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
-#include "transform/dialogs/QuantizeDialog.h"
 
 namespace velmora {
 
@@ -69,6 +70,50 @@ QLineEdit* NumberField(const QString& text, QWidget* parent, int width) {
     auto* field = new QLineEdit(text, parent);
     field->setFixedWidth(width);
     return field;
+}
+
+TupletRow MakeTupletRow(QWidget* parent, int onId, int topId, int bottomId, bool on,
+                        const std::string& top, const std::string& bottom,
+                        std::function<void()> changed) {
+    TupletRow row;
+    row.On = new QCheckBox("&Tuplet", parent);
+    row.On->setObjectName(QString::number(onId));
+    row.On->setChecked(on);
+    row.Top = NumberField(QString::fromStdString(top), parent, 32);
+    row.Bottom = NumberField(QString::fromStdString(bottom), parent, 32);
+    row.Top->setObjectName(QString::number(topId));
+    row.Bottom->setObjectName(QString::number(bottomId));
+    FocusFieldOnTick(row.On, row.Top);
+    row.Layout = new QHBoxLayout;
+    row.Layout->addWidget(row.On);
+    row.Layout->addWidget(row.Top);
+    row.Layout->addWidget(new QLabel(":", parent));
+    row.Layout->addWidget(row.Bottom);
+    row.Layout->addStretch();
+    QObject::connect(row.On, &QCheckBox::toggled, parent, [changed] { changed(); });
+    for (QLineEdit* field : {row.Top, row.Bottom})
+        QObject::connect(field, &QLineEdit::editingFinished, parent, [changed] { changed(); });
+    return row;
+}
+
+void ReadTypedTuplet(const TupletRow& row, int& top, int& bottom) {
+    const std::optional<int> t = ParseFieldNumber(row.Top->text().toStdString());
+    const std::optional<int> b = ParseFieldNumber(row.Bottom->text().toStdString());
+    if (!t || !b || *t < 1 || *t > 16 || *b < 1 || *b > 16) return;
+    top = *t;
+    bottom = *b;
+}
+
+void EnableEditWindows(bool on) {
+    if (CurrentChangeDialogHooks().EnableEditWindows)
+        CurrentChangeDialogHooks().EnableEditWindows(on);
+}
+
+QString NoteValueName(int index) {
+    const int i = std::clamp(index, 0, kLastNoteValue);
+    const bool dotted = i % 2 == 1;
+    const int denominator = 1 << ((i + (dotted ? 1 : 0)) / 2 - 1);
+    return i == 0 ? QString("2/1") : QString("1/%1%2").arg(denominator).arg(dotted ? "." : "");
 }
 
 QScrollBar* NoteValueBar(int id, int index, QWidget* parent) {

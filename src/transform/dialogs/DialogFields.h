@@ -2,8 +2,10 @@
 // Small pieces the Change dialogs share: the "&Use" box and "Change &Filter" button, the error
 // box for a failed field, and a check box that takes the focus into its field.
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
@@ -46,8 +48,41 @@ BarStep BarStepOf(int sliderAction);
 
 QLineEdit* NumberField(const QString& text, QWidget* parent, int width = 48);
 
-// A note value scroll bar (indexes 1-14) and the picture beside it, named by their control ids.
+// The "&Tuplet" box with its fields top ":" bottom in a row; `changed` runs when the box is
+// toggled or a field is left, and ticking the box takes the focus into the top field.
+struct TupletRow {
+    QCheckBox* On = nullptr;
+    QLineEdit* Top = nullptr;
+    QLineEdit* Bottom = nullptr;
+    QHBoxLayout* Layout = nullptr;
+};
+TupletRow MakeTupletRow(QWidget* parent, int onId, int topId, int bottomId, bool on,
+                        const std::string& top, const std::string& bottom,
+                        std::function<void()> changed);
+// The row's two numbers into top and bottom when both are typed as 1-16; else they stay.
+void ReadTypedTuplet(const TupletRow& row, int& top, int& bottom);
+
+// Turns the edit windows off while a modeless dialog is open, and on again.
+void EnableEditWindows(bool on);
+
+// Opens the modeless dialog of its kind, or brings the open one forward.
+template <typename Dialog>
+void OpenModeless(QWidget* parent) {
+    static QPointer<Dialog> open;
+    if (!open) {
+        open = new Dialog(parent);
+        open->setModal(false);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+}
+
+// The name of a note value as the pictures beside the scroll bars show it: "1/16", "1/8." ...
+QString NoteValueName(int index);
+// A note value scroll bar (1-14) named by its control id, at `index`.
 QScrollBar* NoteValueBar(int id, int index, QWidget* parent);
+// The picture of the note value beside such a bar.
 QLabel* NoteValuePicture(int id, int index, QWidget* parent);
 
 }  // namespace velmora

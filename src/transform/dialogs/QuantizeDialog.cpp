@@ -15,13 +15,6 @@
 
 namespace velmora {
 
-QString NoteValueName(int index) {
-    const int i = std::clamp(index, 0, kLastNoteValue);
-    const bool dotted = i % 2 == 1;
-    const int denominator = 1 << ((i + (dotted ? 1 : 0)) / 2 - 1);
-    return i == 0 ? QString("2/1") : QString("1/%1%2").arg(denominator).arg(dotted ? "." : "");
-}
-
 QuantizeDialog::QuantizeDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Quantize");
     setObjectName("QUANTIZE");
@@ -47,21 +40,10 @@ QuantizeDialog::QuantizeDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(gridClocks_, 0, 3);
     grid->addWidget(new QLabel("clocks", this), 0, 4);
 
-    tupletOn_ = new QCheckBox("&Tuplet", this);
-    named(tupletOn_, kQuantizeTupletOnId);
-    tupletOn_->setChecked(s.TupletOn);
-    tupletTop_ = NumberField(text(t.TupletTop), this, 32);
-    tupletBottom_ = NumberField(text(t.TupletBottom), this, 32);
-    named(tupletTop_, kQuantizeTupletTopId);
-    named(tupletBottom_, kQuantizeTupletBottomId);
-    FocusFieldOnTick(tupletOn_, tupletTop_);
-    auto* tuplet = new QHBoxLayout;
-    tuplet->addWidget(tupletOn_);
-    tuplet->addWidget(tupletTop_);
-    tuplet->addWidget(new QLabel(":", this));
-    tuplet->addWidget(tupletBottom_);
-    tuplet->addStretch();
-    grid->addLayout(tuplet, 1, 1, 1, 4);
+    tuplet_ =
+        MakeTupletRow(this, kQuantizeTupletOnId, kQuantizeTupletTopId, kQuantizeTupletBottomId,
+                      s.TupletOn, t.TupletTop, t.TupletBottom, [this] { ShowGrid(); });
+    grid->addLayout(tuplet_.Layout, 1, 1, 1, 4);
 
     ahead_ = NumberField(text(t.Ahead), this, 40);
     named(ahead_, kQuantizeAheadId);
@@ -130,10 +112,7 @@ QuantizeDialog::QuantizeDialog(QWidget* parent) : QDialog(parent) {
             [this](int action) { StepBar(gridBar_, action, gridPicture_); });
     connect(swingBar_, &QScrollBar::actionTriggered, this,
             [this](int action) { StepBar(swingBar_, action, swingPicture_); });
-    connect(tupletOn_, &QCheckBox::toggled, this, [this] { ShowGrid(); });
     connect(quantizeOn_, &QCheckBox::toggled, this, [this] { ShowGrid(); });
-    connect(tupletTop_, &QLineEdit::editingFinished, this, [this] { ShowGrid(); });
-    connect(tupletBottom_, &QLineEdit::editingFinished, this, [this] { ShowGrid(); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QuantizeDialog::accept);
@@ -155,12 +134,7 @@ void QuantizeDialog::StepBar(QScrollBar* bar, int action, QLabel* picture) {
 void QuantizeDialog::ShowGrid() {
     QuantizeSettings s = Boxes();
     s.GridIndex = gridBar_->sliderPosition();
-    const std::optional<int> top = ParseFieldNumber(tupletTop_->text().toStdString());
-    const std::optional<int> bottom = ParseFieldNumber(tupletBottom_->text().toStdString());
-    if (top && bottom) {
-        s.TupletTop = *top;
-        s.TupletBottom = *bottom;
-    }
+    ReadTypedTuplet(tuplet_, s.TupletTop, s.TupletBottom);
     gridClocks_->setText(QString::number(QuantizeGridClocks(s)));
 }
 
@@ -169,7 +143,7 @@ QuantizeSettings QuantizeDialog::Boxes() const {
     s.EntireNote = entire_->isChecked();
     s.QuantizeOn = quantizeOn_->isChecked();
     s.GridIndex = gridBar_->value();
-    s.TupletOn = tupletOn_->isChecked();
+    s.TupletOn = tuplet_.On->isChecked();
     s.SwingOn = swingOn_->isChecked();
     s.SwingIndex = swingBar_->value();
     s.SlideOn = slideOn_->isChecked();
@@ -179,8 +153,8 @@ QuantizeSettings QuantizeDialog::Boxes() const {
 
 QuantizeTexts QuantizeDialog::Texts() const {
     auto text = [](const QLineEdit* f) { return f->text().toStdString(); };
-    return {text(gridClocks_), text(tupletTop_), text(tupletBottom_), text(ahead_),
-            text(intensity_),  text(slide_),     text(swing_)};
+    return {text(gridClocks_), text(tuplet_.Top), text(tuplet_.Bottom), text(ahead_),
+            text(intensity_),  text(slide_),      text(swing_)};
 }
 
 QLineEdit* QuantizeDialog::Field(int id) const {
@@ -188,9 +162,9 @@ QLineEdit* QuantizeDialog::Field(int id) const {
         case kQuantizeGridClocksId:
             return gridClocks_;
         case kQuantizeTupletTopId:
-            return tupletTop_;
+            return tuplet_.Top;
         case kQuantizeTupletBottomId:
-            return tupletBottom_;
+            return tuplet_.Bottom;
         case kQuantizeAheadId:
             return ahead_;
         case kQuantizeIntensityId:

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "transform/Quantize.h"
+#include "transform/dialogs/DialogFields.h"
 
 class QCheckBox;
 class QLabel;
@@ -34,9 +35,7 @@ private:
     QScrollBar* gridBar_ = nullptr;
     QLabel* gridPicture_ = nullptr;
     QLineEdit* gridClocks_ = nullptr;
-    QCheckBox* tupletOn_ = nullptr;
-    QLineEdit* tupletTop_ = nullptr;
-    QLineEdit* tupletBottom_ = nullptr;
+    TupletRow tuplet_;
     QLineEdit* ahead_ = nullptr;
     QLineEdit* intensity_ = nullptr;
     QCheckBox* swingOn_ = nullptr;
@@ -48,8 +47,5 @@ private:
     QRadioButton* left_ = nullptr;
     QRadioButton* right_ = nullptr;
 };
-
-// The name of a note value as the pictures beside the scroll bars show it: "1/16", "1/8." ...
-QString NoteValueName(int index);
 
 }  // namespace velmora

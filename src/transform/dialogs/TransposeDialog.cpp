@@ -15,20 +15,6 @@
 
 namespace velmora {
 
-namespace {
-
-void EnableEditWindows(bool on) {
-    if (CurrentChangeDialogHooks().EnableEditWindows)
-        CurrentChangeDialogHooks().EnableEditWindows(on);
-}
-
-QPointer<TransposeDialog>& OpenDialog() {
-    static QPointer<TransposeDialog> dialog;
-    return dialog;
-}
-
-}  // namespace
-
 TransposeDialog::TransposeDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Transpose");
     setObjectName("TRANSPOSE");
@@ -154,14 +140,7 @@ void TransposeDialog::Close() {
 }
 
 void OpenTransposeDialog(QWidget* parent) {
-    QPointer<TransposeDialog>& open = OpenDialog();
-    if (!open) {
-        open = new TransposeDialog(parent);
-        open->setModal(false);
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
+    OpenModeless<TransposeDialog>(parent);
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <array>
 
 #include "files/SongFiles.h"
 #include "song/ClearSong.h"
@@ -22,7 +23,10 @@
 #include "song/Undo.h"
 #include "transform/KeySignature.h"
 #include "transform/ScaleTime.h"
+#include "transform/dialogs/ChangeChannelDialog.h"
+#include "transform/dialogs/ChangeDurationDialog.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
+#include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/HumanizeDialog.h"
@@ -267,6 +271,122 @@ TEST_F(ChangeDialogsTest, TransposeTakesPlayedNotesAndTheScrollBar) {
     ASSERT_GE(editWindows.size(), 2u);
     EXPECT_FALSE(editWindows.front());
     EXPECT_TRUE(editWindows.back());
+    QApplication::processEvents();
+}
+
+// The velocities, lengths and channels of the song's live notes, in song order.
+std::vector<std::array<int, 4>> LiveNotes() {
+    std::vector<std::array<int, 4>> notes;
+    for (int t = 0; t < kTrackCount; ++t) {
+        for (MeasureBlock* b = NextMeasure(ListHead(t)); b != nullptr; b = NextMeasure(b)) {
+            const std::uint8_t* d = b->Data();
+            for (std::uint32_t o = 0; o < EventBytes(b); o += EventSize(d + o)) {
+                const std::uint8_t* e = d + o;
+                if (IsLive(e) && IsNoteStatus(e[2]))
+                    notes.push_back({e[4], e[5], e[8] | (e[9] << 8), e[2] & 0x0F});
+            }
+        }
+    }
+    return notes;
+}
+
+TEST_F(ChangeDialogsTest, VelocityRefusesALimitByItsNameThenSetsTheVelocities) {
+    CurrentVelocitySettings() = VelocitySettings{};
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    ChangeVelocityDialog dialog(nullptr);
+    dialog.show();
+    EXPECT_TRUE(Control<QRadioButton>(&dialog, kVelocityScaleId)->isChecked());
+    EXPECT_TRUE(Control<QCheckBox>(&dialog, kVelocityOnId)->isChecked());
+    Control<QRadioButton>(&dialog, kVelocitySetId)->click();
+    QLineEdit* set = Control<QLineEdit>(&dialog, kVelocitySetValueId);
+    EXPECT_EQ(dialog.focusWidget(), set);
+    set->setText("0");
+    Control<QCheckBox>(&dialog, kLimitLowOnId)->click();
+    QLineEdit* low = Control<QLineEdit>(&dialog, kLimitLowId);
+    EXPECT_EQ(dialog.focusWidget(), low);
+    low->setText("0");
+    dialog.accept();
+    EXPECT_EQ(shown, std::vector<std::string>{"The low limit value must be between 1 - 127."});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(LiveSongImage(), before);
+    low->setText("20");
+    Control<QCheckBox>(&dialog, kVelocityOffId)->setChecked(true);
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    for (const auto& n : LiveNotes()) {
+        EXPECT_EQ(n[0], 20);
+        EXPECT_EQ(n[1], 20);
+    }
+    EXPECT_EQ(CurrentVelocitySettings().Mode, kVelocitySet);
+    EXPECT_EQ(CurrentVelocitySettings().LimitLow, 20);
+    EXPECT_EQ(UndoItemText(), "&Undo Change Velocity \tCtrl+Z/Alt+Bksp");
+    EXPECT_TRUE(SongModified());
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+}
+
+TEST_F(ChangeDialogsTest, DurationShowsTheClocksOfTheNoteValueAndTupletThenSetsThem) {
+    CurrentDurationSettings() = DurationSettings{};
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    ChangeDurationDialog dialog(nullptr);
+    dialog.show();
+    QLineEdit* clocks = Control<QLineEdit>(&dialog, kDurationClocksId);
+    EXPECT_EQ(clocks->text(), "240");
+    QScrollBar* bar = Control<QScrollBar>(&dialog, kDurationBarId);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // a dotted eighth
+    EXPECT_EQ(clocks->text(), "180");
+    EXPECT_EQ(Control<QLabel>(&dialog, kDurationPictureId)->text(), "1/8.");
+    Control<QCheckBox>(&dialog, kDurationTupletOnId)->setChecked(true);
+    EXPECT_EQ(clocks->text(), "120");
+    QLineEdit* percent = Control<QLineEdit>(&dialog, kDurationPercentId);
+    percent->setText("0");
+    dialog.accept();
+    EXPECT_EQ(shown, std::vector<std::string>{"The highlighted value must be between 1 - 9999."});
+    EXPECT_TRUE(dialog.isVisible());
+    percent->setText("100");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    for (const auto& n : LiveNotes()) EXPECT_EQ(n[2], 120);
+    EXPECT_EQ(CurrentDurationSettings().SetClocks, 120);
+    EXPECT_EQ(UndoItemText(), "&Undo Change Duration \tCtrl+Z/Alt+Bksp");
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+}
+
+TEST_F(ChangeDialogsTest, ChannelIsModelessOverDisabledEditWindows) {
+    CurrentChannelSetting() = 0;
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    auto* dialog = new ChangeChannelDialog(nullptr);
+    dialog->show();
+    EXPECT_EQ(editWindows, std::vector<bool>{false});
+    QLineEdit* channel = Control<QLineEdit>(dialog, kAssignChannelId);
+    EXPECT_EQ(channel->text(), "1");
+    channel->setText("17");
+    dialog->accept();
+    EXPECT_EQ(shown, std::vector<std::string>{"The highlighted value must be between 1 - 16."});
+    EXPECT_TRUE(dialog->isVisible());
+    channel->setText("3");
+    UseChangeFilter() = true;
+    AppliedChangeFilter() = ChangeFilterSettings{};
+    dialog->accept();
+    EXPECT_EQ(editWindows, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(UseChangeFilter());
+    EXPECT_EQ(CurrentChannelSetting(), 2);
+    for (const auto& n : LiveNotes()) EXPECT_EQ(n[3], 2);
+    EXPECT_EQ(UndoItemText(), "&Undo Change Channel \tCtrl+Z/Alt+Bksp");
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+    QApplication::processEvents();
+    // Cancel changes nothing and gives the edit windows back too.
+    editWindows.clear();
+    OpenChangeChannelDialog(nullptr);
+    ChangeChannelDialog* again = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<ChangeChannelDialog*>(w); d && d->isVisible()) again = d;
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Control<QLineEdit>(again, kAssignChannelId)->text(), "3");
+    again->reject();
+    EXPECT_EQ(editWindows, (std::vector<bool>{false, true}));
     QApplication::processEvents();
 }
 
