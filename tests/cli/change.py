@@ -318,7 +318,7 @@ def main():
         for command in (["quantize", "--grid", "1/8", "--swing", "60", "--slide", "-20"],
                         ["transpose", "--by", "-30"], ["scale-time", "--from", "5", "--to", "3"],
                         ["humanize", "--velocity", "30"],
-                        ["velocity", "--ramp", "1:127", "--off"], ["duration", "--percent", "50"],
+                        ["velocity", "--ramp", "1:127", "--off"], ["duration", "--percent", "300"],
                         ["channel", "--to", "16"]):
             done = run(cli, ["change", song, "-o", os.path.join(work, "u.vsg"), "--check-undo",
                              "--from", "1:2:0"] + command, work)
