@@ -1,6 +1,6 @@
-// Quantize and Transpose, their undo and redo, while the engine's real-time thread plays the
-// song: the walks take the edit hold of every track they change, so the engine never reads a
-// measure list half relinked, and every note it started it ends.
+// Quantize, Transpose, Velocity, Duration and Channel, their undo and redo, while the engine's
+// real-time thread plays the song: the walks take the edit hold of every track they change, so the
+// engine never reads a measure list half relinked, and every note it started it ends.
 #include <gtest/gtest.h>
 
 #include "engine/concurrency/CapturedPlayback.h"
@@ -10,6 +10,9 @@
 #include "song/Measures.h"
 #include "song/Selection.h"
 #include "song/Undo.h"
+#include "transform/ChangeChannel.h"
+#include "transform/ChangeDuration.h"
+#include "transform/ChangeVelocity.h"
 #include "transform/Quantize.h"
 #include "transform/Transpose.h"
 
@@ -50,6 +53,61 @@ TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
             UndoRedo();
             UndoRedo();
         }
+    }
+    CommitPendingChange();
+    playback.Stop();
+    ResetEditStateForTests();
+    ClearSong(true);
+    playback.ExpectNotesEnded();
+    EXPECT_GT(playback.Capture().Count(), 0u);
+}
+
+// The in-place commands change the bytes of tied notes the engine is playing: their pieces
+// follow the head under the hold, so every note still ends.
+TEST(ChangeWhilePlaying, VelocityDurationAndChannelWhileTheEngineThreadPlays) {
+    GetTransportState().Mode.store(kModeStopped);
+    ResetEditStateForTests();
+    ClearSong(true);
+    for (int m = 0; m < 4; ++m) {
+        ASSERT_TRUE(InsertConductorMeasure(m));
+        ConductorData(ConductorMeasureAt(m))->Tempo = 300;
+    }
+    for (int t = 0; t < 3; ++t) {
+        GetTrackTable()[t].Flags = kTrackPlay;
+        for (int m = 0; m < 4; ++m)
+            for (int c = 11; c < 960; c += 157) {
+                NoteSpec n{c, static_cast<std::uint8_t>(0x90 + t),
+                           static_cast<std::uint8_t>(40 + t * 7 + c % 5), 90, 40};
+                ASSERT_TRUE(InsertNote(t, m, n, 200 + c, 0, 0));
+            }
+    }
+    SelectRegion(MakeSelection(0, 0, 0, 2, 3, 959), kOwnerTrackEditor);
+    VelocitySettings ramp;
+    ramp.Mode = kVelocityRamp;
+    ramp.RampFrom = 20;
+    ramp.RampTo = 120;
+    ramp.ChangeOff = true;
+    DurationSettings half;
+    half.Percentage = true;
+    half.DurationPercent = 50;
+
+    testing::CapturedPlayback playback;
+    ASSERT_TRUE(playback.Opened());
+    for (int round = 0; round < 45; ++round) {
+        switch (round % 3) {
+            case 0:
+                ASSERT_TRUE(RunChangeVelocity(ramp, CurrentChangeRegion()).has_value());
+                break;
+            case 1:
+                ASSERT_TRUE(RunChangeChannel(round % 16, CurrentChangeRegion()).has_value());
+                break;
+            default:
+                ASSERT_EQ(RunChangeDuration(half, CurrentChangeRegion()).Result,
+                          CollectResult::Done);
+                break;
+        }
+        UndoRedo();
+        if (round % 2 == 0) UndoRedo();
     }
     CommitPendingChange();
     playback.Stop();
