@@ -8,6 +8,9 @@
 #include "ChangeFixture.h"
 #include "NoteHeads.h"
 #include "song/LiveSongImage.h"
+#include "transform/ChangeChannel.h"
+#include "transform/ChangeDuration.h"
+#include "transform/ChangeVelocity.h"
 #include "transform/Humanize.h"
 
 namespace velmora::testing {
@@ -337,6 +340,61 @@ TEST_F(ChangeCommandsTest, HumanizeHonoursTheFilter) {
     const Head& moved = heads[1];
     EXPECT_EQ(moved.pitch, 72);
     EXPECT_EQ(moved.measure * 960 + moved.time, 100 + offset);
+}
+
+// Velocity, Channel and Duration on random songs with ties over the selection's edges: undo
+// gives every song back, redo the change; the in-place commands keep every note whole.
+TEST_F(ChangeCommandsTest, VelocityChannelAndDurationThenUndoGiveTheSongBack) {
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> measure(0, 9), clock(0, 959), percent(1, 400);
+    for (int round = 0; round < 9; ++round) {
+        SCOPED_TRACE(round);
+        ClearSong(true);
+        ResetEditStateForTests();
+        RandomSong(random, 3, 10, 40);
+        // Every track reaches the song's last measure, so that a longer note adds no measure.
+        for (int t = 0; t < 3; ++t) AddNote(t, 9, 959, 1, 20);
+        CommitPendingChange();
+        const std::vector<std::uint8_t> before = LiveSongImage();
+        const std::vector<Head> heads = Heads();
+        int m1 = measure(random), m2 = measure(random);
+        if (m1 > m2) std::swap(m1, m2);
+        SelectTracks(round % 3 == 0 ? 0 : 1, 2, m1, clock(random), m2, clock(random));
+        switch (round % 3) {
+            case 0: {
+                VelocitySettings s;
+                s.Mode = kVelocityRamp;
+                s.RampFrom = 1;
+                s.RampTo = 127;
+                s.ChangeOff = true;
+                ASSERT_TRUE(RunChangeVelocity(s, Region()).has_value());
+                ExpectUndoAndRedo(before, "&Undo Change Velocity \tCtrl+Z/Alt+Bksp");
+                break;
+            }
+            case 1:
+                ASSERT_TRUE(RunChangeChannel(7, Region()).has_value());
+                ExpectUndoAndRedo(before, "&Undo Change Channel \tCtrl+Z/Alt+Bksp");
+                break;
+            default: {
+                DurationSettings s;
+                s.Percentage = true;
+                s.DurationPercent = percent(random);
+                RunChangeDuration(s, Region());
+                ExpectUndoAndRedo(before, "&Undo Change Duration \tCtrl+Z/Alt+Bksp");
+                break;
+            }
+        }
+        ExpectSongConsistent();
+        if (round % 3 == 2) continue;
+        const std::vector<Head> after = Heads();
+        ASSERT_EQ(after.size(), heads.size());
+        std::vector<std::tuple<int, int, int, int>> placesBefore, placesAfter;
+        for (const Head& h : heads) placesBefore.push_back({h.track, h.measure, h.time, h.length});
+        for (const Head& h : after) placesAfter.push_back({h.track, h.measure, h.time, h.length});
+        std::sort(placesBefore.begin(), placesBefore.end());
+        std::sort(placesAfter.begin(), placesAfter.end());
+        EXPECT_EQ(placesAfter, placesBefore) << "a tie was parted";
+    }
 }
 
 }  // namespace
