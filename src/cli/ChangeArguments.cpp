@@ -483,6 +483,39 @@ int ReadConductorOption(const std::string& w, Words& words, ChangeRequest& r, bo
     return 0;
 }
 
+// One option of fit-time; 0 not one of them, 1 read, -1 failed.
+int ReadFitTimeOption(const std::string& w, Words& words, ChangeRequest& r, bool& targetGiven,
+                      std::string& error) {
+    std::string a;
+    if (w == "--target") {
+        if (!words.Value(w, a, error)) return -1;
+        int parts[4] = {0, 0, 0, 0};
+        if (!ParseColonFields(a, parts, 4)) {
+            error = "--target takes HH:MM:SS:FF, as 00:00:30:00";
+            return -1;
+        }
+        r.FitTarget = {std::to_string(parts[0]), std::to_string(parts[1]), std::to_string(parts[2]),
+                       std::to_string(parts[3])};
+        targetGiven = true;
+        return 1;
+    }
+    if (w == "--answer") {
+        if (!words.Value(w, a, error)) return -1;
+        if (a == "yes") {
+            r.FitAnswer = TempoAnswer::Yes;
+        } else if (a == "no") {
+            r.FitAnswer = TempoAnswer::No;
+        } else if (a == "cancel") {
+            r.FitAnswer = TempoAnswer::Cancel;
+        } else {
+            error = "--answer takes yes, no or cancel";
+            return -1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
 // One option of humanize; 0 not one of them, 1 read, -1 failed.
 int ReadHumanizeOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
     HumanizeSettings& s = fields.humanizeBoxes;
@@ -641,6 +674,7 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
     Words words(argc, argv);
     Fields fields;
     bool tempoGiven = false;
+    bool targetGiven = false;
     while (!words.Done()) {
         const std::string w = words.Next();
         int read = r.Command == ChangeCommand::ScaleTime
@@ -663,6 +697,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             read = ReadVelocityOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Duration)
             read = ReadDurationOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::FitTime)
+            read = ReadFitTimeOption(w, words, r, targetGiven, error);
         if (read < 0) return false;
         if (read > 0) continue;
         if (r.Command == ChangeCommand::None && w == "quantize") {
@@ -683,6 +719,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::Duration;
         } else if (r.Command == ChangeCommand::None && w == "channel") {
             r.Command = ChangeCommand::Channel;
+        } else if (r.Command == ChangeCommand::None && w == "fit-time") {
+            r.Command = ChangeCommand::FitTime;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -707,7 +745,7 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
         case ChangeCommand::None:
             error =
                 "change needs a command: quantize, transpose, scale-time, key-signature, "
-                "humanize, conductor, velocity, duration or channel";
+                "humanize, conductor, fit-time, velocity, duration or channel";
             return false;
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
@@ -745,8 +783,15 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             return true;
         }
         case ChangeCommand::Conductor:
+        case ChangeCommand::FitTime:
             if (r.CheckUndo) {
-                error = "conductor cannot be undone: --check-undo does not go with it";
+                error =
+                    std::string(r.Command == ChangeCommand::Conductor ? "conductor" : "fit-time") +
+                    " cannot be undone: --check-undo does not go with it";
+                return false;
+            }
+            if (r.Command == ChangeCommand::FitTime && !targetGiven) {
+                error = "fit-time needs --target HH:MM:SS:FF";
                 return false;
             }
             return true;

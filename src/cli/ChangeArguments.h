@@ -5,8 +5,9 @@
 // The selection runs from --from up to, not including, --to (the whole song without them).
 // After scale-time, --from and --to are its two factors, and after channel --to is the
 // channel. key-signature sets the key of the selection's measures, conductor changes their
-// meter and tempos (tempos in shown units for the beat, as the dialog shows them); neither can be
-// undone, so --check-undo is refused with them.
+// meter and tempos (tempos in shown units for the beat, as the dialog shows them) and fit-time
+// makes the selection play in the target time; none of them can be undone, so --check-undo is
+// refused with them.
 // FILTER sets the Change Filter's fields and puts it in use. The option values are checked
 // as the dialogs check their fields.
 #include <optional>
@@ -17,6 +18,7 @@
 #include "transform/ChangeDuration.h"
 #include "transform/ChangeFilter.h"
 #include "transform/ChangeVelocity.h"
+#include "transform/FitTime.h"
 #include "transform/Humanize.h"
 #include "transform/KeySignature.h"
 #include "transform/Quantize.h"
@@ -36,6 +38,7 @@ enum class ChangeCommand {
     Velocity,
     Duration,
     Channel,
+    FitTime,
 };
 
 struct ChangeRequest {
@@ -58,6 +61,10 @@ struct ChangeRequest {
     VelocitySettings Velocity;
     DurationSettings Duration;
     int Channel = 0;  // 0-15
+    // fit-time: the target as typed, checked once the song is loaded (the frames are the
+    // setup's), and the answer to every tempo question.
+    FitTimeTexts FitTarget;
+    TempoAnswer FitAnswer = TempoAnswer::Yes;
     bool CheckUndo = false;
 };
 
@@ -78,7 +85,8 @@ inline constexpr const char* kChangeUsage =
     "velocity (--set N | --scale PCT | --add N | --ramp FROM:TO | --ramp-percent FROM:TO) "
     "[--on] [--off] [--low N] [--high N] | "
     "duration (--set VALUE | --clocks N | --percent PCT) [--tuplet TOP:BOTTOM] | "
-    "channel --to N";
+    "channel --to N | "
+    "fit-time --target HH:MM:SS:FF [--answer yes|no|cancel]";
 
 // The option that sets a field of the Change Conductor dialog, for the messages.
 const char* ConductorOptionOfField(int id);

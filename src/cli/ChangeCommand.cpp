@@ -1,4 +1,5 @@
 // velmora-cli change: a Change command over a selection of a song, as the Change menu runs it.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 #include "song/LiveSongImage.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
+#include "song/SharedBlocks.h"
 #include "song/Undo.h"
 
 namespace velmora::cli {
@@ -103,11 +105,36 @@ CollectOutcome RunConductor(const ChangeRequest& r, const Selection& s) {
     return {CollectResult::Done, static_cast<std::size_t>(outcome.Measures)};
 }
 
+std::string FitFieldError(const FieldCheck& check) {
+    static const char* const kParts[] = {"hours", "minutes", "seconds", "frames"};
+    const int part = std::clamp(check.FailedId - kFitHoursId, 0, 3);
+    return std::string("--target: the ") + kParts[part] + ": " + check.Message;
+}
+
+CollectOutcome RunFitTimeRequest(const ChangeRequest& r, const Selection& s) {
+    if (s.M1 > s.M2) return {};
+    std::int64_t target = 0;
+    if (!CheckFitTimeInput(r.FitTarget, GetSetupBlock(), target).Ok())
+        return {CollectResult::NoBuffer, 0};
+    const FitOutcome outcome = RunFitTime(FitRegionOf(s), target, [&](const std::string& text) {
+        std::fprintf(stderr, "velmora-cli: %s\n", text.c_str());
+        return r.FitAnswer;
+    });
+    if (outcome.Cancelled) {
+        std::fprintf(stderr, "velmora-cli: fit-time was cancelled; nothing changed\n");
+        return {CollectResult::NoBuffer, 0};
+    }
+    if (outcome.Result != SpliceResult::Done) return {CollectResult::NoBuffer, 0};
+    return {CollectResult::Done, outcome.Changed ? static_cast<std::size_t>(s.M2 - s.M1 + 1) : 0};
+}
+
 CollectOutcome RunRequest(const ChangeRequest& r) {
     const ChangeRegion region = CurrentChangeRegion();
     switch (r.Command) {
         case ChangeCommand::Conductor:
             return RunConductor(r, region.Region());
+        case ChangeCommand::FitTime:
+            return RunFitTimeRequest(r, region.Region());
         case ChangeCommand::Quantize:
             return RunQuantize(QuantizeRunOf(r.Quantize), region);
         case ChangeCommand::ScaleTime:
@@ -154,6 +181,8 @@ const char* CommandName(ChangeCommand command) {
             return "duration";
         case ChangeCommand::Channel:
             return "channel";
+        case ChangeCommand::FitTime:
+            return "fit-time";
         default:
             return "transpose";
     }
@@ -204,6 +233,10 @@ int RunChange(int argc, char** argv) {
     if (ConductorRun run;
         request.Command == ChangeCommand::Conductor && !CheckConductorRequest(request, run, error))
         return Refuse(error);
+    if (std::int64_t target = 0; request.Command == ChangeCommand::FitTime) {
+        const FieldCheck check = CheckFitTimeInput(request.FitTarget, GetSetupBlock(), target);
+        if (!check.Ok()) return Refuse(FitFieldError(check));
+    }
     AppliedChangeFilter() = request.Filter;
     UseChangeFilter() = request.UseFilter;
 
@@ -217,7 +250,8 @@ int RunChange(int argc, char** argv) {
         std::fprintf(stderr, "velmora-cli: %s\n", m.c_str());
     if (!saved.Ok) return 1;
     const bool measures = request.Command == ChangeCommand::KeySignature ||
-                          request.Command == ChangeCommand::Conductor;
+                          request.Command == ChangeCommand::Conductor ||
+                          request.Command == ChangeCommand::FitTime;
     std::printf("%s: %zu %s%s changed\n", CommandName(request.Command), outcome.Events,
                 measures ? "measure" : "event", outcome.Events == 1 ? "" : "s");
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -226,7 +260,7 @@ int RunChange(int argc, char** argv) {
 const CommandRegistration kChange(
     {"change", kChangeUsage + 7,
      "a Change command (quantize, transpose, scale-time, key-signature, humanize, conductor, "
-     "velocity, duration, channel) over a selection",
+     "fit-time, velocity, duration, channel) over a selection",
      &RunChange});
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/DialogFields.h"
+#include "transform/dialogs/FitTimeDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
@@ -62,6 +63,10 @@ void InstallChangeCommands() {
     });
     Routine(kCmdChangeConductor, [] {
         ConductorDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdFitTime, [] {
+        FitTimeDialog dialog(Owner());
         dialog.exec();
     });
     Routine(kCmdScaleTime, [] {

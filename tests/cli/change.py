@@ -8,6 +8,8 @@
 - conductor with a new meter keeps every note at its second, as mido plays the file, for the
   whole song; over one measure the music after it moves by one and the same time; a smooth ramp
   gives the beats their tempos;
+- fit-time makes the song play in its target to the frame; "--answer cancel" at the tempo
+  question writes nothing;
 - humanize gives the amounts of the program's own generator, seeded 1, drawn per note in order;
 - velocity sets, scales, ramps and adds to the on or off velocities within the limits, duration
   gives every note a note value's or a tuplet's length or a percentage of its own, and channel
@@ -244,6 +246,28 @@ def main():
     if tempos != [60, 67, 75, 82, 90, 97, 105, 112, 120]:
         failures.append("conductor ramp: %s %s" % (tempos, done.stderr))
 
+    # Fit Time: the whole song in 30 seconds (its measures, as info gives their length; its notes
+    # as mido plays them, all slowed alike); a second asks, and cancel writes nothing.
+    for name in ("test-c-major-scale.mid", "test-2-tracks-type-1.mid"):
+        song = os.path.join(corpus, name)
+        out = os.path.join(work, "fit.mid")
+        done = run(cli, ["change", song, "-o", out, "fit-time", "--target", "00:00:30:00"], work)
+        info = run(cli, ["info", out], work).stdout if done.returncode == 0 else ""
+        lines = [l.split("\t") for l in info.splitlines() if l.startswith("length\t")]
+        length = float(lines[0][2].split()[0]) if lines else 0.0
+        if done.returncode != 0 or abs(length - 30.0) > 1 / 30:
+            failures.append("fit-time %s: %s s %s" % (name, length, done.stderr))
+            continue
+        before, after = note_seconds(song), note_seconds(out)
+        ratios = {round(a[0] / b[0], 1) for a, b in zip(after, before) if b[0] > 0.5}
+        if len(after) != len(before) or len(ratios) != 1:
+            failures.append("fit-time %s: notes not slowed alike %s" % (name, ratios))
+    out = os.path.join(work, "cancelled.mid")
+    done = run(cli, ["change", scale, "-o", out, "fit-time", "--target", "00:00:01:00", "--answer",
+                     "cancel"], work)
+    if done.returncode != 1 or os.path.exists(out) or "This occurred at measure 1." not in done.stderr:
+        failures.append("fit-time cancel: status %d, %r" % (done.returncode, done.stderr))
+
     # Humanize: the generator's amounts, worked out here from its formula, in the walk's order.
     out = os.path.join(work, "h.mid")
     done = run(cli, ["change", scale, "-o", out, "humanize", "--start", "10", "--length", "5",
@@ -361,6 +385,10 @@ def main():
         (["conductor", "--tempo-set", "90", "--tempo-add", "3"], "one tempo operation"),
         (["conductor", "--high", "400"], "--high: The limit hi value is out of range."),
         (["--check-undo", "conductor"], "cannot be undone"),
+        (["fit-time"], "fit-time needs --target"),
+        (["fit-time", "--target", "0:0:75:0"], "--target: the seconds: The highlighted value"),
+        (["fit-time", "--target", "0:0:1"], "--target takes HH:MM:SS:FF"),
+        (["fit-time", "--target", "0:0:5:0", "--answer", "maybe"], "--answer takes yes, no or"),
         (["humanize", "--start", "-1"], "--start: The highlighted value must be between 0 - 32767."),
         (["humanize", "--velocity", "32768"],
          "--velocity: The highlighted value must be between 0 - 32767."),

@@ -19,6 +19,7 @@
 #include "song/LiveSongImage.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/Undo.h"
 #include "transform/KeySignature.h"
@@ -29,6 +30,7 @@
 #include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/DialogFields.h"
+#include "transform/dialogs/FitTimeDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
@@ -220,6 +222,42 @@ TEST_F(ChangeDialogsTest, ConductorRefusesABadMeterThenRebarsTheWholeSong) {
     EXPECT_EQ(CurrentConductorSettings().MeterTop, 3);
     // Nothing to undo: the command cannot be undone.
     EXPECT_FALSE(UndoPending());
+}
+
+TEST_F(ChangeDialogsTest, FitTimeShowsTheLengthAndFitsTheSelection) {
+    SetupBlock& setup = GetSetupBlock();
+    const std::uint32_t start = setup.SmpteStart;
+    setup.SmpteStart = 0x01000000;  // an hour: the length still counts from zero
+    FitTimeDialog dialog(nullptr);
+    std::vector<std::string> asked;
+    dialog.SetTempoQuestion([&](const std::string& text) {
+        asked.push_back(text);
+        return TempoAnswer::Cancel;
+    });
+    dialog.show();
+    // The scale: three measures at 120.
+    EXPECT_EQ(dialog.Field(kFitHoursId)->text(), "0");
+    EXPECT_EQ(dialog.Field(kFitSecondsId)->text(), "6");
+    dialog.Field(kFitSecondsId)->setText("75");
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted value must be between 0 - 59.");
+    EXPECT_TRUE(dialog.isVisible());
+    // A second is too short for tempos up to 300: the question, cancelled, changes nothing.
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    dialog.Field(kFitSecondsId)->setText("1");
+    dialog.accept();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(LiveSongImage(), before);
+    FitTimeDialog again(nullptr);
+    again.show();
+    again.Field(kFitSecondsId)->setText("12");
+    again.accept();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(ConductorData(ConductorMeasureAt(0))->Tempo, 60);
+    EXPECT_EQ(setup.SmpteStart, 0x01000000u);
+    setup.SmpteStart = start;
 }
 
 TEST_F(ChangeDialogsTest, TheFilterDialogChecksThenApplies) {
