@@ -370,6 +370,7 @@ std::vector<std::uint8_t> BuildMidiFile(int format, bool riff,
     out.insert(out.end(), header, header + 14);
     if (format == 0) {
         std::vector<ListedTrack> all;
+        all.reserve(dataTracks.size());
         for (int t : dataTracks) all.push_back(listed(t));
         WriteChunk(out, true, all, measures, markers, false, KeptEventsOf({}, true));
     } else {

@@ -85,6 +85,7 @@ std::string CurrentTrackInfoReport() {
 
 std::string CurrentMarkerInfoReport() {
     std::vector<MarkerRecord> markers;
+    markers.reserve(static_cast<std::size_t>(MarkerCount()));
     for (int i = 0; i < MarkerCount(); ++i) markers.push_back(*MarkerAt(i));
     return MarkerInfoReport(markers, CurrentSongHeader().Name);
 }

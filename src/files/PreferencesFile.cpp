@@ -25,7 +25,8 @@ PreferencesRead ReadPreferencesBytes(const std::vector<std::uint8_t>& bytes) {
     }
     const PreferencesImage defaults = read.Image;
     for (const PreferencesBlock& block : PreferencesBlocks()) {
-        const auto end = static_cast<std::size_t>(block.Offset + block.Size);
+        const auto end =
+            static_cast<std::size_t>(block.Offset) + static_cast<std::size_t>(block.Size);
         if (bytes.size() < end) {
             read.Message = kTextPreferencesReadError;
             break;

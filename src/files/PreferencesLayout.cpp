@@ -204,7 +204,8 @@ const PreferencesField* FindPreferencesField(const std::string& name) {
 std::int64_t FieldValue(const PreferencesImage& image, const PreferencesField& field) {
     std::uint64_t v = 0;
     for (int i = 0; i < field.Width; ++i)
-        v |= static_cast<std::uint64_t>(image[static_cast<std::size_t>(field.Offset + i)])
+        v |= static_cast<std::uint64_t>(
+                 image[static_cast<std::size_t>(field.Offset) + static_cast<std::size_t>(i)])
              << (8 * i);
     if (field.Signed && field.Width == 2) return static_cast<std::int16_t>(v);
     return static_cast<std::int64_t>(v);
@@ -213,7 +214,8 @@ std::int64_t FieldValue(const PreferencesImage& image, const PreferencesField& f
 void SetFieldValue(PreferencesImage& image, const PreferencesField& field, std::int64_t value) {
     const auto v = static_cast<std::uint64_t>(value);
     for (int i = 0; i < field.Width; ++i)
-        image[static_cast<std::size_t>(field.Offset + i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        image[static_cast<std::size_t>(field.Offset) + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 bool FieldAccepts(const PreferencesField& field, std::int64_t value) {

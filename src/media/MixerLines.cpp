@@ -106,6 +106,7 @@ bool SetMixerLevel(int index, int volume) {
 std::vector<std::string> MixerLineNames() {
     const MixerState& m = Mixer();
     std::vector<std::string> names;
+    names.reserve(m.LineCount);
     for (int i = 0; i < m.LineCount; ++i)
         names.emplace_back(m.Table[static_cast<std::size_t>(i)].Name);
     return names;

@@ -27,12 +27,12 @@ bool ValidTranscribeValue(int clocks) {
 
 ScoreMeasure* ScoreList::ScoreMeasureAt(int i) {
     if (i < -1 || i + 1 >= static_cast<int>(measures_.size())) return nullptr;
-    return &measures_[static_cast<std::size_t>(i + 1)];
+    return &measures_[static_cast<std::size_t>(i) + 1];
 }
 
 const ScoreMeasure* ScoreList::ScoreMeasureAt(int i) const {
     if (i < -1 || i + 1 >= static_cast<int>(measures_.size())) return nullptr;
-    return &measures_[static_cast<std::size_t>(i + 1)];
+    return &measures_[static_cast<std::size_t>(i) + 1];
 }
 
 void ScoreList::Reset(int count) {
@@ -56,7 +56,7 @@ ScoreMeasure& ScoreList::EnsureMeasure(int i) {
         }
         measures_.push_back(node);
     }
-    return measures_[static_cast<std::size_t>(i + 1)];
+    return measures_[static_cast<std::size_t>(i) + 1];
 }
 
 ScoreItem& InsertItemAt(ScoreMeasure& measure, int time) {

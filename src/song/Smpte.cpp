@@ -139,7 +139,7 @@ SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
         ++m;
         if (conductor.Next(block) != nullptr) return {m, 0};
     }
-    auto clocks = static_cast<std::int64_t>(secs / step + 0.5);
+    auto clocks = static_cast<std::int64_t>(std::llround(secs / step));
     std::int64_t measure = m + clocks / length;
     if (measure > kMeasureLimit) return {kMeasureLimit, 0};
     return {static_cast<int>(measure), static_cast<int>(clocks % length)};

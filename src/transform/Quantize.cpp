@@ -156,7 +156,7 @@ FieldCheck CheckQuantizeInput(const QuantizeSettings& boxes, const QuantizeTexts
             check.Message = std::string(LoadText(kTextSwingInvalid));
             return check;
         }
-        s.SwingTenths = static_cast<int>(*x * 10 + 0.5);
+        s.SwingTenths = static_cast<int>(std::lround(*x * 10));
     }
     if (s.QuantizeOn) {
         CheckedField(check, kQuantizeGridClocksId, t.GridClocks, 1, 9999);

@@ -67,7 +67,7 @@ Synthesizer::~Synthesizer() {
 std::unique_ptr<Synthesizer> Synthesizer::Create(const SynthesizerOptions& options,
                                                  std::string* error) {
     QuietLibrary();
-    auto fail = [&](std::string message) -> std::unique_ptr<Synthesizer> {
+    auto fail = [&](const std::string& message) -> std::unique_ptr<Synthesizer> {
         if (error) *error = "Velmora Synth: " + message;
         return nullptr;
     };
