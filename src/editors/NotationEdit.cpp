@@ -54,9 +54,10 @@ TrackNote FindTrackNote(int track, int n, int time, int pitch) {
     return TrackNote{n, block, e};
 }
 
-int TrackNoteLength(int track, const TrackNote& note) {
-    if (!note) return 0;
-    int length = note.Note().Duration;
+std::vector<std::uint8_t*> TrackNotePieces(int track, const TrackNote& note) {
+    std::vector<std::uint8_t*> pieces;
+    if (!note) return pieces;
+    pieces.push_back(note.Event);
     std::uint8_t attribute = note.Note().Attribute;
     for (int n = note.Measure + 1; (attribute & kContinuesToNext) != 0; ++n) {
         std::uint8_t* piece =
@@ -64,9 +65,15 @@ int TrackNoteLength(int track, const TrackNote& note) {
                 return e.Time == 0 && (e.Attribute & kContinuedFromPrevious) != 0;
             });
         if (piece == nullptr) break;
-        length += NoteOf(piece).Duration;
+        pieces.push_back(piece);
         attribute = NoteOf(piece).Attribute;
     }
+    return pieces;
+}
+
+int TrackNoteLength(int track, const TrackNote& note) {
+    int length = 0;
+    for (std::uint8_t* piece : TrackNotePieces(track, note)) length += NoteOf(piece).Duration;
     return length;
 }
 
@@ -82,6 +89,16 @@ bool EnterTrackNote(int track, int n, const NoteSpec& note, int length) {
     return written;
 }
 
+bool EraseNotePieces(int track, const TrackNote& note) {
+    if (!note) return false;
+    const int pieces = static_cast<int>(TrackNotePieces(track, note).size());
+    const int n = note.Measure;
+    DropContinuations(track, n, note.Block, note.Event, false);
+    // The later pieces were only marked removed: their measures give up the bytes too.
+    if (pieces > 1) CompactRange(track, n + 1, track, n + pieces - 1);
+    return true;
+}
+
 bool EraseTrackNote(int track, const TrackNote& note) {
     if (!note) return false;
     const int length = TrackNoteLength(track, note);
@@ -91,12 +108,7 @@ bool EraseTrackNote(int track, const TrackNote& note) {
     const int time = note.Note().Time;
     const int pitch = note.Note().Pitch;
     if (!PrepareEditorUndo(track, note.Measure, last, kUndoNotationEdit)) return false;
-    const TrackNote again = FindTrackNote(track, note.Measure, time, pitch);
-    if (!again) return false;
-    DropContinuations(track, again.Measure, again.Block, again.Event, false);
-    // The later pieces were only marked removed: their measures give up the bytes too.
-    if (last > again.Measure) CompactRange(track, again.Measure + 1, track, last);
-    return true;
+    return EraseNotePieces(track, FindTrackNote(track, note.Measure, time, pitch));
 }
 
 }  // namespace velmora

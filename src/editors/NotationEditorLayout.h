@@ -20,6 +20,8 @@ inline constexpr int kNotationDefaultZoom = 4;  // clocks per pixel
 struct NotationEditorPlace {
     int Zoom = kNotationDefaultZoom;
     bool ShowInitialSignatures = true;
+    int OctaveView = 0;        // -2 ... +2: the notes are shown this many octaves up
+    int TranscribeValue = 60;  // 480, 240, 120, 60, 30 or 15 clocks
 };
 
 // The left edge of the measures in a window: right of the initial signatures when they show.

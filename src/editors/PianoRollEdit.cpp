@@ -97,7 +97,7 @@ NoteSpec SpecOf(const TrackNote& note) {
 }
 
 NoteChange ReplaceTrackNote(int track, const TrackNote& note, int n, const NoteSpec& spec,
-                            int length) {
+                            int length, int undoKind) {
     if (!note || !IsTrackList(track) || n < 0 || length < 1 || spec.Pitch > 127 ||
         !IsNoteStatus(spec.Status))
         return NoteChange::Refused;
@@ -109,7 +109,7 @@ NoteChange ReplaceTrackNote(int track, const TrackNote& note, int n, const NoteS
     const int last = std::max(oldLast, newLast) + 1;
     // Marks left by step entry go first, so that the new form's marks are the only ones.
     FlushCompaction();
-    if (!PrepareEditorUndo(track, first, last, kUndoPianoRollEdit)) return NoteChange::Refused;
+    if (!PrepareEditorUndo(track, first, last, undoKind)) return NoteChange::Refused;
     // The new form goes in marked, so that it can be told from the old note and taken out again.
     const bool written = InsertNote(track, n, spec, length, kFlagMarked, 0);
     {

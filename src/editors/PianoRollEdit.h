@@ -8,6 +8,7 @@
 #include "editors/NotationEdit.h"
 #include "editors/PianoRollLayout.h"
 #include "song/Events.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
@@ -22,9 +23,9 @@ enum class NoteChange { Done, Refused, NoMemory };
 // Writes the note anew with its first piece at (n, spec.Time) and the length, then takes out
 // the old note with all its pieces. A length below 1, a measure below 0 or a pitch above 127 is
 // refused and leaves the note as it is; when the new form cannot be written whole, what was
-// written goes again and the old note stays (NoMemory).
+// written goes again and the old note stays (NoMemory). Undone as `undoKind`.
 NoteChange ReplaceTrackNote(int track, const TrackNote& note, int n, const NoteSpec& spec,
-                            int length);
+                            int length, int undoKind = kUndoPianoRollEdit);
 
 enum class PitchDrag { Done, Nothing, NoMemory };
 // Every plain note of the track with pitch `from` gets the pitch `to`; with copy, a copy of each

@@ -25,6 +25,8 @@ struct ShellCalls {
     // The transport, while stopped, moves to the start of a measure (when it may: internal sync,
     // no auto return).
     std::function<void(int measure)> LocateMeasure;
+    // The transport, while stopped, moves to a clock of a measure (an editor's selection start).
+    std::function<void(int measure, int clock)> LocatePosition;
     // The Track Editor: the Layout menu's follow setting, and its Val column following playback.
     std::function<bool()> FollowPlayback;
     std::function<void()> RefreshLiveValues;

@@ -142,6 +142,11 @@ void ConnectTransport(Transport& transport) {
             if (TransportView* view = TheTransportView()) view->Refresh();
         }
     };
+    calls.LocatePosition = [&transport](int measure, int clock) {
+        if (transport.EngineRunning()) return;
+        transport.SetPosition(measure, clock);
+        if (TransportView* view = TheTransportView()) view->Refresh();
+    };
     calls.TransportKey = [&transport](int key, bool, bool) {
         const bool taken = TransportWindowKey(transport, key);
         if (TransportView* view = TheTransportView()) view->Refresh();

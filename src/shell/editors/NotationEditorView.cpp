@@ -14,28 +14,18 @@
 #include "notation/draw/ScoreSource.h"
 #include "resources/StringTable.h"
 #include "shell/Drawing.h"
+#include "shell/PlayedInput.h"
 #include "shell/ScrollKeys.h"
 #include "shell/Windows.h"
 #include "shell/editors/EditorBitmaps.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
 #include "song/Pitch.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
 namespace {
-
-AxisMeter MeterAt(int measure) {
-    const MeasureBlock* b = ConductorMeasureAt(measure);
-    if (b == nullptr) return AxisMeter{};
-    const ConductorMeasure* c = ConductorData(b);
-    return AxisMeter{std::max<int>(1, c->ClocksPerMeasure), std::max<int>(1, c->ClocksPerBeat)};
-}
-
-int Signature(int measure) {
-    const MeasureBlock* b = ConductorMeasureAt(measure);
-    return b == nullptr ? 0 : ValidKey(ConductorData(b)->KeySignature);
-}
 
 int EditorTrack() {
     return SharedEditorPlace().Track;
@@ -43,14 +33,98 @@ int EditorTrack() {
 
 }  // namespace
 
+AxisMeter NotationEditorView::MeterOf(int measure) {
+    const MeasureBlock* b = ConductorMeasureAt(measure);
+    if (b == nullptr) return AxisMeter{};
+    const ConductorMeasure* c = ConductorData(b);
+    return AxisMeter{std::max<int>(1, c->ClocksPerMeasure), std::max<int>(1, c->ClocksPerBeat)};
+}
+
+int NotationEditorView::KeyOf(int measure) {
+    const MeasureBlock* b = ConductorMeasureAt(measure);
+    return b == nullptr ? 0 : ValidKey(ConductorData(b)->KeySignature);
+}
+
 NotationEditorView::NotationEditorView(int kind)
-    : KindView(kind), questions_(ProgramToolbarQuestions()) {
+    : KindView(kind), questions_(ProgramToolbarQuestions()), audition_(new Audition({})) {
     setMouseTracking(true);
     toolbar_.Arrange(width());
     ShowToolCursor();
 }
 
+void NotationEditorView::SetAuditionSender(ShortSender send) {
+    audition_ = std::make_unique<Audition>(std::move(send));
+}
+
+long NotationEditorView::Notify(const Notification& notification) {
+    if (notification.Message == kMsgSelectAll) {
+        if (SelectAllInEditor(tools_, kOwnerNotation)) {
+            ShowToolCursor();
+            Redraw();
+        }
+        return 1;
+    }
+    if (notification.Message == kMsgMidiInput && notification.LParam == -1) {
+        TakeStepChord(PlayedChord());
+        return 1;
+    }
+    return KindView::Notify(notification);
+}
+
+void NotationEditorView::SongChanged() {
+    for (int kind : {kTrackEditor, kEventEditor, kPianoRoll, kGraphWindow})
+        InvalidateKind(kind, InvalidateHow::Data);
+    Redraw();
+}
+
+void NotationEditorView::paintEvent(QPaintEvent* event) {
+    KindView::paintEvent(event);
+    QPainter painter(this);
+    DrawOverlay(painter);
+}
+
+void NotationEditorView::DrawOverlay(QPainter& painter) {
+    const TimeAxis axis = Axis();
+    const int top = NotationRulerTop();
+    const int bottom = height();
+    // The selection of this window's track: its time span over the ruler and the staves.
+    const SelectionState& s = CurrentSelection();
+    if (s.HasSelection && s.SelectionOwner == kOwnerNotation &&
+        s.EditSelection.T1 == SharedEditorPlace().Track) {
+        const Selection& e = s.EditSelection;
+        const int left = NotationMeasuresLeft(place_.ShowInitialSignatures);
+        auto xOf = [&](int measure, int clock, bool end) {
+            if (const std::optional<int> x = axis.XOf({measure, clock})) return *x;
+            const auto& shown = axis.Measures();
+            if (shown.empty()) return left;
+            return measure < shown.front().Measure || (!end && measure == shown.front().Measure)
+                       ? left
+                       : width();
+        };
+        const int x1 = std::max(left, xOf(e.M1, e.C1, false));
+        const int x2 = std::min(width(), xOf(e.M2, e.C2, true) + 1);
+        if (x2 > x1)
+            painter.fillRect(QRect(x1, top, x2 - x1, bottom - top), QColor(0, 90, 200, 48));
+    }
+    if (drag_.What == Drag::Kind::Select || drag_.What == Drag::Kind::RulerSelect) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        const int y1 = drag_.What == Drag::Kind::RulerSelect ? top : drag_.From.y();
+        const int y2 = drag_.What == Drag::Kind::RulerSelect ? bottom - 1 : drag_.At.y();
+        painter.drawRect(QRect(QPoint(drag_.From.x(), y1), QPoint(drag_.At.x(), y2)).normalized());
+    }
+    if (drag_.What == Drag::Kind::Move || drag_.What == Drag::Kind::Pencil) {
+        // The note's head follows the mouse.
+        const int space = Staves().StaffSpace;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 90, 200));
+        painter.drawEllipse(QRectF(drag_.At.x() - space * 0.65, drag_.At.y() - space * 0.45,
+                                   space * 1.3, space * 0.9));
+    }
+}
+
 void NotationEditorView::ShowTrack(int track) {
+    if (track != SharedEditorPlace().Track) step_.Forget();
     ChooseEditorTrack(track);
     MoveEditorStart(AxisStart{}, Kind());
     Redraw();
@@ -91,7 +165,7 @@ int NotationEditorView::LastMeasure() const {
 
 TimeAxis NotationEditorView::Axis() const {
     return TimeAxis(NotationMeasuresLeft(place_.ShowInitialSignatures), width() - 1, place_.Zoom,
-                    SharedEditorPlace().Start, LastMeasure(), MeterAt);
+                    SharedEditorPlace().Start, LastMeasure(), MeterOf);
 }
 
 void NotationEditorView::Redraw() {
@@ -134,14 +208,16 @@ void NotationEditorView::DrawRuler(QPainter& painter, const TimeAxis& axis) {
     painter.restore();
 }
 
-void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis) {
-    if (!NotationFontAvailable() || axis.Measures().empty()) return;
+bool NotationEditorView::BuildShownScore(const TimeAxis& axis, ScoreList& score,
+                                         ScoreView& view) const {
+    if (!NotationFontAvailable() || axis.Measures().empty()) return false;
     NotationSettings settings;
     settings.ShowInitialSignatures = place_.ShowInitialSignatures;
+    settings.OctaveView = place_.OctaveView;
+    settings.TranscribeValue = place_.TranscribeValue;
     SongTrackSource source(EditorTrack(), "", settings, Track(EditorTrack()).SplitPoint);
-    ScoreList score;
     const int count = static_cast<int>(axis.Measures().size());
-    if (!source.Build(SharedEditorPlace().Start.Measure, count, score)) return;
+    if (!source.Build(SharedEditorPlace().Start.Measure, count, score)) return false;
     for (int i = 0; i < score.Count() && i < count; ++i) {
         ScoreMeasure& node = *score.ScoreMeasureAt(i);
         const AxisMeasure& m = axis.Measures()[static_cast<std::size_t>(i)];
@@ -149,17 +225,51 @@ void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis) {
         node.Display.Width = static_cast<std::int16_t>(m.Width);
         node.Display.Line = 0;
     }
-    ScoreView view;
     view.StaffTop = NotationStaffTop();
     view.SignatureLeft = kNotationAxisLeft;
     view.StaffLeft = kNotationAxisLeft;
     view.Right = width() - 1;
     view.ShowInitialSignatures = place_.ShowInitialSignatures;
+    return true;
+}
+
+void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis) {
+    ScoreList score;
+    ScoreView view;
+    if (!BuildShownScore(axis, score, view)) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     NotationPainter np(&painter, view.Size, false);
     DrawScore(np, view, score);
     painter.restore();
+}
+
+TrackNote NotationEditorView::NoteAt(QPoint at) const {
+    ScoreList score;
+    ScoreView view;
+    if (!BuildShownScore(Axis(), score, view)) return {};
+    // A head is hit within a square of one staff space, widened by 3 pixels to the left and up.
+    const int s = view.Size.StaffSpace;
+    for (int i = 0; i < score.Count(); ++i) {
+        const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+        if (m.Display.Width <= 0 || at.x() < m.Display.Left - s ||
+            at.x() > m.Display.Left + m.Display.Width + s)
+            continue;
+        for (const ScoreItem& item : m.Items) {
+            if (!item.IsNote() || !item.Live()) continue;
+            int x = ColumnX(view, m, item.XPos);
+            x += item.HeadRight() ? s : item.HeadLeft() ? -s : 0;
+            const int y = StepY(view, item.StaffIndex(), item.YPos);
+            if (at.x() < x - 3 || at.x() > x + s + 1 || at.y() < y - s / 2 - 3 ||
+                at.y() > y + s / 2)
+                continue;
+            const int pitch = item.DisplayPitch - 12 * place_.OctaveView;
+            if (TrackNote note =
+                    FindTrackNote(EditorTrack(), m.SongMeasure, item.ImportTime, pitch))
+                return note;
+        }
+    }
+    return {};
 }
 
 GrandStaffPlace NotationEditorView::Staves() const {
@@ -175,113 +285,22 @@ GrandStaffPlace NotationEditorView::Staves() const {
     return place;
 }
 
-void NotationEditorView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || GetTransportState().Mode.load() == kModeRecording) {
-        KindView::mousePressEvent(event);
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    if (at.y() < kNotationToolbarHeight) {
-        PressToolbar(toolbar_.At(at), (event->modifiers() & Qt::ShiftModifier) != 0);
-        return;
-    }
-    const TimeAxis axis = Axis();
-    const std::optional<AxisPoint> point = axis.At(at.x());
-    if (!point || at.y() < NotationRulerTop() + kNotationRulerHeight) return;
-    const AxisMeasure* m = axis.Find(point->Measure);
-    const int key = Signature(point->Measure);
-    const int pitch = PitchAtY(Staves(), at.y(), key, Track(EditorTrack()).SplitPoint);
-    bool changed = false;
-    if (tools_.Tool == EditorTool::Pencil && StepLength(tools_.Steps) > 0) {
-        const AxisPoint snapped =
-            SnapPoint(*point, SnapUnit(tools_.Steps), m->Meter.ClocksPerMeasure);
-        NoteSpec note;
-        note.Time = snapped.Clock;
-        note.Status = static_cast<std::uint8_t>(0x90 + SharedEditorPlace().Channel);
-        note.Pitch = static_cast<std::uint8_t>(pitch);
-        note.OnVelocity = static_cast<std::uint8_t>(tools_.OnVelocity);
-        note.OffVelocity = static_cast<std::uint8_t>(tools_.OffVelocity);
-        changed = EnterTrackNote(EditorTrack(), snapped.Measure, note,
-                                 EnteredLength(tools_.Steps, tools_.Articulation));
-    } else if (tools_.Tool == EditorTool::Eraser) {
-        changed = EraseTrackNote(EditorTrack(), NoteUnder(*point, at.y()));
-    }
-    if (changed) {
-        InvalidateKind(kTrackEditor, InvalidateHow::Data);
-        Redraw();
-    }
-}
-
-TrackNote NotationEditorView::NoteUnder(AxisPoint point, int y) const {
-    // The note whose head lies within a staff space of the point, in time and in height.
-    const GrandStaffPlace staves = Staves();
-    const int zoom = std::max(1, place_.Zoom);
-    const int reach = staves.StaffSpace * zoom;
-    const int key = Signature(point.Measure);
-    const int split = Track(EditorTrack()).SplitPoint;
-    for (int dy : {0, -staves.StaffSpace / 2, staves.StaffSpace / 2}) {
-        const int pitch = PitchAtY(staves, y + dy, key, split);
-        for (int alter : {0, 1, -1}) {
-            for (int dt = 0; dt <= reach; dt += zoom) {
-                for (int sign : {-1, 1}) {
-                    const int time = point.Clock + sign * dt;
-                    if (time < 0) continue;
-                    TrackNote note = FindTrackNote(EditorTrack(), point.Measure, time,
-                                                   std::clamp(pitch + alter, 0, 127));
-                    if (note) return note;
-                }
-            }
-        }
-    }
-    return {};
-}
-
-void NotationEditorView::keyPressEvent(QKeyEvent* event) {
-    const int k = event->key();
-    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-    if (k >= Qt::Key_1 && k <= Qt::Key_7) {
-        PressToolbar(
-            static_cast<ToolbarControl>(static_cast<int>(ToolbarControl::Step1) + (k - Qt::Key_1)),
-            shift);
-        return;
-    }
-    switch (k) {
-        case Qt::Key_D:
-            PressToolbar(ToolbarControl::Dot, shift);
-            return;
-        case Qt::Key_E:
-            PressToolbar(ToolbarControl::Eraser, shift);
-            return;
-        case Qt::Key_P:
-            PressToolbar(ToolbarControl::Pencil, shift);
-            return;
-        case Qt::Key_A:
-            PressToolbar(ToolbarControl::Pointer, shift);
-            return;
-        case Qt::Key_K:
-            PressToolbar(ToolbarControl::Keyboard, shift);
-            return;
-        default:
-            KindView::keyPressEvent(event);
-    }
-}
-
 void NotationEditorView::Scroll(bool vertical, int code) {
     if (vertical) return;
     const TimeAxis axis = Axis();
     const int shown = std::max(1, static_cast<int>(axis.Measures().size()) - 1);
     const int last = LastMeasure();
-    const AxisMeter first = MeterAt(SharedEditorPlace().Start.Measure);
+    const AxisMeter first = MeterOf(SharedEditorPlace().Start.Measure);
     // A line moves a measure while the first one fits in the window, else a beat.
     const bool byBeat = first.ClocksPerMeasure / axis.Zoom() >= width();
     AxisStart start = SharedEditorPlace().Start;
     switch (code) {
         case kScrollLineUp:
-            start = byBeat ? PreviousBeat(start, MeterAt)
+            start = byBeat ? PreviousBeat(start, MeterOf)
                            : AxisStart{std::max(0, start.Measure - 1), 0};
             break;
         case kScrollLineDown:
-            start = byBeat ? NextBeat(start, last, MeterAt)
+            start = byBeat ? NextBeat(start, last, MeterOf)
                            : AxisStart{std::min(last, start.Measure + 1), 0};
             break;
         case kScrollPageUp:
@@ -301,24 +320,6 @@ void NotationEditorView::Scroll(bool vertical, int code) {
     }
     MoveEditorStart(start, Kind());
     Redraw();
-}
-
-void NotationEditorView::mouseMoveEvent(QMouseEvent* event) {
-    const TimeAxis axis = Axis();
-    const std::optional<AxisPoint> point = axis.At(event->position().toPoint().x());
-    QString text;
-    if (point) {
-        const AxisMeasure* m = axis.Find(point->Measure);
-        const int pitch = PitchAtY(Staves(), event->position().toPoint().y(),
-                                   Signature(point->Measure), Track(EditorTrack()).SplitPoint);
-        text = QString::fromStdString(PositionReadout(*point, m->Meter.ClocksPerBeat) + "  " +
-                                      FormatPitch(pitch));
-    }
-    if (text != readout_) {
-        readout_ = text;
-        Invalidate(toolbar_.ReadoutRect());
-        update();
-    }
 }
 
 }  // namespace velmora

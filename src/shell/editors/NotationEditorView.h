@@ -1,16 +1,23 @@
 #pragma once
 // The Notation Editor (kind 11): one track of the song on a grand staff under a measure ruler,
 // drawn with the score drawing, its measures placed by the editors' time axis, scrolled by
-// measure (by beat when a measure is wider than the window), and a readout of the position and
-// pitch under the mouse.
+// measure (by beat when a measure is wider than the window), the toolbar of the graphic editors
+// above, and a readout of the position and pitch under the mouse. The pencil enters notes, the
+// eraser takes them out, the pointer selects, drags notes and opens the note dialog, the
+// accidental toggles respell; the right button sounds the pitch under the mouse.
 #include <QString>
+#include <memory>
 
+#include "editors/Audition.h"
 #include "editors/EditContext.h"
 #include "editors/NotationEdit.h"
 #include "editors/NotationEditorLayout.h"
 #include "editors/StaffPitch.h"
+#include "editors/StepEntry.h"
 #include "editors/StepValues.h"
 #include "editors/TimeAxis.h"
+#include "notation/Score.h"
+#include "notation/draw/ScoreDrawing.h"
 #include "shell/KindView.h"
 #include "shell/editors/EditorToolbar.h"
 
@@ -23,6 +30,8 @@ public:
 
     void PaintKind(QPainter& painter, const QRect& area) override;
     void Scroll(bool vertical, int code) override;
+    // Select All (1026) selects the whole track.
+    long Notify(const Notification& notification) override;
 
     NotationEditorPlace& Place() { return place_; }
     EditorTools& Tools() { return tools_; }
@@ -35,34 +44,97 @@ public:
     void ShowTrack(int track);
     // The measures as the window shows them now.
     TimeAxis Axis() const;
+    // The song note whose head is drawn under a point of the window, found from its first piece.
+    TrackNote NoteAt(QPoint at) const;
     // The readout of the position under the mouse ("" outside the measures).
     const QString& Readout() const { return readout_; }
+    // Where auditioned notes go (the engine's ports in the program).
+    void SetAuditionSender(ShortSender send);
+    // The note dialog for a note; the program's opens EDIT_NOTE.
+    std::function<void(const TrackNote& note)> EditNote;
+
+    // Where step entry writes with the keyboard tool.
+    AxisPoint StepPosition() const { return step_.Position(); }
+    // A chord played on the MIDI keyboard with the keyboard tool (message 1027): a remote key's
+    // command, or the chord entered at the step position.
+    void TakeStepChord(const StepChord& chord);
+    // The remote keys of the keyboard setup (none unless the program gives them).
+    std::function<StepRemoteKeys()> RemoteKeys;
+
+    // The song changed: this window and the others that show the track are drawn again.
+    void SongChanged();
+
+    // The metre and key of song measure n (the last measure's past the end).
+    static AxisMeter MeterOf(int measure);
+    static int KeyOf(int measure);
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    // Pencil: enters a note of the step value at the snapped clock and the pitch under the
-    // mouse; eraser: erases the note under it.
-    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // E eraser, P pencil, A pointer, K keyboard; 1-7 the step values whole ... sixty-fourth.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // E eraser, P pencil, A pointer, K keyboard, D dot; 1-7 the step values whole ...
+    // sixty-fourth.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A press of a mouse button held until its release.
+    struct Drag {
+        enum class Kind { None, Select, RulerSelect, Pencil, Move, Audition };
+        Kind What = Kind::None;
+        QPoint From;
+        QPoint At;
+        AxisPoint Start;      // where it began in the measures
+        int StartPitch = 60;  // the pitch there
+        bool Extend = false;  // Shift: the selection grows from its old start
+        // Moving a note: the note's place, its form and the unit its time snaps to.
+        int NoteMeasure = 0;
+        int NoteTime = 0;
+        int NotePitch = 0;
+        int NoteLength = 0;
+        int Unit = 0;
+        bool Lock = false;  // Shift: the first movement fixes the direction
+        int Direction = 0;  // 1 horizontal (the pitch stays), 2 vertical (the time stays)
+    };
+
     void DrawToolbar(QPainter& painter);
     void DrawRuler(QPainter& painter, const TimeAxis& axis);
     void DrawStaves(QPainter& painter, const TimeAxis& axis);
+    // The score of the shown measures, placed as the window shows them; false without the music
+    // font or measures.
+    bool BuildShownScore(const TimeAxis& axis, ScoreList& score, ScoreView& view) const;
+    // What shows over the picture: the selection and a note being dragged.
+    void DrawOverlay(QPainter& painter);
     int LastMeasure() const;
-    TrackNote NoteUnder(AxisPoint point, int y) const;
     void Redraw();
     // Shows the tool, value or accidental as the cursor.
     void ShowToolCursor();
     void PressToolbar(ToolbarControl control, bool shift);
+    // The measure point and pitch under a window point; false outside the measures.
+    bool PlaceAt(QPoint at, AxisPoint& point, int& pitch) const;
+    void BeginAudition();
+    void PressInScore(QMouseEvent* event);
+    void EndMove(QPoint at);
+    void EndSelect(QPoint at);
+    void SelectRange(AxisPoint from, AxisPoint to, int p1, int p2);
+    // The window's own keys; false for a key it does not take.
+    bool EditorKey(int key, Qt::KeyboardModifiers modifiers);
+    void JumpToMarker(bool backward);
+    void StepRest();
+    void StepBackOnce();
+    // The window follows the step position when it leaves the shown measures.
+    void FollowStepPosition();
 
     NotationEditorPlace place_;
     EditorTools tools_;
     EditorToolbar toolbar_;
     ToolbarQuestions questions_;
     QString readout_;
+    Drag drag_;
+    StepEntry step_;
+    std::unique_ptr<Audition> audition_;
 };
 
 }  // namespace velmora

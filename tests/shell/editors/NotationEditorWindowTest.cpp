@@ -6,12 +6,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "files/SongFiles.h"
 #include "resources/WindowKinds.h"
 #include "shell/editors/NotationEditorView.h"
 #include "song/ClearSong.h"
 #include "song/Measures.h"
+#include "song/Selection.h"
 #include "song/SongState.h"
 #include "song/Undo.h"
 
@@ -34,6 +37,37 @@ struct NotationEditorWindowTest : ::testing::Test {
     void Key(int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(view.get(), &event);
+    }
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                      : type == QEvent::MouseMove        ? Qt::MouseButtons(button)
+                                                                         : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, view->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, mods);
+        QApplication::sendEvent(view.get(), &event);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+        Mouse(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, mods);
+        Mouse(QEvent::MouseMove, to, Qt::LeftButton, mods);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, mods);
+    }
+    // Where the head of a note of the track is drawn: a point that finds it.
+    std::optional<QPoint> HeadOf(int measure, int time, int pitch) {
+        for (int y = kNotationToolbarHeight; y < view->height(); ++y)
+            for (int x = 0; x < view->width(); ++x) {
+                const TrackNote n = view->NoteAt({x, y});
+                if (n && n.Measure == measure && n.Note().Time == time && n.Note().Pitch == pitch)
+                    return QPoint(x + 2, y + 3);
+            }
+        return std::nullopt;
+    }
+    // The y of a display pitch on the staves in C major.
+    int YOf(int pitch) {
+        for (int y = kNotationToolbarHeight; y < view->height(); ++y)
+            if (PitchAtY(view->Staves(), y, 0, 60) == pitch) return y;
+        return -1;
     }
     void Click(QPoint at) {
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -131,6 +165,145 @@ TEST_F(NotationEditorWindowTest, TheToolbarsButtonsAndFieldsSetTheToolsAndTheSha
     EXPECT_EQ(ToolbarFieldText(ToolbarControl::Name, view->Tools()), "Melody");
     EXPECT_EQ(ToolbarFieldText(ToolbarControl::Ratio, view->Tools()), "5 : 4");
     EXPECT_EQ(ToolbarFieldText(ToolbarControl::Channel, view->Tools()), "Channel = 10");
+}
+
+TEST_F(NotationEditorWindowTest, EveryDrawnHeadFindsItsSongNoteAndNothingElseDoes) {
+    std::set<std::array<int, 3>> found;
+    for (int y = kNotationToolbarHeight; y < view->height(); y += 2)
+        for (int x = 0; x < view->width(); x += 2)
+            if (const TrackNote n = view->NoteAt({x, y}))
+                found.insert({n.Measure, n.Note().Time, n.Note().Pitch});
+    std::set<std::array<int, 3>> drawn;
+    for (int m = 0; m < static_cast<int>(view->Axis().Measures().size()); ++m)
+        for (const auto& n : Notes(m)) drawn.insert({m, n[0], n[1]});
+    EXPECT_EQ(found, drawn);
+    EXPECT_FALSE(drawn.empty());
+}
+
+TEST_F(NotationEditorWindowTest, ThePointerDragsANoteInTimeAndPitchAndUndoPutsItBack) {
+    const auto before = Notes(0);  // C D E F
+    const std::optional<QPoint> head = HeadOf(0, 240, 62);
+    ASSERT_TRUE(head);
+    // Up a third (D to F) and a little right: the time stays on its quarter.
+    const int dy = YOf(65) - YOf(62);
+    Drag(*head, {head->x() + 6, YOf(65) + 2});
+    auto after = Notes(0);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::array<int, 3>>{
+                         {0, 60, 240}, {240, 65, 240}, {480, 64, 240}, {720, 65, 240}}));
+    UndoRedo();
+    after = Notes(0);
+    std::sort(after.begin(), after.end());
+    auto sorted = before;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(after, sorted);
+
+    // With Shift a first move to the right keeps the pitch however the mouse strays after; the
+    // time snaps to the note's own value.
+    const int quarter = *view->Axis().XOf({0, 480}) - *view->Axis().XOf({0, 240});
+    Mouse(QEvent::MouseButtonPress, *head, Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(QEvent::MouseMove, *head + QPoint(5, 0), Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(QEvent::MouseMove, *head + QPoint(quarter + 6, dy), Qt::LeftButton, Qt::ShiftModifier);
+    Mouse(QEvent::MouseButtonRelease, *head + QPoint(quarter + 6, dy), Qt::LeftButton,
+          Qt::ShiftModifier);
+    after = Notes(0);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::array<int, 3>>{
+                         {0, 60, 240}, {480, 62, 240}, {480, 64, 240}, {720, 65, 240}}));
+}
+
+TEST_F(NotationEditorWindowTest, ThePointerSelectsInTheStaffAndWholeMeasuresInTheRuler) {
+    const TimeAxis axis = view->Axis();
+    const int rulerY = NotationRulerTop() + 8;
+    Drag({*axis.XOf({0, 100}), rulerY}, {*axis.XOf({1, 300}), rulerY});
+    const SelectionState& s = CurrentSelection();
+    EXPECT_TRUE(s.HasSelection);
+    EXPECT_EQ(s.EditSelection, MakeSelection(0, 0, 0, 0, 1, 959, 0, 127));
+    EXPECT_EQ(s.SelectionOwner, kNotationEditor);
+
+    Drag({*axis.XOf({0, 240}), YOf(72)}, {*axis.XOf({1, 480}), YOf(64)});
+    EXPECT_EQ(s.EditSelection, MakeSelection(0, 0, 240, 0, 1, 480, 64, 72));
+
+    view->Notify(Notification{kMsgSelectAll});
+    EXPECT_EQ(s.EditSelection.M1, 0);
+    EXPECT_EQ(s.EditSelection.M2, SongMeasureCount() - 1);
+    EXPECT_EQ(s.EditSelection.P2, 127);
+}
+
+TEST_F(NotationEditorWindowTest, DoubleClickEditsThePencilRespellsAndTheRightButtonSounds) {
+    std::vector<std::array<int, 3>> edited;
+    view->EditNote = [&](const TrackNote& n) {
+        edited.push_back({n.Measure, n.Note().Time, n.Note().Pitch});
+    };
+    const std::optional<QPoint> head = HeadOf(0, 480, 64);
+    ASSERT_TRUE(head);
+    Mouse(QEvent::MouseButtonPress, *head);
+    Mouse(QEvent::MouseButtonRelease, *head);
+    Mouse(QEvent::MouseButtonDblClick, *head);
+    Mouse(QEvent::MouseButtonRelease, *head);
+    EXPECT_EQ(edited, (std::vector<std::array<int, 3>>{{0, 480, 64}}));
+
+    // The pencil on a note enters no second one; with the sharp toggle it respells it.
+    const auto before = Notes(0);
+    Key(Qt::Key_P);
+    Click(*head);
+    EXPECT_EQ(Notes(0), before);
+    Click(view->Toolbar().RectOf(ToolbarControl::Sharp).center());
+    Click(*head);
+    auto after = Notes(0);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after[2], (std::array<int, 3>{480, 65, 240}));  // E became E# (F)
+
+    std::vector<std::vector<int>> sent;
+    view->SetAuditionSender([&](int, std::span<const std::uint8_t> bytes) {
+        sent.emplace_back(bytes.begin(), bytes.end());
+    });
+    const int x = *view->Axis().XOf({1, 0});
+    Mouse(QEvent::MouseButtonPress, {x, YOf(67)}, Qt::RightButton);
+    Mouse(QEvent::MouseMove, {x, YOf(69)}, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, {x, YOf(69)}, Qt::RightButton);
+    EXPECT_EQ(sent, (std::vector<std::vector<int>>{
+                        {0x90, 67, 80}, {0x80, 67, 64}, {0x90, 69, 80}, {0x80, 69, 64}}));
+}
+
+TEST_F(NotationEditorWindowTest, StepEntryFromPlayedChordsAndStepBackWithBackspace) {
+    Key(Qt::Key_K);
+    Key(Qt::Key_3);  // quarters
+    const int y = YOf(72);
+    Click({*view->Axis().XOf({2, 250}), y});  // snaps to the second beat of measure 3
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{2, 240}));
+    StepChord chord{};
+    chord.Count = 2;
+    chord.Pitches[0] = 60;
+    chord.Pitches[1] = 64;
+    chord.OnVelocities[0] = chord.OnVelocities[1] = 90;
+    view->TakeStepChord(chord);
+    Key(Qt::Key_R);  // a rest
+    chord.Count = 1;
+    chord.Pitches[0] = 67;
+    view->TakeStepChord(chord);
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{3, 0}));
+    auto notes = Notes(2);
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes,
+              (std::vector<std::array<int, 3>>{{240, 60, 240}, {240, 64, 240}, {720, 67, 240}}));
+    // A remote key presses its button instead of entering a note.
+    view->RemoteKeys = [] {
+        StepRemoteKeys keys;
+        keys.Use = true;
+        keys.Pitch[3] = 36;  // the eighth
+        return keys;
+    };
+    chord.Pitches[0] = 36;
+    view->TakeStepChord(chord);
+    EXPECT_EQ(view->Tools().Steps.Mask, 8);
+    EXPECT_EQ(Notes(2).size(), 3u);
+    Key(Qt::Key_3);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{2, 240}));  // the chord, the rest, the 67
+    EXPECT_TRUE(Notes(2).empty());
 }
 
 }  // namespace
