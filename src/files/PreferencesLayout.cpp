@@ -186,6 +186,15 @@ std::vector<PreferencesField> MakeFields() {
 
 }  // namespace
 
+std::int64_t PreferenceValue(const PreferencesImage& image, const std::string& name) {
+    const PreferencesField* f = FindPreferencesField(name);
+    return f != nullptr ? FieldValue(image, *f) : 0;
+}
+
+void SetPreferenceValue(PreferencesImage& image, const std::string& name, std::int64_t value) {
+    if (const PreferencesField* f = FindPreferencesField(name)) SetFieldValue(image, *f, value);
+}
+
 std::span<const PreferencesBlock> PreferencesBlocks() {
     return kBlocks;
 }

@@ -43,6 +43,9 @@ const PreferencesField* FindPreferencesField(const std::string& name);
 std::int64_t FieldValue(const PreferencesImage& image, const PreferencesField& field);
 void SetFieldValue(PreferencesImage& image, const PreferencesField& field, std::int64_t value);
 bool FieldAccepts(const PreferencesField& field, std::int64_t value);
+// A field by its name (0 for a name the layout does not know; setting one does nothing).
+std::int64_t PreferenceValue(const PreferencesImage& image, const std::string& name);
+void SetPreferenceValue(PreferencesImage& image, const std::string& name, std::int64_t value);
 
 // The image of a program that has never saved its preferences.
 PreferencesImage DefaultPreferences();

@@ -14,13 +14,12 @@ namespace {
 
 constexpr int kSetupOffset = 172;
 
-std::int64_t Get(const PreferencesImage& image, const char* name) {
-    const PreferencesField* f = FindPreferencesField(name);
-    return f != nullptr ? FieldValue(image, *f) : 0;
+std::int64_t Get(const PreferencesImage& image, const std::string& name) {
+    return PreferenceValue(image, name);
 }
 
-void Put(PreferencesImage& image, const char* name, std::int64_t value) {
-    if (const PreferencesField* f = FindPreferencesField(name)) SetFieldValue(image, *f, value);
+void Put(PreferencesImage& image, const std::string& name, std::int64_t value) {
+    SetPreferenceValue(image, name, value);
 }
 
 }  // namespace

@@ -1,20 +1,35 @@
 #include "shell/SetupCommands.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <deque>
+#include <optional>
+#include <span>
 
 #include "commands/CommandTable.h"
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "engine/transport/Transport.h"
 #include "files/CurrentSong.h"
 #include "resources/CommandIds.h"
+#include "setup/ChaseSettings.h"
+#include "setup/ClickSettings.h"
 #include "setup/EngineSetupPorts.h"
+#include "setup/KeyboardSettings.h"
 #include "setup/PortNames.h"
+#include "setup/dialogs/ChaseDialog.h"
+#include "setup/dialogs/ClickDialog.h"
+#include "setup/dialogs/KeyboardSetupDialog.h"
 #include "setup/dialogs/MidiSetupDialog.h"
+#include "setup/dialogs/RecordFilterDialog.h"
 #include "shell/ErrorBox.h"
+#include "shell/ProgramPreferences.h"
 #include "shell/SoundStatus.h"
 #include "shell/Startup.h"
 #include "shell/Windows.h"
 #include "song/Markers.h"
+#include "song/MidiMessages.h"
+#include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
 
@@ -117,8 +132,129 @@ void SavePortNames() {
                                                 EngineInputNames()));
 }
 
+namespace {
+
+// The click as the engine plays it. "Internal Speaker": a short wood-block click on port A,
+// which is the program's own sound output unless MIDI Setup chose another device.
+ClickSound ClickSoundOf(const ClickSettings& s) {
+    if (!s.Midi)
+        return {{0, 9, 76, 127, kClickDurationClocks}, {0, 9, 77, 90, kClickDurationClocks}};
+    const auto voice = [](const ClickVoiceSettings& v) {
+        return ClickVoice{
+            static_cast<std::uint8_t>(v.Port & 1), static_cast<std::uint8_t>(v.Channel & 15),
+            static_cast<std::uint8_t>(v.Pitch & 127), static_cast<std::uint8_t>(v.Velocity & 127),
+            v.Duration * kClickDurationClocks};
+    };
+    return {voice(s.Bar), voice(s.Beat)};
+}
+
+template <typename Dialog, typename... A>
+void ShowModeless(QPointer<Dialog>& open, A&&... args) {
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    open = new Dialog(Owner(), std::forward<A>(args)...);
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    open->show();
+}
+
+QPointer<KeyboardSetupDialog>& KeyboardDialog() {
+    static QPointer<KeyboardSetupDialog> dialog;
+    return dialog;
+}
+
+QPointer<ClickDialog>& TheClickDialog() {
+    static QPointer<ClickDialog> dialog;
+    return dialog;
+}
+
+std::deque<std::uint8_t>& PlayedBytes() {
+    static std::deque<std::uint8_t> bytes;
+    return bytes;
+}
+
+}  // namespace
+
+void ApplyClickSettings() {
+    SetEngineClick(ClickSoundOf(ClickSettingsOf(ProgramPreferences())));
+}
+
+void ConnectInputSettings(Transport& transport) {
+    TransportHooks& hooks = transport.Hooks();
+    hooks.chase = [](int firstMeasure, int measure, int clock, bool programs) {
+        const ChaseSettings s = ChaseSettingsOf(ProgramPreferences());
+        if (!s.On) return;
+        for (const ChasedMessage& m : CollectChase(s, firstMeasure, measure, clock, programs))
+            SendEngineMessage(m.Port, std::span(m.Bytes, static_cast<std::size_t>(m.Length)));
+    };
+    hooks.openClickDialog = [&transport] {
+        ShowModeless(TheClickDialog(), ProgramPreferences(), &ApplyClickSettings,
+                     [&transport](bool on) {
+                         GetTransportState().ClickOn.store(on ? 1 : 0);
+                         if (transport.Hooks().pressButton)
+                             transport.Hooks().pressButton(kTransportClick, on);
+                     });
+    };
+    ApplyClickSettings();
+}
+
+bool RunTransportKey(Transport& transport, const PlayedInput& chord) {
+    if (chord.What != PlayedInput::Kind::Chord || chord.Chord.Count == 0) return false;
+    if (GetSetupBlock().SyncSource != kSyncInternal) return false;
+    const std::optional<int> command =
+        TransportKeyCommand(KeyboardSettingsOf(ProgramPreferences()), chord.Chord.Pitches[0]);
+    if (!command) return false;
+    transport.MidiKey(*command, false);
+    return true;
+}
+
+void ScanRunningKeys(Transport& transport) {
+    const KeyboardSettings keys = KeyboardSettingsOf(ProgramPreferences());
+    while (const std::optional<InputMessage> m = TakeInputMessage()) {
+        if (m->length < 3 || StatusKind(m->bytes[0]) != kNoteOn || m->bytes[2] == 0) continue;
+        if (const std::optional<int> command = TransportKeyCommand(keys, m->bytes[1]))
+            transport.MidiKey(*command, false);
+    }
+}
+
+int ReadPlayedByte() {
+    const int recorded = ReadRecordByte();
+    if (recorded >= 0) return recorded;
+    std::deque<std::uint8_t>& bytes = PlayedBytes();
+    if (bytes.empty()) {
+        if (const std::optional<InputMessage> m = TakeInputMessage())
+            bytes.insert(bytes.end(), m->bytes, m->bytes + m->length);
+    }
+    if (bytes.empty()) return -1;
+    const std::uint8_t byte = bytes.front();
+    bytes.pop_front();
+    return byte;
+}
+
 void InstallSetupCommands() {
     SetCommandRoutine(kCmdMidiSetup, CommandRoutine{[](int) { OpenMidiSetup(); }, {}});
+    SetCommandRoutine(kCmdRecordFilter, CommandRoutine{[](int) {
+                                                           RecordFilterDialog dialog(
+                                                               Owner(), ProgramPreferences());
+                                                           dialog.exec();
+                                                       },
+                                                       {}});
+    SetCommandRoutine(kCmdChaseControllers, CommandRoutine{[](int) {
+                                                               ChaseDialog dialog(
+                                                                   Owner(), ProgramPreferences());
+                                                               dialog.exec();
+                                                           },
+                                                           {}});
+    SetCommandRoutine(
+        kCmdKeyboard,
+        CommandRoutine{[](int) { ShowModeless(KeyboardDialog(), ProgramPreferences()); }, {}});
+    SetCommandRoutine(
+        kCmdClickSetup,
+        CommandRoutine{
+            [](int) { ShowModeless(TheClickDialog(), ProgramPreferences(), &ApplyClickSettings); },
+            {}});
 }
 
 }  // namespace velmora

@@ -1,9 +1,28 @@
 #pragma once
-// The Goodies menu's setup commands: "MIDI Setup..." (618), with the ports it opens, and the
-// opening of the saved ports at start-up.
+// The Goodies menu's setup commands: "MIDI Setup..." (618) with the ports it opens, "Record
+// Filter..." (622), "Chase Controllers..." (620), "Keyboard..." (617) and "Click Setup..." (619);
+// the opening of the saved ports at start-up; and where the engine and the transport take those
+// settings from: the click's sound, the chased data and the transport keys of the MIDI keyboard.
+#include "shell/PlayedInput.h"
+
 namespace velmora {
 
+class Transport;
+
 void InstallSetupCommands();
+
+// The transport's chase, its click button's dialog and the click's sound follow the settings.
+void ConnectInputSettings(Transport& transport);
+// The click settings of the program's preferences handed to the engine.
+void ApplyClickSettings();
+// A chord played while the song is stopped: its first key runs the transport command of the
+// keyboard setup (internal sync only); true when it did.
+bool RunTransportKey(Transport& transport, const PlayedInput& chord);
+// While the song runs: the keys played are looked at for the Stop and Pause keys.
+void ScanRunningKeys(Transport& transport);
+// The bytes played at the record input while the song is stopped, one at a time (-1 when none),
+// after those of the record ring.
+int ReadPlayedByte();
 
 // At start-up, after the preferences were read: the kept device names find their devices again,
 // the four assignments are opened (each one that fails is reported and set to none) and the

@@ -126,6 +126,7 @@ void ConnectTransport(Transport& transport) {
         if (Calls().RefreshLiveValues) Calls().RefreshLiveValues();
     };
     ConnectTakes(transport);
+    ConnectInputSettings(transport);
     SongHooksOfList().StartPlayback = [&transport] {
         transport.TransportCommand(kTransportPlay, false);
     };
@@ -164,7 +165,13 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     calls.EngineRunning = [&transport] { return transport.EngineRunning(); };
     calls.StopAll = [&transport] { transport.StopAll(); };
     calls.HandleSyncSignals = [&transport] { transport.HandleEngineSignals(); };
-    calls.ReadRecordByte = [] { return ReadRecordByte(); };
+    calls.ReadRecordByte = [] { return ReadPlayedByte(); };
+    calls.TransportMidiKey = [&transport](const PlayedInput& chord) {
+        const bool taken = RunTransportKey(transport, chord);
+        if (TransportView* view = TheTransportView(); taken && view) view->Refresh();
+        return taken;
+    };
+    calls.ScanRunningInput = [&transport] { ScanRunningKeys(transport); };
     calls.EngineNotices = [] {
         // Marker texts travel as copies: the marker list may change before they are handled.
         while (std::optional<MarkerRecord> marker = TakeMarkerNotice()) {

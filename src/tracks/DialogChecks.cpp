@@ -89,13 +89,6 @@ int ScrollValue(int value, int code, int low, int high, int thumb) {
     return std::clamp(value, low, high);
 }
 
-std::optional<int> PortFromLetter(std::string_view text) {
-    const std::string_view t = Trimmed(text);
-    if (t == "A" || t == "a") return 0;
-    if (t == "B" || t == "b") return 1;
-    return std::nullopt;
-}
-
 FieldCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out) {
     FieldCheck check;
     std::optional<int> channel = Trimmed(fields.Channel) == "-"

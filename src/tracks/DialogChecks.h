@@ -37,7 +37,6 @@ struct ChannelPort {
     int Channel = 0;
     int Port = 0;
 };
-std::optional<int> PortFromLetter(std::string_view text);
 FieldCheck CheckChannelPort(const ChannelPortFields& fields, ChannelPort& out);
 // What the punch and note dialogs need of the conductor: the meter of a measure (0-based).
 struct MeasureMeter {

@@ -41,6 +41,15 @@ std::optional<int> CheckedField(FieldCheck& check, int id, std::string_view text
     return CheckedLabelledField(check, id, text, low, high, LoadText(kTextHighlightedValue));
 }
 
+std::optional<int> PortFromLetter(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (text == "A" || text == "a") return 0;
+    if (text == "B" || text == "b") return 1;
+    return std::nullopt;
+}
+
 std::optional<int> CheckedPitchField(FieldCheck& check, int id, std::string_view text) {
     if (!check.Ok()) return std::nullopt;
     std::optional<int> pitch = ParsePitch(text);

@@ -26,6 +26,8 @@ std::optional<int> CheckedField(FieldCheck& check, int id, std::string_view text
 // As CheckedField, the message naming the field by `label`.
 std::optional<int> CheckedLabelledField(FieldCheck& check, int id, std::string_view text, int low,
                                         int high, std::string_view label);
+// A port letter: A or B in either case, blanks around it allowed; 0 for A, 1 for B.
+std::optional<int> PortFromLetter(std::string_view text);
 // A pitch name or key number in 0..127; otherwise message 182.
 std::optional<int> CheckedPitchField(FieldCheck& check, int id, std::string_view text);
 

@@ -151,14 +151,15 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
               QKeySequence("Ctrl+Shift+S"));
     UpdateDropDown(kFileMenu);
     EXPECT_EQ(CommandAction(kCmdClose)->text(), "&Close Untitled1");
-    // The keys of commands that are not there stay with the focused window.
-    EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator622")->isEnabled());
+    // Ctrl+R opens the Record Filter; the keys of commands that are not there stay with the
+    // focused window.
+    EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator622")->isEnabled());
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
     for (int command :
          {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut, kCmdChangeChannel,
-          kCmdHideGrid, kCmdFollowPlayback, kCmdZoomIn, kCmdRecordFilter})
+          kCmdHideGrid, kCmdFollowPlayback, kCmdZoomIn})
         EXPECT_FALSE(ItemEnabled(command)) << command;
     EXPECT_TRUE(ItemEnabled(kCmdSysex)) << "the sysex librarian opens while the song is stopped";
     EXPECT_TRUE(ItemEnabled(kCmdPreferences));

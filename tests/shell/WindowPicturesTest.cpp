@@ -27,7 +27,11 @@
 #include "platform/midi/ScriptedInput.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
+#include "setup/dialogs/ChaseDialog.h"
+#include "setup/dialogs/ClickDialog.h"
+#include "setup/dialogs/KeyboardSetupDialog.h"
 #include "setup/dialogs/MidiSetupDialog.h"
+#include "setup/dialogs/RecordFilterDialog.h"
 #include "shell/EditDialogs.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
@@ -304,7 +308,16 @@ TEST_F(WindowPicturesFixture, SetupDialogsRenderToPictures) {
     shown.Texts = MidiSetupTextsOf(SetupBlock{}, 0);
     shown.SoundStatus = std::string(LoadText(kTextNoAudioOutput));
     MidiSetupDialog midiSetup(nullptr, shown, {});
-    const std::pair<QDialog*, const char*> dialogs[] = {{&midiSetup, "midi-setup"}};
+    PreferencesImage preferences = DefaultPreferences();
+    RecordFilterDialog recordFilter(nullptr, preferences);
+    ChaseDialog chase(nullptr, preferences);
+    KeyboardSetupDialog keyboard(nullptr, preferences);
+    ClickDialog click(nullptr, preferences, {});
+    const std::pair<QDialog*, const char*> dialogs[] = {{&midiSetup, "midi-setup"},
+                                                        {&recordFilter, "record-filter"},
+                                                        {&chase, "chase-controllers"},
+                                                        {&keyboard, "keyboard-setup"},
+                                                        {&click, "click-settings"}};
     SaveDialogPictures(folder, dialogs);
     ClearSong(true);
 }

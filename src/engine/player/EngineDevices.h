@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "engine/player/PlayerCore.h"
 #include "platform/midi/MidiDeviceList.h"
 #include "song/MarkerRecord.h"
 #include "song/TimeBase.h"
@@ -62,6 +63,8 @@ void SetMixerCallback(std::function<void(int entry, int volume)> setLevel);
 // Sends a message out of port A or B at once (chased controllers, values set in the track
 // editor); false when the port has no device or the device refused it.
 bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes);
+// The metronome's sound from now on (the player reads it under the engine's lock).
+void SetEngineClick(const ClickSound& click);
 // The message of a failure that stopped playing (a device gone), once; "" when none.
 std::string TakeEngineFailure();
 // Playing stops on reaching this position as at the song's end (raising the song-end signal);

@@ -324,6 +324,12 @@ bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
                                    : dev->SendShort(devicePort, bytes, Now(e));
 }
 
+void SetEngineClick(const ClickSound& click) {
+    EngineRuntime& e = Runtime();
+    std::lock_guard<std::mutex> hold(e.lock);
+    e.player.SetClickSound(click);
+}
+
 std::string TakeEngineFailure() {
     EngineRuntime& e = Runtime();
     std::lock_guard<std::mutex> hold(e.lock);

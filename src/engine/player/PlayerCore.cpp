@@ -295,13 +295,11 @@ void PlayerCore::Start(std::int64_t nowMicros) {
         const double us = UsPerClock(TempoAt(clock_));
         for (int beat = 0; beat * cpb_ < countIn; ++beat) {
             const double at = now + beat * cpb_ * us;
-            const bool accent = beat == 0;
-            const std::uint8_t on[3] = {ChannelStatus(kNoteOn, click_.channel),
-                                        accent ? click_.accentNote : click_.beatNote,
-                                        accent ? click_.accentVelocity : click_.beatVelocity};
-            const std::uint8_t off[3] = {ChannelStatus(kNoteOff, click_.channel), on[1], 0};
-            AddTimed(at, 0, on);
-            AddTimed(at + std::min(click_.lengthClocks, cpb_) * us, 0, off);
+            const ClickVoice& v = beat == 0 ? click_.accent : click_.beat;
+            const std::uint8_t on[3] = {ChannelStatus(kNoteOn, v.channel), v.note, v.velocity};
+            const std::uint8_t off[3] = {ChannelStatus(kNoteOff, v.channel), v.note, 0};
+            AddTimed(at, v.port, on);
+            AddTimed(at + std::min(v.lengthClocks, cpb_) * us, v.port, off);
         }
         songStart = now + countIn * us;
     }
@@ -795,13 +793,10 @@ bool PlayerCore::StepOnce(double now) {
             while (nextTick_ <= abs) nextTick_ += kClocksPerMidiClock;
         }
         if (transport_.ClickOn.load() && next % cpb_ == 0) {
-            const bool accent = next == 0;
-            const std::uint8_t on[3] = {ChannelStatus(kNoteOn, click_.channel),
-                                        accent ? click_.accentNote : click_.beatNote,
-                                        accent ? click_.accentVelocity : click_.beatVelocity};
-            Send(0, on, due);
-            sounding_.push_back(
-                {-1, 0, click_.channel, on[1], on[0], 0, abs + click_.lengthClocks});
+            const ClickVoice& v = next == 0 ? click_.accent : click_.beat;
+            const std::uint8_t on[3] = {ChannelStatus(kNoteOn, v.channel), v.note, v.velocity};
+            Send(v.port, on, due);
+            sounding_.push_back({-1, v.port, v.channel, v.note, on[0], 0, abs + v.lengthClocks});
         }
         for (int t = 0; t < kTrackCount && running_ && !ended_; ++t) PlayTrackAt(t, next, due);
         while (nextMarker_ < markerCount_ && markers_[nextMarker_].Measure == measure_ &&

@@ -31,14 +31,19 @@
 
 namespace velmora {
 
-// The metronome's sound: on the first beat of a measure the accent, on the others the beat.
-struct ClickSound {
-    std::uint8_t channel = 9;  // 0-based: channel 10
-    std::uint8_t accentNote = 33;
-    std::uint8_t accentVelocity = 127;
-    std::uint8_t beatNote = 34;
-    std::uint8_t beatVelocity = 64;
+// The metronome's sound: on the first beat of a measure the bar click, on the others the beat
+// click, each on its own port (0 A, 1 B) and channel (0-based) with its pitch, velocity and
+// length.
+struct ClickVoice {
+    std::uint8_t port = 0;
+    std::uint8_t channel = 9;  // channel 10
+    std::uint8_t note = 33;
+    std::uint8_t velocity = 127;
     int lengthClocks = 30;
+};
+struct ClickSound {
+    ClickVoice accent{0, 9, 33, 127, 30};
+    ClickVoice beat{0, 9, 34, 64, 30};
 };
 
 class PlayerCore {
