@@ -40,6 +40,8 @@
 #include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
+#include "transform/dialogs/ChangeChannelDialog.h"
+#include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 
 namespace velmora {
@@ -472,6 +474,45 @@ TEST_F(MenuBarFixture, QuantizeFromTheChangeMenuAndUndo) {
     EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Undo Quantize \tCtrl+Z/Alt+Bksp");
     ASSERT_TRUE(Choose(210));
     EXPECT_EQ(NotesText(), before);
+}
+
+// Velocity (modal) and Channel (modeless over disabled edit windows) from the Change menu on a
+// Track Editor selection, each undone from the Edit menu.
+TEST_F(MenuBarFixture, VelocityAndChannelFromTheChangeMenuAndUndo) {
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(111));
+    SelectRegion(MakeSelection(0, 0, 0, 0, 0, 959), kOwnerTrackEditor);
+    const std::vector<ListedNote> before = ListSongNotes();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<ChangeVelocityDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>(QString::number(kVelocityPercentId))->setText("50");
+        dialog->accept();
+    });
+    ASSERT_TRUE(Choose(312));
+    std::vector<ListedNote> after = ListSongNotes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].Velocity, i < 4 ? before[i].Velocity / 2 : before[i].Velocity);
+    EXPECT_TRUE(SongModified());
+    UpdateDropDown(DropDownOfCommand(210));
+    EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Undo Change Velocity \tCtrl+Z/Alt+Bksp");
+    ASSERT_TRUE(Choose(210));
+    EXPECT_EQ(ListSongNotes().front().Velocity, before.front().Velocity);
+
+    ASSERT_TRUE(Choose(310));
+    ChangeChannelDialog* channel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<ChangeChannelDialog*>(w); d && d->isVisible()) channel = d;
+    ASSERT_NE(channel, nullptr);
+    EXPECT_FALSE(KindWidget(kTrackEditor)->isEnabled());
+    channel->ChannelField()->setText("4");
+    channel->accept();
+    QApplication::processEvents();
+    EXPECT_TRUE(KindWidget(kTrackEditor)->isEnabled());
+    UpdateDropDown(DropDownOfCommand(210));
+    EXPECT_EQ(CommandAction(210)->text().toStdString(), "&Undo Change Channel \tCtrl+Z/Alt+Bksp");
+    ASSERT_TRUE(Choose(210));
 }
 
 }  // namespace
