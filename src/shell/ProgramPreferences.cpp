@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "media/MciPlayback.h"
+#include "shell/WindowPreferences.h"
 #include "song/SharedBlocks.h"
 
 namespace velmora {
@@ -52,6 +53,7 @@ void ApplyPreferences(const PreferencesImage& image) {
     log.LogStrings = Get(image, "general.MciLogStrings") != 0;
     log.LogErrors = Get(image, "general.MciLogErrors") != 0;
     log.LogSuccesses = Get(image, "general.MciLogSuccesses") != 0;
+    ApplyWindowPreferences(image);
 }
 
 void CapturePreferences(PreferencesImage& image) {
@@ -67,6 +69,7 @@ void CapturePreferences(PreferencesImage& image) {
     Put(image, "general.MciLogStrings", log.LogStrings);
     Put(image, "general.MciLogErrors", log.LogErrors);
     Put(image, "general.MciLogSuccesses", log.LogSuccesses);
+    CaptureWindowPreferences(image);
 }
 
 RecordTake RecordTakeSettings(const PreferencesImage& image) {

@@ -53,6 +53,7 @@
 #include "song/RecordBuffer.h"
 #include "song/RedrawSink.h"
 #include "song/SharedBlocks.h"
+#include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
 
@@ -96,7 +97,12 @@ void ConnectTakes(Transport& transport) {
     recording.quantize = [](const Selection& region) {
         QuantizeNotes(RecordQuantizeRun(ProgramPreferences()), region);
     };
-    const auto settings = [] { return RecordTakeSettings(ProgramPreferences()); };
+    // Multi Track Record is the Layout menu's setting as it stands now.
+    const auto settings = [] {
+        RecordTake take = RecordTakeSettings(ProgramPreferences());
+        take.MultiTrack = CurrentTrackEditorSettings().Rules.MultiTrackRecord;
+        return take;
+    };
     UseSongRecording(transport, settings, recording, [](const RecordOutcome& outcome) {
         if (!outcome.Kept) return;
         for (const int kind : {kGraphWindow, kTrackEditor, kEventEditor, kPianoRoll})

@@ -422,9 +422,10 @@ void ShowKind(int kind) {
         const WindowRecord& r = s.registry.Record(kMainWindow);
         if (s.start.Minimised)
             s.main->showMinimized();
-        else if (s.start.PlacementsFromPreferences && !r.Maximized)
+        else if (s.start.PlacementsFromPreferences && !r.Maximized) {
+            s.main->setGeometry(ToQRect(r.Placement));
             s.main->showNormal();
-        else {
+        } else {
             // Without a window manager nothing maximises the window: it takes the screen itself.
             if (QScreen* screen = s.main->screen())
                 s.main->setGeometry(screen->availableGeometry());
