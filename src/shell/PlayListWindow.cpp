@@ -78,8 +78,11 @@ public:
     bool TransportStopped() const override {
         return PlayListTransport() == nullptr || !PlayListTransport()->EngineRunning();
     }
+    // Each song of a run plays from its start, wherever the song before stopped.
     void StartPlayback() override {
-        if (PlayListTransport()) PlayListTransport()->TransportCommand(kTransportPlay, false);
+        if (!PlayListTransport()) return;
+        PlayListTransport()->SetPosition(0, 0);
+        PlayListTransport()->TransportCommand(kTransportPlay, false);
     }
     void StopPlayback() override {
         if (PlayListTransport() && PlayListTransport()->EngineRunning())
@@ -87,6 +90,10 @@ public:
     }
     void SetTransportCaption(const std::string& caption) override {
         SetKindTitle(kTransportWindow, caption);
+        // A run that ended stands at the start of the song it went back to.
+        if (PlayListTransport() && !PlayListTransport()->EngineRunning() &&
+            !ProgramPlayListRun().Active())
+            PlayListTransport()->SetPosition(0, 0);
     }
     void ShowRunning(bool) override {
         if (PlayListDialog* dialog = ThePlayList()) dialog->Refresh();
