@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "resources/StringTable.h"
+#include "song/Conductor.h"
 #include "song/Markers.h"
+#include "song/Selection.h"
 #include "song/Smpte.h"
 
 namespace velmora {
@@ -61,6 +63,68 @@ SongPosition NewMarkerPosition(std::span<const int> chosen) {
         if ((at = MarkerAt(index)) != nullptr) break;
     if (at == nullptr) at = MarkerAt(MarkerCount() - 1);
     return at == nullptr ? SongPosition{} : SongPosition{at->Measure, at->Clock};
+}
+
+MarkerCellEdit ApplyMarkerPosition(int index, std::string_view text) {
+    const std::optional<MbcTime> mbc = ParseMbc(text);
+    if (!mbc || MarkerAt(index) == nullptr) return MarkerCellEdit::Unreadable;
+    if (mbc->Measure > kMaxMeasures) return MarkerCellEdit::BeyondMaximum;
+    SongConductor conductor(ConductorTrack());
+    const std::optional<SongPosition> at = PositionOfMbc(conductor, *mbc);
+    if (!at) return MarkerCellEdit::Unreadable;
+    return MoveMarker(index, at->Measure, at->Clock) ? MarkerCellEdit::Moved
+                                                     : MarkerCellEdit::Unreadable;
+}
+
+std::optional<std::uint32_t> TypedMarkerSmpte(std::string_view text, const SetupBlock& setup) {
+    // The labels drop-frame skips are read as typed and then moved on to the first label there
+    // is.
+    SetupBlock plain = setup;
+    if (IsDropFrame(setup)) plain.SmpteFormat = kSmpte30;
+    const std::optional<std::uint32_t> typed = ParseSmpte(text, plain);
+    if (!typed || !IsDropFrame(setup)) return typed;
+    SmpteTime t = UnpackSmpte(*typed);
+    if (t.Seconds == 0 && t.Frames < 2 && t.Minutes % 10 != 0) t.Frames = 2;
+    return PackSmpte(t);
+}
+
+MarkerCellEdit ApplyMarkerSmpte(int index, std::string_view text) {
+    const SetupBlock& setup = GetSetupBlock();
+    const std::optional<std::uint32_t> smpte = TypedMarkerSmpte(text, setup);
+    if (!smpte || MarkerAt(index) == nullptr) return MarkerCellEdit::Unreadable;
+    if (FrameCount(*smpte, setup) < FrameCount(setup.SmpteStart, setup))
+        return MarkerCellEdit::BeforeStart;
+    SongConductor conductor(ConductorTrack());
+    const SongPosition at = PositionAtSmpte(conductor, *smpte, setup);
+    if (at.Measure >= kMaxMeasures) return MarkerCellEdit::BeyondMaximum;
+    if (!MoveMarker(index, at.Measure, at.Clock)) return MarkerCellEdit::Unreadable;
+    return MarkerCellEdit::Moved;
+}
+
+void FlipMarkerLock(int index) {
+    if (MarkerRecord* m = MarkerAt(index)) {
+        m->Locked = m->Locked ? 0 : 1;
+        MarkersChanged();
+    }
+}
+
+void FlipMarkerKind(int index) {
+    if (MarkerRecord* m = MarkerAt(index)) {
+        m->Kind = m->Kind == kMciMarker ? kTextMarker : kMciMarker;
+        MarkersChanged();
+    }
+}
+
+bool SelectMarkerRange(int first, int last) {
+    const MarkerRecord* a = MarkerAt(first);
+    const MarkerRecord* b = MarkerAt(last);
+    if (a == nullptr || b == nullptr || first >= last) return false;
+    SongConductor conductor(ConductorTrack());
+    const std::int64_t end = AbsoluteClock(conductor, SongPosition{b->Measure, b->Clock});
+    const SongPosition until = PositionAtClock(conductor, std::max<std::int64_t>(0, end - 1));
+    SelectRegion(MakeSelection(0, a->Measure, a->Clock, 0, until.Measure, until.Clock),
+                 kGraphWindow);
+    return true;
 }
 
 int AddTextMarker(std::span<const int> chosen) {

@@ -7,7 +7,11 @@
 
 #include "media/MarkerRows.h"
 #include "song/Markers.h"
+#include "song/Selection.h"
+#include "song/SharedBlocks.h"
+#include "song/Smpte.h"
 #include "song/SongLayoutFixture.h"
+#include "song/SongState.h"
 
 namespace velmora::testing {
 namespace {
@@ -67,6 +71,80 @@ TEST_F(MarkerRowsTest, DeleteRemovesEveryChosenMarkerOnce) {
     const std::vector<int> chosen = {3, 1, 1, 9};
     DeleteMarkers(chosen);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(MarkerRowsTest, TypedPositionsMoveTheMarkerAndEqualPlacesSortByText) {
+    InsertMarker(0, 0, "b", kTextMarker);
+    InsertMarker(3, 0, "a", kTextMarker);
+    ASSERT_EQ(ApplyMarkerPosition(0, "4:1:0"), MarkerCellEdit::Moved);
+    // Now both stand at measure 3, clock 0: the text orders them.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(ApplyMarkerPosition(0, "2:3:120"), MarkerCellEdit::Moved);
+    EXPECT_EQ(MarkerAt(0)->Measure, 1);
+    EXPECT_EQ(MarkerAt(0)->Clock, 2 * 240 + 120);
+    EXPECT_EQ(MarkerPositionText(*MarkerAt(0)), "0002:03:120");
+    EXPECT_EQ(ApplyMarkerPosition(0, "2:9:0"), MarkerCellEdit::Unreadable);
+    EXPECT_EQ(ApplyMarkerPosition(0, "x"), MarkerCellEdit::Unreadable);
+    EXPECT_EQ(ApplyMarkerPosition(0, "10000:1:0"), MarkerCellEdit::BeyondMaximum);
+}
+
+TEST_F(MarkerRowsTest, TypedTimeCodesAreCorrectedInDropFrameAndCheckedAgainstTheStart) {
+    SetupBlock& setup = GetSetupBlock();
+    const SetupBlock saved = setup;
+    setup.SmpteFormat = kSmpte30Drop;
+    setup.FramesPerSecond = 0;
+    EXPECT_EQ(FormatSmpte(*TypedMarkerSmpte("00:01:00:00", setup)), "00:01:00:02");
+    EXPECT_EQ(FormatSmpte(*TypedMarkerSmpte("00:10:00:00", setup)), "00:10:00:00");
+    EXPECT_EQ(FormatSmpte(*TypedMarkerSmpte("00:01:01:00", setup)), "00:01:01:00");
+    setup.SmpteFormat = kSmpte30;
+    EXPECT_EQ(FormatSmpte(*TypedMarkerSmpte("00:01:00:00", setup)), "00:01:00:00");
+    EXPECT_FALSE(TypedMarkerSmpte("00:00:00:30", setup));
+
+    InsertMarker(0, 0, "m", kTextMarker);
+    setup.SmpteStart = PackSmpte({0, 0, 2, 0});
+    EXPECT_EQ(ApplyMarkerSmpte(0, "00:00:01:00"), MarkerCellEdit::BeforeStart);
+    // Two seconds past the start, at 120 quarter notes a minute in 4/4: measure 2.
+    ASSERT_EQ(ApplyMarkerSmpte(0, "00:00:04:00"), MarkerCellEdit::Moved);
+    EXPECT_EQ(MarkerAt(0)->Measure, 1);
+    EXPECT_EQ(MarkerAt(0)->Clock, 0);
+    EXPECT_EQ(ApplyMarkerSmpte(0, "23:59:59:00"), MarkerCellEdit::BeyondMaximum);
+    EXPECT_EQ(MarkerAt(0)->Measure, 1);
+    setup = saved;
+}
+
+TEST_F(MarkerRowsTest, LockAndKindCellsFlipAndMarkTheSong) {
+    InsertMarker(0, 0, "m", kTextMarker);
+    CurrentSongState().Modified = false;
+    FlipMarkerLock(0);
+    FlipMarkerKind(0);
+    EXPECT_EQ(MarkerAt(0)->Locked, 1);
+    EXPECT_EQ(MarkerAt(0)->Kind, kMciMarker);
+    EXPECT_TRUE(CurrentSongState().Modified);
+    FlipMarkerKind(0);
+    EXPECT_EQ(MarkerAt(0)->Kind, kTextMarker);
+}
+
+TEST_F(MarkerRowsTest, AMarkerRangeSelectsFromTheFirstToOneClockBeforeTheLast) {
+    InsertMarker(1, 480, "a", kTextMarker);
+    InsertMarker(3, 0, "b", kTextMarker);
+    EXPECT_FALSE(SelectMarkerRange(0, 0));
+    ASSERT_TRUE(SelectMarkerRange(0, 1));
+    const Selection& s = CurrentSelection().EditSelection;
+    EXPECT_EQ(s.M1, 1);
+    EXPECT_EQ(s.C1, 480);
+    EXPECT_EQ(s.M2, 2);  // the last clock of the measure before
+    EXPECT_EQ(s.C2, 959);
+    EXPECT_EQ(s.T1, 0);
+    EXPECT_EQ(s.T2, 0);
+    EXPECT_TRUE(CurrentSelection().HasSelection);
+}
+
+TEST_F(MarkerRowsTest, TheListHoldsAtMost550Markers) {
+    for (int i = 0; i < kMaxMarkers; ++i) ASSERT_GE(InsertMarker(0, i, "m", kTextMarker), 0);
+    EXPECT_EQ(InsertMarker(0, 0, "one too many", kTextMarker), -1);
+    EXPECT_EQ(AddTextMarker({}), -1);
+    EXPECT_EQ(MarkerCount(), kMaxMarkers);
+    EXPECT_GE(beeps, 2);
 }
 
 }  // namespace
