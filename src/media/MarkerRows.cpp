@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "resources/StringTable.h"
@@ -106,6 +107,16 @@ void FlipMarkerLock(int index) {
         m->Locked = m->Locked ? 0 : 1;
         MarkersChanged();
     }
+}
+
+void SetMarkerText(int index, std::string_view text) {
+    MarkerRecord* m = MarkerAt(index);
+    if (m == nullptr) return;
+    const std::size_t length = std::min(text.size(), sizeof m->Text - 1);
+    std::memset(m->Text, 0, sizeof m->Text);
+    std::memcpy(m->Text, text.data(), length);
+    SortMarkers();
+    MarkersChanged();
 }
 
 void FlipMarkerKind(int index) {

@@ -46,6 +46,9 @@ MarkerCellEdit ApplyMarkerSmpte(int index, std::string_view text);
 std::optional<std::uint32_t> TypedMarkerSmpte(std::string_view text, const SetupBlock& setup);
 // The Markers window's click in the lock or kind column: flips Locked or Kind.
 void FlipMarkerLock(int index);
+// The text column's edit: at most 95 characters are kept, and the list sorted again (markers at
+// one place are ordered by their texts).
+void SetMarkerText(int index, std::string_view text);
 void FlipMarkerKind(int index);
 // Two or more markers chosen (first to last, by index) give the song's selection their time
 // range on track 0: from the first marker to one clock before the last (a last marker at clock 0

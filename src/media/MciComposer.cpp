@@ -22,6 +22,8 @@ constexpr int kTextType = 683;   // "type "
 constexpr int kTextAlias = 684;  // "alias "
 constexpr int kTextOutput = 685;
 constexpr int kTextInput = 686;
+constexpr int kTextCommandTooLong = 3904;
+constexpr std::size_t kMciEventChars = 95;
 
 std::string Text(int id) {
     return std::string(LoadText(id));
@@ -97,6 +99,27 @@ std::string DeviceName(const MciControls& c) {
 }
 
 }  // namespace
+
+MciEventCheck CheckMciEvent(std::string_view command, ConductorSource& conductor,
+                            const PositionTexts& time) {
+    MciEventCheck out;
+    const std::string text = Trimmed(command);
+    if (text.empty() || text.size() > kMciEventChars) {
+        out.FailedId = kMciEditString;
+        out.Message = Text(kTextCommandTooLong);
+        return out;
+    }
+    const PositionCheck at = CheckPositionInput(conductor, time);
+    if (at.Failed != PositionField::None) {
+        out.FailedId = at.Failed == PositionField::Measure ? kMciEditMeasure
+                       : at.Failed == PositionField::Beat  ? kMciEditBeat
+                                                           : kMciEditClock;
+        out.Message = at.Message;
+        return out;
+    }
+    out.At = at.Result;
+    return out;
+}
 
 bool MciTypeHasNoFile(std::string_view type) {
     return type == "cdaudio" || type == "videodisc" || type == "dat" || type == "digitalvideo" ||

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "song/PositionInput.h"
+
 namespace velmora {
 
 // The command radio buttons of MCIEDIT; the ids are the buttons'.
@@ -59,5 +61,22 @@ bool MciTypeHasNoFile(std::string_view type);
 // Whether the open command writes "alias NAME" (and the alias is to be remembered when the
 // event is added).
 bool MciComposerAddsAlias(const MciControls& controls);
+
+// Control ids of MCIEDIT that its checks name.
+inline constexpr int kMciEditString = 8041;
+inline constexpr int kMciEditMeasure = 8034;
+inline constexpr int kMciEditBeat = 8035;
+inline constexpr int kMciEditClock = 8036;
+
+// "&Add Event": the string must hold a command of at most 95 characters (a longer one is
+// refused, never cut), the time a position of the song. The first failing field and its message,
+// or FailedId 0 and the position.
+struct MciEventCheck {
+    int FailedId = 0;
+    std::string Message;
+    SongPosition At;
+};
+MciEventCheck CheckMciEvent(std::string_view command, ConductorSource& conductor,
+                            const PositionTexts& time);
 
 }  // namespace velmora

@@ -747,6 +747,7 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3901, "These lines of the song play list name no file and were skipped: "},
     {3902, "This song's file holds media commands that run as the song plays:\n     "},
     {3903, "\n\nLet them run for this song?"},
+    {3904, "An MCI command string holds 1 to 95 characters.  Shorten the highlighted string."},
 });
 
 constexpr bool IsStrictlyIncreasing() {

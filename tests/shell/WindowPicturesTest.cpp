@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -36,6 +39,7 @@
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/MarkersWindow.h"
+#include "shell/MciEditDialog.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"
 #include "shell/PlayListWindow.h"
@@ -251,6 +255,28 @@ TEST_F(WindowPicturesFixture, TheSongPlayListOverThreeCorpusSongs) {
     delete dialog;
     ThePlayListSettings() = saved;
     DiscardAllSongs();
+}
+
+// The MCI command editor as "Add MCI" opens it at the second measure, "&open" chosen for a wave
+// file under an alias of its own.
+TEST_F(WindowPicturesFixture, TheMciCommandEditorComposingAnOpenCommand) {
+    MciEditDialog dialog(nullptr, SongPosition{1, 0});
+    dialog.Choose(MciCommandChoice::Open);
+    qobject_cast<QCheckBox*>(dialog.Control(8023))->setChecked(true);
+    qobject_cast<QLineEdit*>(dialog.Control(8033))->setText("take.wav");
+    qobject_cast<QCheckBox*>(dialog.Control(8056))->setChecked(true);
+    qobject_cast<QCheckBox*>(dialog.Control(8024))->setChecked(true);
+    qobject_cast<QComboBox*>(dialog.Control(8044))->setEditText("take");
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(8041))->text().toStdString(),
+              "open take.wav type waveaudio alias take");
+    const QImage picture = dialog.grab().toImage();
+    EXPECT_GE(ColourCount(picture), 3) << "the picture is blank";
+    const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(picture.save(folder + "/dialog-mci-command-editor.png", "PNG"));
+    qobject_cast<QLineEdit*>(dialog.Control(8041))->clear();
 }
 
 // The Change menu's dialogs over a corpus song, each as it opens.

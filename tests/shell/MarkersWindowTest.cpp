@@ -1,0 +1,145 @@
+// The Markers window on a corpus song: cells edited in place (a position moves its marker, a
+// time past measure 9999 gives message 185 and keeps editing), lock and kind flipped by a click,
+// and the MCI command editor composing, checking and adding its events.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include "files/SongFiles.h"
+#include "resources/StringTable.h"
+#include "shell/ErrorBox.h"
+#include "shell/MarkersWindow.h"
+#include "shell/MciEditDialog.h"
+#include "shell/ShellCalls.h"
+#include "shell/Windows.h"
+#include "song/ClearSong.h"
+#include "song/Markers.h"
+#include "song/SongState.h"
+
+namespace velmora {
+namespace {
+
+void Click(QWidget* widget, QPoint at) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void Key(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+struct MarkersWindowFixture : ::testing::Test {
+    std::vector<MessageBoxText> boxes;
+    void SetUp() override {
+        ProgramWindows().Reset();
+        StartState() = WindowStart{};
+        SetKindViewFactory(kMarkersWindow, [](int kind) { return new MarkersView(kind); });
+        CreateAllKinds();
+        SetMessageBoxSink([this](const MessageBoxText& box) { boxes.push_back(box); });
+        ClearSong(true);
+        ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+        RemoveAllMarkers();
+        InsertMarker(0, 0, "Intro", kTextMarker);
+        InsertMarker(1, 0, "Verse", kTextMarker);
+        BringKindToFront(ProgramWindows().Record(kMarkersWindow));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        DestroyAllKinds();
+        SetKindViewFactory(kMarkersWindow, nullptr);
+        SetMessageBoxSink(nullptr);
+        Calls() = ShellCalls{};
+        ClearSong(true);
+    }
+    MarkersView& View() { return *qobject_cast<MarkersView*>(KindViewOf(kMarkersWindow)); }
+    void Press(int x, int y) { Click(&View(), QPoint(x, y)); }
+};
+
+TEST_F(MarkersWindowFixture, APositionTypedIntoItsCellMovesTheMarker) {
+    Press(20, 38 + 3);  // the first row's position cell
+    QLineEdit* editor = View().CellEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(Calls().EditingMarkerCell());
+    editor->setText("0003:02:000");
+    Key(editor, Qt::Key_Return);
+    EXPECT_EQ(View().CellEditor(), nullptr);
+    EXPECT_EQ(std::string(MarkerAt(1)->Text), "Intro");
+    EXPECT_EQ(MarkerAt(1)->Measure, 2);
+    EXPECT_EQ(MarkerAt(1)->Beat, 1);
+}
+
+TEST_F(MarkersWindowFixture, PastTheLastMeasureGivesMessage185AndEditingGoesOn) {
+    QLineEdit* editor = View().EditCell(0, MarkersView::Cell::Position);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("9999:01:000");
+    ASSERT_TRUE(View().ApplyEdit());  // measure 9999 itself is there to be had
+    editor = View().EditCell(0, MarkersView::Cell::Smpte);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("23:00:00:00");
+    EXPECT_FALSE(View().ApplyEdit());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, std::string(LoadText(185)));
+    EXPECT_NE(View().CellEditor(), nullptr);
+    Key(View().CellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(View().CellEditor(), nullptr);
+}
+
+TEST_F(MarkersWindowFixture, LockAndKindCellsFlipOnAClick) {
+    CurrentSongState().Modified = false;
+    Press(160, 38 + 14 + 3);
+    Press(190, 38 + 14 + 3);
+    EXPECT_EQ(MarkerAt(1)->Locked, 1);
+    EXPECT_EQ(MarkerAt(1)->Kind, kMciMarker);
+    EXPECT_TRUE(CurrentSongState().Modified);
+}
+
+TEST_F(MarkersWindowFixture, TheCommandEditorComposesChecksAndAddsEvents) {
+    MciEditDialog dialog(nullptr, SongPosition{1, 0});
+    dialog.Choose(MciCommandChoice::Open);
+    qobject_cast<QCheckBox*>(dialog.Control(8056))->setChecked(true);
+    qobject_cast<QComboBox*>(dialog.Control(8042))->setCurrentText("cdaudio");
+    qobject_cast<QCheckBox*>(dialog.Control(8024))->setChecked(true);
+    qobject_cast<QComboBox*>(dialog.Control(8044))->setEditText("cd");
+    auto* command = qobject_cast<QLineEdit*>(dialog.Control(8041));
+    EXPECT_EQ(command->text().toStdString(), "open cdaudio alias cd");
+    EXPECT_FALSE(dialog.Control(8033)->isEnabled());
+    EXPECT_FALSE(dialog.Control(8046)->isEnabled());
+    EXPECT_FALSE(dialog.Control(8015)->isEnabled());  // the seek options are not open's
+    const int index = dialog.AddEvent();
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(MarkerAt(index)->Kind, kMciMarker);
+    EXPECT_EQ(MarkerAt(index)->Measure, 1);
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog.Control(8048))->text().toStdString(), "1 Events");
+
+    dialog.Choose(MciCommandChoice::Play);
+    qobject_cast<QCheckBox*>(dialog.Control(8052))->setChecked(true);
+    qobject_cast<QLineEdit*>(dialog.Control(8027))->setText("s");
+    qobject_cast<QCheckBox*>(dialog.Control(8053))->setChecked(true);
+    qobject_cast<QLineEdit*>(dialog.Control(8028))->setText("e");
+    qobject_cast<QCheckBox*>(dialog.Control(8053))->setChecked(false);
+    qobject_cast<QCheckBox*>(dialog.Control(8053))->setChecked(true);
+    EXPECT_EQ(command->text().toStdString(), "play cd from start to end");
+
+    // A string over 95 characters is refused, not cut.
+    command->setText(QString(96, 'x'));
+    EXPECT_EQ(dialog.AddEvent(), -1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().Text, std::string(LoadText(3904)));
+    EXPECT_EQ(MarkerCount(), 3);
+    command->clear();
+}
+
+}  // namespace
+}  // namespace velmora
