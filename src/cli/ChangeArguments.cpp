@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "song/NoteValues.h"
 #include "song/Pitch.h"
@@ -49,6 +51,26 @@ const std::map<int, const char*> kOptionOfField = {
     {kDurationTupletBottomId, "--tuplet"},
     {kDurationPercentId, "--percent"},
     {kAssignChannelId, "--to"},
+    {kSourceControllerId, "--type"},
+    {kTargetControllerId, "--map-to"},
+    {kContinuousSetId, "--set"},
+    {kContinuousPercentId, "--scale"},
+    {kSmoothFromId, "--ramp"},
+    {kSmoothToId, "--ramp"},
+    {kSmoothPercentFromId, "--ramp-percent"},
+    {kSmoothPercentToId, "--ramp-percent"},
+    {kContinuousAddId, "--add"},
+    {kContinuousLowId, "--low"},
+    {kContinuousHighId, "--high"},
+    {kBendFromId, "--from"},
+    {kBendToId, "--to"},
+    {kThinControllerNumberId, "--controller"},
+    {kThinClocksId, "--clocks"},
+    {kThinValuesId, "--values"},
+    {kStripChannelId, "--channel"},
+    {kStripControllerNumberId, "--controller"},
+    {kStripLowPitchId, "--notes-between"},
+    {kStripHighPitchId, "--notes-between"},
 };
 
 std::string FieldError(const FieldCheck& check) {
@@ -201,6 +223,17 @@ struct Fields {
     int durationWays = 0;
     std::optional<int> noteValue;
     std::string channel;
+    ContinuousSettings continuousBoxes;
+    ContinuousTexts continuous = ContinuousFieldTexts(ContinuousSettings{});
+    bool continuousType = false;
+    ValueChangeOptions continuousValues;
+    BendRangeTexts bend{"12", "2"};
+    ThinSettings thinBoxes;
+    ThinTexts thin = ThinFieldTexts(ThinSettings{});
+    StripSettings stripBoxes;
+    StripTexts strip = StripFieldTexts(StripSettings{});
+    bool types = false;  // --types given
+    int stripHows = 0;   // --cut and --copy given
 };
 
 // One option of the selection, the filter or the run; 0 not one of them, 1 read, -1 failed.
@@ -624,6 +657,227 @@ bool DurationOfOptions(Fields& fields, DurationSettings& result, std::string& er
     return check.Ok();
 }
 
+// The continuous-data commands.
+
+// "pitch-bend", "modulation", "pressure" or "controller:N" as a type and the controller's text.
+bool ReadContinuousType(const std::string& option, const std::string& word, int& type,
+                        std::string& controller, std::string& error) {
+    const char* names[] = {"pitch-bend", "modulation", "pressure"};
+    for (int k = 0; k < 3; ++k)
+        if (word == names[k]) {
+            type = k;
+            return true;
+        }
+    if (word.rfind("controller:", 0) == 0) {
+        type = kControllerType;
+        controller = word.substr(11);
+        return true;
+    }
+    error = option + ": \"" + word +
+            "\" is no data type (pitch-bend, modulation, pressure or controller:N)";
+    return false;
+}
+
+// One option of continuous; 0 not one of them, 1 read, -1 failed.
+int ReadContinuousOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    ContinuousSettings& s = fields.continuousBoxes;
+    ContinuousTexts& t = fields.continuous;
+    std::string a;
+    if (w == "--type" || w == "--map-to") {
+        if (!words.Value(w, a, error)) return -1;
+        const bool source = w == "--type";
+        fields.continuousType = fields.continuousType || source;
+        if (!source) s.MapOn = true;
+        return ReadContinuousType(w, a, source ? s.SourceType : s.TargetType,
+                                  source ? t.SourceController : t.TargetController, error)
+                   ? 1
+                   : -1;
+    }
+    return ReadValueChangeOption(w, words, fields.continuousValues, error);
+}
+
+// The continuous settings of the options: the way of changing values and its fields, and the
+// limits.
+void ContinuousOfOptions(Fields& fields) {
+    const ValueChangeOptions& v = fields.continuousValues;
+    ContinuousSettings& s = fields.continuousBoxes;
+    ContinuousTexts& t = fields.continuous;
+    s.ValuesOn = v.Ways > 0;
+    if (!s.ValuesOn) return;
+    s.ValueMode = v.Mode;
+    std::string* first[] = {&t.Set, &t.Percent, &t.SmoothFrom, &t.SmoothPercentFrom, &t.Add};
+    std::string* second[] = {nullptr, nullptr, &t.SmoothTo, &t.SmoothPercentTo, nullptr};
+    *first[v.Mode] = v.First;
+    if (second[v.Mode] != nullptr) *second[v.Mode] = v.Second;
+    s.ContinuousLowOn = v.LowOn;
+    s.ContinuousHighOn = v.HighOn;
+    if (v.LowOn) t.Low = v.Low;
+    if (v.HighOn) t.High = v.High;
+}
+
+// One option of pitch-bend-range; 0 not one of them, 1 read, -1 failed.
+int ReadBendRangeOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    if (w == "--from") return words.Value(w, fields.bend.From, error) ? 1 : -1;
+    if (w == "--to") return words.Value(w, fields.bend.To, error) ? 1 : -1;
+    return 0;
+}
+
+// The kinds of a --types list as flags; false when a word names none of `names`.
+template <typename Settings>
+bool ReadKinds(const std::string& list,
+               std::initializer_list<std::pair<const char*, bool Settings::*>> names, Settings& s,
+               std::string& error) {
+    for (const auto& name : names) s.*name.second = false;
+    std::stringstream words(list);
+    std::string word;
+    bool any = false;
+    while (std::getline(words, word, ',')) {
+        bool known = false;
+        for (const auto& name : names)
+            if (word == name.first) {
+                s.*name.second = true;
+                known = true;
+            }
+        if (!known) {
+            std::string all;
+            for (const auto& name : names) all += std::string(all.empty() ? "" : ", ") + name.first;
+            error = "--types: \"" + word + "\" is none of " + all;
+            return false;
+        }
+        any = true;
+    }
+    if (!any) error = "--types names no kind of event";
+    return any;
+}
+
+// One option of thin; 0 not one of them, 1 read, -1 failed.
+int ReadThinOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    ThinSettings& s = fields.thinBoxes;
+    ThinTexts& t = fields.thin;
+    std::string a;
+    if (w == "--types") {
+        fields.types = true;
+        return words.Value(w, a, error) &&
+                       ReadKinds<ThinSettings>(
+                           a,
+                           {{"pitch-bend", &ThinSettings::ThinPitchBend},
+                            {"modulation", &ThinSettings::ThinModulation},
+                            {"channel-pressure", &ThinSettings::ThinChannelPressure},
+                            {"key-pressure", &ThinSettings::ThinKeyPressure},
+                            {"controllers", &ThinSettings::ThinControllers}},
+                           s, error)
+                   ? 1
+                   : -1;
+    }
+    const struct {
+        const char *option, *off;
+        bool ThinSettings::*on;
+        std::string ThinTexts::*text;
+    } tests[] = {
+        {"--controller", nullptr, &ThinSettings::ThinOnlyController, &ThinTexts::ControllerNumber},
+        {"--clocks", "--no-time-test", &ThinSettings::ThinTimesOn, &ThinTexts::Clocks},
+        {"--values", "--no-value-test", &ThinSettings::ThinValuesOn, &ThinTexts::Values},
+    };
+    for (const auto& test : tests) {
+        if (test.off && w == test.off) {
+            s.*test.on = false;
+            return 1;
+        }
+        if (w != test.option) continue;
+        s.*test.on = true;
+        return words.Value(w, t.*test.text, error) ? 1 : -1;
+    }
+    return 0;
+}
+
+// One option of strip; 0 not one of them, 1 read, -1 failed.
+int ReadStripOption(const std::string& w, Words& words, Fields& fields, std::string& error) {
+    StripSettings& s = fields.stripBoxes;
+    StripTexts& t = fields.strip;
+    std::string a;
+    if (w == "--types") {
+        fields.types = true;
+        return words.Value(w, a, error) &&
+                       ReadKinds<StripSettings>(
+                           a,
+                           {{"notes", &StripSettings::StripNotes},
+                            {"pitch-bend", &StripSettings::StripPitchBend},
+                            {"modulation", &StripSettings::StripModulation},
+                            {"channel-pressure", &StripSettings::StripChannelPressure},
+                            {"key-pressure", &StripSettings::StripKeyPressure},
+                            {"controllers", &StripSettings::StripControllers},
+                            {"program-change", &StripSettings::StripProgramChange}},
+                           s, error)
+                   ? 1
+                   : -1;
+    }
+    if (w == "--channel") {
+        s.StripChannelOn = true;
+        return words.Value(w, t.Channel, error) ? 1 : -1;
+    }
+    if (w == "--controller") {
+        s.StripOnlyController = true;
+        return words.Value(w, t.ControllerNumber, error) ? 1 : -1;
+    }
+    if (w == "--notes-between") {
+        s.StripNotesBetween = true;
+        return words.Value(w, t.LowPitch, error) && words.Value(w, t.HighPitch, error) ? 1 : -1;
+    }
+    if (w == "--cut" || w == "--copy") {
+        s.StripCopy = w == "--copy";
+        ++fields.stripHows;
+        return 1;
+    }
+    return 0;
+}
+
+// The checks of the continuous-data commands once every word is read.
+bool CheckContinuousDataRequest(ChangeRequest& r, Fields& fields, std::string& error) {
+    auto failed = [&](const FieldCheck& check) {
+        if (check.Ok()) return false;
+        error = FieldError(check);
+        return true;
+    };
+    switch (r.Command) {
+        case ChangeCommand::Continuous:
+            if (!fields.continuousType) {
+                error = "continuous needs --type TYPE";
+                return false;
+            }
+            if (fields.continuousValues.Ways > 1) {
+                error = "continuous takes one of --set, --scale, --add, --ramp and --ramp-percent";
+                return false;
+            }
+            ContinuousOfOptions(fields);
+            if (!fields.continuousBoxes.MapOn && !fields.continuousBoxes.ValuesOn) {
+                error =
+                    "continuous needs --map-to TYPE or a change of values (--set, --scale, "
+                    "--add, --ramp or --ramp-percent)";
+                return false;
+            }
+            return !failed(
+                CheckContinuousInput(fields.continuousBoxes, fields.continuous, r.Continuous));
+        case ChangeCommand::PitchBendRange:
+            return !failed(CheckBendRangeInput(fields.bend, r.Bend));
+        case ChangeCommand::Thin:
+            if (!fields.types) {
+                error = "thin needs --types LIST";
+                return false;
+            }
+            return !failed(CheckThinInput(fields.thinBoxes, fields.thin, r.Thin));
+        default:
+            if (!fields.types) {
+                error = "strip needs --types LIST";
+                return false;
+            }
+            if (fields.stripHows != 1) {
+                error = "strip takes one of --cut and --copy";
+                return false;
+            }
+            return !failed(CheckStripInput(fields.stripBoxes, fields.strip, r.Strip));
+    }
+}
+
 }  // namespace
 
 std::optional<int> NoteValueIndex(const std::string& text) {
@@ -682,6 +936,8 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
                        : 0;
         if (read == 0 && r.Command == ChangeCommand::Channel && w == "--to")
             read = words.Value(w, fields.channel, error) ? 1 : -1;
+        if (r.Command == ChangeCommand::PitchBendRange)
+            read = ReadBendRangeOption(w, words, fields, error);
         if (read == 0) read = ReadCommonOption(w, words, r, fields, error);
         if (read == 0 && r.Command == ChangeCommand::Quantize)
             read = ReadQuantizeOption(w, words, fields, error);
@@ -699,6 +955,12 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             read = ReadDurationOption(w, words, fields, error);
         if (read == 0 && r.Command == ChangeCommand::FitTime)
             read = ReadFitTimeOption(w, words, r, targetGiven, error);
+        if (read == 0 && r.Command == ChangeCommand::Continuous)
+            read = ReadContinuousOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Thin)
+            read = ReadThinOption(w, words, fields, error);
+        if (read == 0 && r.Command == ChangeCommand::Strip)
+            read = ReadStripOption(w, words, fields, error);
         if (read < 0) return false;
         if (read > 0) continue;
         if (r.Command == ChangeCommand::None && w == "quantize") {
@@ -721,6 +983,14 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
             r.Command = ChangeCommand::Channel;
         } else if (r.Command == ChangeCommand::None && w == "fit-time") {
             r.Command = ChangeCommand::FitTime;
+        } else if (r.Command == ChangeCommand::None && w == "continuous") {
+            r.Command = ChangeCommand::Continuous;
+        } else if (r.Command == ChangeCommand::None && w == "pitch-bend-range") {
+            r.Command = ChangeCommand::PitchBendRange;
+        } else if (r.Command == ChangeCommand::None && w == "thin") {
+            r.Command = ChangeCommand::Thin;
+        } else if (r.Command == ChangeCommand::None && w == "strip") {
+            r.Command = ChangeCommand::Strip;
         } else if (r.In.empty() && w.rfind("-", 0) != 0) {
             r.In = w;
         } else {
@@ -745,8 +1015,14 @@ bool ParseChangeArguments(int argc, char** argv, ChangeRequest& r, std::string& 
         case ChangeCommand::None:
             error =
                 "change needs a command: quantize, transpose, scale-time, key-signature, "
-                "humanize, conductor, fit-time, velocity, duration or channel";
+                "humanize, conductor, fit-time, velocity, duration, channel, continuous, "
+                "pitch-bend-range, thin or strip";
             return false;
+        case ChangeCommand::Continuous:
+        case ChangeCommand::PitchBendRange:
+        case ChangeCommand::Thin:
+        case ChangeCommand::Strip:
+            return CheckContinuousDataRequest(r, fields, error);
         case ChangeCommand::Quantize: {
             const FieldCheck check = CheckQuantizeInput(fields.boxes, fields.quantize, r.Quantize);
             if (!check.Ok()) {

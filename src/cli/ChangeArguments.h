@@ -3,26 +3,29 @@
 //   change IN -o OUT [--tracks TRACKS] [--from POS] [--to POS] [--pitches LOW HIGH]
 //          [--owner N] [FILTER] COMMAND [OPTIONS] [--check-undo]
 // The selection runs from --from up to, not including, --to (the whole song without them).
-// After scale-time, --from and --to are its two factors, and after channel --to is the
-// channel. key-signature sets the key of the selection's measures, conductor changes their
-// meter and tempos (tempos in shown units for the beat, as the dialog shows them) and fit-time
-// makes the selection play in the target time; none of them can be undone, so --check-undo is
-// refused with them.
-// FILTER sets the Change Filter's fields and puts it in use. The option values are checked
-// as the dialogs check their fields.
+// After scale-time and pitch-bend-range, --from and --to are their two numbers, and after
+// channel --to is the channel. key-signature sets the key of the selection's measures, conductor
+// changes their meter and tempos (tempos in shown units for the beat, as the dialog shows them) and
+// fit-time makes the selection play in the target time; none of them can be undone, so --check-undo
+// is refused with them. FILTER sets the Change Filter's fields and puts it in use. The option
+// values are checked as the dialogs check their fields.
 #include <optional>
 #include <string>
 
 #include "transform/ChangeChannel.h"
 #include "transform/ChangeConductor.h"
+#include "transform/ChangeContinuous.h"
 #include "transform/ChangeDuration.h"
 #include "transform/ChangeFilter.h"
 #include "transform/ChangeVelocity.h"
 #include "transform/FitTime.h"
 #include "transform/Humanize.h"
 #include "transform/KeySignature.h"
+#include "transform/PitchBendRange.h"
 #include "transform/Quantize.h"
 #include "transform/ScaleTime.h"
+#include "transform/StripData.h"
+#include "transform/ThinContinuous.h"
 #include "transform/Transpose.h"
 
 namespace velmora::cli {
@@ -39,6 +42,10 @@ enum class ChangeCommand {
     Duration,
     Channel,
     FitTime,
+    Continuous,
+    PitchBendRange,
+    Thin,
+    Strip,
 };
 
 struct ChangeRequest {
@@ -65,6 +72,10 @@ struct ChangeRequest {
     // setup's), and the answer to every tempo question.
     FitTimeTexts FitTarget;
     TempoAnswer FitAnswer = TempoAnswer::Yes;
+    ContinuousSettings Continuous;
+    BendRange Bend;
+    ThinSettings Thin;
+    StripSettings Strip;
     bool CheckUndo = false;
 };
 
@@ -86,11 +97,22 @@ inline constexpr const char* kChangeUsage =
     "[--on] [--off] [--low N] [--high N] | "
     "duration (--set VALUE | --clocks N | --percent PCT) [--tuplet TOP:BOTTOM] | "
     "channel --to N | "
-    "fit-time --target HH:MM:SS:FF [--answer yes|no|cancel]";
+    "fit-time --target HH:MM:SS:FF [--answer yes|no|cancel] | "
+    "continuous --type TYPE [--map-to TYPE] [--set N | --scale PCT | --add N | --ramp FROM:TO | "
+    "--ramp-percent FROM:TO] [--low N] [--high N] | "
+    "pitch-bend-range --from SEMITONES --to SEMITONES | "
+    "thin --types LIST [--controller N] [--clocks N | --no-time-test] "
+    "[--values N | --no-value-test] | "
+    "strip --types LIST [--channel N] [--notes-between LOW HIGH] [--controller N] "
+    "(--cut | --copy)";
 
 // The option that sets a field of the Change Conductor dialog, for the messages.
 const char* ConductorOptionOfField(int id);
 
+// The words of the continuous-data commands: TYPE is pitch-bend, modulation, pressure (key and
+// channel) or controller:N; thin's LIST names pitch-bend, modulation, channel-pressure,
+// key-pressure and controllers, strip's also notes and program-change, comma separated.
+// continuous needs --map-to or a change of values (or both).
 // False with the reason in `error` when the arguments are not of that form or a value is out
 // of its range.
 bool ParseChangeArguments(int argc, char** argv, ChangeRequest& request, std::string& error);

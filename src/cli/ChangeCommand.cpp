@@ -158,6 +158,14 @@ CollectOutcome RunRequest(const ChangeRequest& r) {
             if (!changed) return {CollectResult::NoBuffer, 0};
             return {CollectResult::Done, *changed};
         }
+        case ChangeCommand::Continuous:
+            return RunChangeContinuous(r.Continuous, region);
+        case ChangeCommand::PitchBendRange:
+            return RunPitchBendRange(r.Bend, region);
+        case ChangeCommand::Thin:
+            return RunThinContinuous(r.Thin, region);
+        case ChangeCommand::Strip:
+            return RunStripData(r.Strip, region);
         default:
             return RunTranspose(r.Transpose, region);
     }
@@ -183,6 +191,14 @@ const char* CommandName(ChangeCommand command) {
             return "channel";
         case ChangeCommand::FitTime:
             return "fit-time";
+        case ChangeCommand::Continuous:
+            return "continuous";
+        case ChangeCommand::PitchBendRange:
+            return "pitch-bend-range";
+        case ChangeCommand::Thin:
+            return "thin";
+        case ChangeCommand::Strip:
+            return "strip";
         default:
             return "transpose";
     }
@@ -260,7 +276,8 @@ int RunChange(int argc, char** argv) {
 const CommandRegistration kChange(
     {"change", kChangeUsage + 7,
      "a Change command (quantize, transpose, scale-time, key-signature, humanize, conductor, "
-     "fit-time, velocity, duration, channel) over a selection",
+     "fit-time, velocity, duration, channel, continuous, pitch-bend-range, thin, strip) over a "
+     "selection",
      &RunChange});
 
 }  // namespace

@@ -20,6 +20,8 @@ inline constexpr int kTextBeatLabel = 591;
 inline constexpr int kTextMeasureLabel = 676;
 inline constexpr int kTextNoMeasures = 800;  // "There are no measures to be played."
 inline constexpr int kTextClockLabel = 801;
+inline constexpr int kTextLowLimitValue = 2021;   // "The low limit value"
+inline constexpr int kTextHighLimitValue = 2022;  // "The hi limit value"
 inline constexpr int kTextBar = 2049;
 inline constexpr int kTextNameLabel = 2923;
 

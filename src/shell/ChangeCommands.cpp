@@ -13,12 +13,16 @@
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/ConductorDialog.h"
+#include "transform/dialogs/ContinuousDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/FitTimeDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
+#include "transform/dialogs/PitchBendDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
+#include "transform/dialogs/StripDialog.h"
+#include "transform/dialogs/ThinDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
@@ -86,17 +90,47 @@ void InstallChangeCommands() {
         dialog.exec();
     });
     Routine(kCmdChangeChannel, [] { OpenChangeChannelDialog(Owner()); });
+    // The continuous-data commands.
+    Routine(kCmdChangeContinuous, [] {
+        ContinuousDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdChangePitchBend, [] {
+        PitchBendDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdThinContinuous, [] {
+        ThinDialog dialog(Owner());
+        dialog.exec();
+    });
+    Routine(kCmdStripData, [] { OpenStripDialog(Owner()); });
 }
 
-bool OfferPlayedPitchToChangeDialogs(int pitch) {
-    auto* dialog = Owner() ? Owner()->findChild<TransposeDialog*>() : nullptr;
+namespace {
+
+// The open dialog of type T that takes played notes, or null.
+template <typename T>
+T* OpenNoteDialog() {
+    auto* dialog = Owner() ? Owner()->findChild<T*>() : nullptr;
     if (dialog == nullptr) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<TransposeDialog*>(w); t && t->isVisible()) dialog = t;
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) dialog = t;
     }
-    if (dialog == nullptr) return false;
-    dialog->TakePlayedPitch(pitch);
-    return true;
+    return dialog;
+}
+
+}  // namespace
+
+bool OfferPlayedPitchToChangeDialogs(int pitch) {
+    if (auto* transpose = OpenNoteDialog<TransposeDialog>()) {
+        transpose->TakePlayedPitch(pitch);
+        return true;
+    }
+    if (auto* strip = OpenNoteDialog<StripDialog>()) {
+        strip->TakePlayedPitch(pitch);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace velmora

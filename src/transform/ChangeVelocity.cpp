@@ -4,6 +4,7 @@
 #include <span>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 #include "song/MeasureBlock.h"
 #include "song/RedrawSink.h"

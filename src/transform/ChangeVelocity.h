@@ -80,9 +80,6 @@ inline constexpr int kLimitLowId = 122;
 inline constexpr int kLimitHighOnId = 123;
 inline constexpr int kLimitHighId = 124;
 
-inline constexpr int kTextLowLimitValue = 2021;   // "The low limit value"
-inline constexpr int kTextHighLimitValue = 2022;  // "The hi limit value"
-
 // The dialog's edit fields as typed.
 struct VelocityTexts {
     std::string SetValue, Percent, RampFrom, RampTo, RampPercentFrom, RampPercentTo, AddValue,

@@ -297,39 +297,52 @@ void ForEachSelectedEvent(const EventAction& action, int argument, int statusMas
     }
 }
 
-void RampSelectedEvents(const EventAction& action, int startValue, int endValue, int statusMask,
-                        int statusValue, const ChangeRegion& region) {
+void ForEachPlacedEvent(const PlacedEventAction& action, int statusMask, int statusValue,
+                        const ChangeRegion& region) {
     const Selection& s = region.Region();
-    SongConductor conductor(ConductorTrack());
-    const std::int64_t first = s.C1;
-    std::int64_t last = s.C2;
-    ConductorCursor at(conductor);
-    while (at.Measure() < s.M1) at.Advance();
-    for (int n = s.M1; n < s.M2; ++n, at.Advance()) last += at.Length();
-    const std::int64_t length = last - first;
-    const std::int64_t distance = std::int64_t{endValue} - startValue;
     for (int t = s.T1; t <= LastTrack(s); ++t) {
         TrackHold hold(t);
-        std::int64_t measureStart = 0;  // clocks from M1's start
+        std::int64_t measureStart = -std::int64_t{s.C1};  // M1's start from the first clock
         WalkSelectedMeasures(
-            t, s, [&](int n, MeasureBlock* block, const ConductorCursor& c, int, int) {
+            t, s, [&](int n, MeasureBlock* block, const ConductorCursor& c, int start, int end) {
                 std::uint8_t* data = block->Data();
                 const std::uint32_t bytes = EventBytes(block);
                 for (std::uint32_t o = 0; o < bytes; o += EventSize(data + o)) {
                     std::uint8_t* e = data + o;
-                    const std::int64_t p = measureStart + EventTime(e);
-                    if (p < first || p > last ||
+                    const int time = EventTime(e);
+                    if (time < start || time > end ||
                         !Selects(e, statusMask, statusValue, region, n, c.Length(), block) ||
                         !OwnerTakes(e, region, t, n))
                         continue;
-                    const std::int64_t value =
-                        length == 0 ? startValue : startValue + (p - first) * distance / length;
-                    ActOn(action, block, e, static_cast<int>(value));
+                    action({block, e, t, measureStart + time});
                 }
                 measureStart += c.Length();
                 return WalkStep::Next;
             });
     }
+}
+
+int& GraphKeyPressurePitch() {
+    static int pitch = 0;
+    return pitch;
+}
+
+void RampSelectedEvents(const EventAction& action, int startValue, int endValue, int statusMask,
+                        int statusValue, const ChangeRegion& region) {
+    const Selection& s = region.Region();
+    SongConductor conductor(ConductorTrack());
+    std::int64_t length = std::int64_t{s.C2} - s.C1;
+    ConductorCursor at(conductor);
+    while (at.Measure() < s.M1) at.Advance();
+    for (int n = s.M1; n < s.M2; ++n, at.Advance()) length += at.Length();
+    const std::int64_t distance = std::int64_t{endValue} - startValue;
+    ForEachPlacedEvent(
+        [&](const PlacedEvent& p) {
+            const std::int64_t value =
+                length <= 0 ? startValue : startValue + p.Position * distance / length;
+            ActOn(action, p.Block, p.Event, static_cast<int>(value));
+        },
+        statusMask, statusValue, region);
 }
 
 Selection InPlaceUndoRegion(const Selection& selection) {

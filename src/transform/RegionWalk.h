@@ -105,6 +105,23 @@ using EventAction = std::function<void(std::uint8_t* event, int value)>;
 void ForEachSelectedEvent(const EventAction& action, int argument, int statusMask, int statusValue,
                           const ChangeRegion& region);
 
+// As ForEachSelectedEvent, handing each selected event (a tied note's head alone) with its
+// measure's block, its track and its distance in clocks from the selection's first clock.
+// Holds one track at a time.
+struct PlacedEvent {
+    MeasureBlock* Block;
+    std::uint8_t* Event;
+    int Track;
+    std::int64_t Position;
+};
+using PlacedEventAction = std::function<void(const PlacedEvent& event)>;
+void ForEachPlacedEvent(const PlacedEventAction& action, int statusMask, int statusValue,
+                        const ChangeRegion& region);
+
+// The key-pressure graph's pitch: a graph window's selection of key pressure takes only this
+// key's events while key pressure is widened.
+int& GraphKeyPressurePitch();
+
 // As ForEachSelectedEvent, with value = startValue + (p - S) x (endValue - startValue) / L for
 // an event at p clocks, where S and S + L are the selection's first and last clock. Each track
 // is held from the engine while its events change.

@@ -15,6 +15,8 @@
   gives every note a note value's or a tuplet's length or a percentage of its own, and channel
   gives every selected event the channel;
 - --check-undo gives the song back after undo for every corpus song that loads;
+- continuous, pitch-bend-range, thin and strip on a generated song of dense controller and
+  pitch-bend streams give the values worked out here, and undo on corpus songs;
 - bad options are refused with their reason and exit status 2, before any file is written.
 
 usage: change.py VELMORA_CLI CORPUS_DIR WORK_DIR
@@ -132,6 +134,139 @@ def velocity_duration_channel(cli, scale, work):
     if done.returncode != 0 or channels != ["ch 1"] * 2 + ["ch 12"] * 3 + ["ch 1"] * 3:
         failures.append("channel: %s %s" % (done.stderr, channels))
     return failures
+
+
+def dense_song(path):
+    """One track at 240 ticks a beat: a note, controller 7 rising 0-127 a tick apart, bends
+    rising 64 a tick from the center, controller 1 and channel pressure on channel 2."""
+    f = mido.MidiFile(ticks_per_beat=240)
+    t = mido.MidiTrack()
+    f.tracks.append(t)
+    t.append(mido.Message("note_on", note=60, velocity=90, time=0))
+    for v in range(128):
+        t.append(mido.Message("control_change", control=7, value=v, time=1 if v else 0))
+    for k in range(21):
+        t.append(mido.Message("pitchwheel", pitch=k * 64, time=1))
+    t.append(mido.Message("control_change", channel=1, control=1, value=50, time=1))
+    t.append(mido.Message("aftertouch", channel=1, value=40, time=1))
+    t.append(mido.Message("note_off", note=60, velocity=0, time=10))
+    f.save(path)
+
+
+def messages(path, kind):
+    return [m for t in mido.MidiFile(path).tracks for m in t if m.type == kind]
+
+
+def continuous_data(cli, corpus, work, failures):
+    dense = os.path.join(work, "dense.mid")
+    dense_song(dense)
+    out = os.path.join(work, "c.mid")
+    ramp = list(range(128))
+    bends = [k * 64 for k in range(21)]
+
+    def toward_zero(a, b):
+        return -(-a // b) if a < 0 else a // b
+
+    cases = [
+        (["thin", "--types", "controllers,pitch-bend", "--values", "4"],
+         [v for v in ramp if v % 4 == 0] + [127], [b for b in bends if b % 256 == 0]),
+        (["thin", "--types", "controllers", "--values", "1"], ramp, bends),
+        (["thin", "--types", "controllers", "--clocks", "3", "--no-value-test"],
+         [v for v in ramp if v % 3 == 0] + [127], bends),
+        (["continuous", "--type", "controller:7", "--set", "100"], [100] * 128, bends),
+        (["continuous", "--type", "controller:7", "--scale", "50", "--low", "10"],
+         [max(10, v // 2) for v in ramp], bends),
+        (["continuous", "--type", "pitch-bend", "--scale", "50"], ramp,
+         [toward_zero(b * 50, 100) for b in bends]),
+        (["continuous", "--type", "pitch-bend", "--add", "110"], ramp,
+         [min(8191, b + 110 * 64) for b in bends]),
+        (["pitch-bend-range", "--from", "12", "--to", "2"], ramp,
+         [min(8191, b * 6) for b in bends]),
+    ]
+    for args, controllers, pitches in cases:
+        done = run(cli, ["change", dense, "-o", out] + args, work)
+        if done.returncode != 0:
+            failures.append("%s: %s" % (" ".join(args), done.stderr))
+            continue
+        got = [m.value for m in messages(out, "control_change") if m.control == 7]
+        if got != controllers:
+            failures.append("%s: controller 7 %s, not %s" % (" ".join(args), got, controllers))
+        got = [m.pitch for m in messages(out, "pitchwheel")]
+        if got != pitches:
+            failures.append("%s: bends %s, not %s" % (" ".join(args), got, pitches))
+
+    # A map keeps the channel: bends become modulation of their high byte.
+    done = run(cli, ["change", dense, "-o", out, "continuous", "--type", "pitch-bend",
+                     "--map-to", "modulation"], work)
+    got = [(m.channel, m.value) for m in messages(out, "control_change") if m.control == 1] \
+        if done.returncode == 0 else done.stderr
+    if got != [(0, (b + 8192) >> 7) for b in bends] + [(1, 50)]:
+        failures.append("continuous --map-to modulation: %s" % (got,))
+
+    # Strip: the controllers cut (modulation stays), or the notes only copied (nothing changes).
+    done = run(cli, ["change", dense, "-o", out, "strip", "--types", "controllers", "--cut"], work)
+    kept = [(m.channel, m.control) for m in messages(out, "control_change")] \
+        if done.returncode == 0 else done.stderr
+    if kept != [(1, 1)] or len(messages(out, "pitchwheel")) != 21 or \
+            "strip: 128 events changed" not in done.stdout:
+        failures.append("strip --cut: %s %s" % (kept, done.stdout))
+    plain = os.path.join(work, "dense-plain.mid")
+    run(cli, ["convert", dense, plain], work)
+    done = run(cli, ["change", dense, "-o", out, "strip", "--types", "notes", "--copy"], work)
+    if done.returncode != 0 or notes(out) != notes(plain) or \
+            messages(out, "control_change") != messages(plain, "control_change"):
+        failures.append("strip --copy changed the song: %s" % done.stderr)
+
+    # Undo gives corpus songs back.
+    checked = 0
+    for name in sorted(os.listdir(corpus)):
+        song = os.path.join(corpus, name)
+        if not name.endswith(".mid") or run(cli, ["info", song], work).returncode != 0:
+            continue
+        for command in (["continuous", "--type", "controller:7", "--map-to", "pressure",
+                         "--ramp", "0:127"],
+                        ["pitch-bend-range", "--from", "2", "--to", "12"],
+                        ["thin", "--types", "pitch-bend,controllers,key-pressure", "--values", "8"],
+                        ["strip", "--types", "notes,controllers", "--cut"]):
+            done = run(cli, ["change", song, "-o", os.path.join(work, "u.vsg"), "--check-undo",
+                             "--from", "1:2:0"] + command, work)
+            if done.returncode != 0:
+                failures.append("%s %s: %s" % (name, command[0], done.stderr.strip()))
+        checked += 1
+    if checked < 10:
+        failures.append("only %d corpus songs were checked" % checked)
+
+    refused = os.path.join(work, "refused.mid")
+    cases = [
+        (["continuous", "--type", "controller:128", "--set", "1"],
+         "--type: The highlighted value must be between 0 - 127."),
+        (["continuous", "--type", "pitch-bend", "--set", "129"],
+         "--set: The highlighted value must be between -128 - 128."),
+        (["continuous", "--type", "wobble", "--set", "1"], "is no data type"),
+        (["continuous", "--type", "pitch-bend"], "needs --map-to TYPE or a change of values"),
+        (["continuous", "--type", "modulation", "--set", "3", "--add", "1"], "takes one of"),
+        (["continuous", "--type", "modulation", "--ramp-percent", "0:100"],
+         "--ramp-percent: The change smoothly by percent to value must be between 1 - 999."),
+        (["continuous", "--type", "modulation", "--set", "3", "--low", "200"],
+         "--low: The low limit value must be between 0 - 127."),
+        (["continuous", "--set", "3"], "continuous needs --type"),
+        (["pitch-bend-range", "--from", "25"],
+         "--from: The highlighted value must be between 1 - 24."),
+        (["thin", "--types", "pitch-bend", "--values", "256"],
+         "--values: The highlighted value must be between 1 - 255."),
+        (["thin", "--types", "wind"], "is none of"),
+        (["thin"], "thin needs --types LIST"),
+        (["strip", "--types", "notes"], "one of --cut and --copy"),
+        (["strip", "--types", "notes", "--cut", "--channel", "17"],
+         "--channel: The highlighted value must be between 1 - 16."),
+    ]
+    for args, expected in cases:
+        done = run(cli, ["change", dense, "-o", refused] + args, work)
+        if done.returncode != 2 or expected not in done.stderr:
+            failures.append("%s: status %d, %r" % (" ".join(args), done.returncode, done.stderr))
+        if os.path.exists(refused):
+            failures.append("%s: wrote the output" % " ".join(args))
+            os.remove(refused)
 
 
 def main():
@@ -418,6 +553,8 @@ def main():
         if os.path.exists(refused):
             failures.append("%s: wrote the output" % " ".join(args))
             os.remove(refused)
+
+    continuous_data(cli, corpus, work, failures)
 
     for f in failures:
         print("FAIL " + f)

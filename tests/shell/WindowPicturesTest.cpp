@@ -61,10 +61,14 @@
 #include "transform/dialogs/ChangeDurationDialog.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/ChangeVelocityDialog.h"
+#include "transform/dialogs/ContinuousDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
+#include "transform/dialogs/PitchBendDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
+#include "transform/dialogs/StripDialog.h"
+#include "transform/dialogs/ThinDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
@@ -293,13 +297,20 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     ChangeVelocityDialog velocity(nullptr);
     ChangeDurationDialog duration(nullptr);
     auto* channel = new ChangeChannelDialog(nullptr);
+    ContinuousDialog continuous(nullptr);
+    PitchBendDialog pitchBend(nullptr);
+    ThinDialog thin(nullptr);
+    auto* strip = new StripDialog(nullptr);
     const std::pair<QDialog*, const char*> dialogs[] = {
-        {&filter, "change-filter"}, {&quantize, "quantize"}, {transpose, "transpose"},
-        {&scaleTime, "scale-time"}, {&humanize, "humanize"}, {&keySignature, "key-signature"},
-        {&velocity, "velocity"},    {&duration, "duration"}, {channel, "channel"}};
+        {&filter, "change-filter"},  {&quantize, "quantize"},    {transpose, "transpose"},
+        {&scaleTime, "scale-time"},  {&humanize, "humanize"},    {&keySignature, "key-signature"},
+        {&velocity, "velocity"},     {&duration, "duration"},    {channel, "channel"},
+        {&continuous, "continuous"}, {&pitchBend, "pitch-bend"}, {&thin, "thin-continuous"},
+        {strip, "strip-data"}};
     SaveDialogPictures(folder, dialogs);
     transpose->reject();
     channel->reject();
+    strip->reject();
     QApplication::processEvents();
     ClearSong(true);
 }

@@ -29,12 +29,16 @@
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/ChangeVelocityDialog.h"
 #include "transform/dialogs/ConductorDialog.h"
+#include "transform/dialogs/ContinuousDialog.h"
 #include "transform/dialogs/DialogFields.h"
 #include "transform/dialogs/FitTimeDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
+#include "transform/dialogs/PitchBendDialog.h"
 #include "transform/dialogs/QuantizeDialog.h"
 #include "transform/dialogs/ScaleTimeDialog.h"
+#include "transform/dialogs/StripDialog.h"
+#include "transform/dialogs/ThinDialog.h"
 #include "transform/dialogs/TransposeDialog.h"
 
 namespace velmora {
@@ -425,6 +429,108 @@ TEST_F(ChangeDialogsTest, ChannelIsModelessOverDisabledEditWindows) {
     EXPECT_EQ(Control<QLineEdit>(again, kAssignChannelId)->text(), "3");
     again->reject();
     EXPECT_EQ(editWindows, (std::vector<bool>{false, true}));
+    QApplication::processEvents();
+}
+
+// The continuous-data dialogs, over a song with a damper pedal (controller 64) down and up.
+class ContinuousDialogsTest : public ChangeDialogsTest {
+protected:
+    void SetUp() override {
+        ChangeDialogsTest::SetUp();
+        ASSERT_TRUE(
+            LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-control-40-damper.mid").Ok);
+        SelectRegion(MakeSelection(0, 0, 0, kTrackCount - 1, SongMeasureCount() - 1, 959),
+                     kOwnerTrackEditor);
+        CurrentContinuousSettings() = ContinuousSettings{};
+        CurrentBendRange() = BendRange{};
+        CurrentThinSettings() = ThinSettings{};
+        CurrentStripSettings() = StripSettings{};
+    }
+};
+
+TEST_F(ContinuousDialogsTest, ContinuousRefusesAValueOutOfTheTypesRangeThenChangesTheSong) {
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    ContinuousDialog dialog(nullptr);
+    dialog.show();
+    EXPECT_TRUE(Control<QRadioButton>(&dialog, kSourceTypeIds[kControllerType])->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(&dialog, kValueModeIds[kPercentValues])->isChecked());
+    Control<QLineEdit>(&dialog, kSourceControllerId)->setText("64");
+    Control<QCheckBox>(&dialog, kValuesOnId)->setChecked(true);
+    Control<QRadioButton>(&dialog, kValueModeIds[kSetValues])->setChecked(true);
+    QLineEdit* set = Control<QLineEdit>(&dialog, kContinuousSetId);
+    set->setText("128");
+    dialog.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted value must be between 0 - 127.");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(set->selectedText(), "128");
+    set->setText("90");
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(CurrentContinuousSettings().SourceController, 64);
+    EXPECT_EQ(CurrentContinuousSettings().ContinuousSet, 90);
+    EXPECT_EQ(UndoItemText(), "&Undo Change Continuous \tCtrl+Z/Alt+Bksp");
+    EXPECT_NE(LiveSongImage(), before);
+    UndoRedo();
+    EXPECT_EQ(LiveSongImage(), before);
+}
+
+TEST_F(ContinuousDialogsTest, PitchBendAndThinCheckTheirFields) {
+    PitchBendDialog bend(nullptr);
+    bend.show();
+    EXPECT_EQ(Control<QLineEdit>(&bend, kBendFromId)->text(), "12");
+    Control<QLineEdit>(&bend, kBendToId)->setText("25");
+    bend.accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted value must be between 1 - 24.");
+    Control<QLineEdit>(&bend, kBendToId)->setText("3");
+    bend.accept();
+    EXPECT_FALSE(bend.isVisible());
+    EXPECT_EQ(CurrentBendRange(), (BendRange{12, 3}));
+    EXPECT_EQ(UndoItemText(), "&Undo Pitch Bend \tCtrl+Z/Alt+Bksp");
+
+    ThinDialog thin(nullptr);
+    thin.show();
+    Control<QCheckBox>(&thin, kThinControllersId)->setChecked(true);
+    Control<QLineEdit>(&thin, kThinClocksId)->setText("0");
+    thin.accept();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "The highlighted value must be between 1 - 9999.");
+    Control<QLineEdit>(&thin, kThinClocksId)->setText("10");
+    thin.accept();
+    EXPECT_FALSE(thin.isVisible());
+    EXPECT_TRUE(CurrentThinSettings().ThinControllers);
+    EXPECT_EQ(CurrentThinSettings().ThinClocks, 10);
+    EXPECT_EQ(UndoItemText(), "&Undo Thin Data \tCtrl+Z/Alt+Bksp");
+}
+
+TEST_F(ContinuousDialogsTest, StripTakesPlayedNotesAndCutsTheControllers) {
+    std::function<void(int)> played;
+    CurrentChangeDialogHooks().TakeNoteEntry = [&](QWidget*, std::function<void(int)> take) {
+        played = std::move(take);
+    };
+    auto* dialog = new StripDialog(nullptr);
+    dialog->show();
+    ASSERT_TRUE(played);
+    QLineEdit* high = Control<QLineEdit>(dialog, kStripHighPitchId);
+    high->setFocus();
+    QApplication::processEvents();
+    played(72);
+    EXPECT_EQ(high->text(), "C4");
+    Control<QCheckBox>(dialog, kStripNotesId)->setChecked(false);
+    Control<QCheckBox>(dialog, kStripChannelOnId)->setChecked(true);
+    Control<QLineEdit>(dialog, kStripChannelId)->setText("17");
+    dialog->accept();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "The highlighted value must be between 1 - 16.");
+    Control<QLineEdit>(dialog, kStripChannelId)->setText("1");
+    dialog->accept();
+    EXPECT_FALSE(CurrentStripSettings().StripNotes);
+    EXPECT_EQ(UndoItemText(), "&Undo Cut \tCtrl+Z/Alt+Bksp");
+    EXPECT_EQ(CurrentSelection().SelectionOwner, kOwnerNone);
+    ASSERT_GE(editWindows.size(), 2u);
+    EXPECT_FALSE(editWindows.front());
+    EXPECT_TRUE(editWindows.back());
     QApplication::processEvents();
 }
 
