@@ -1,6 +1,7 @@
-// Quantize, Transpose, Velocity, Duration and Channel, their undo and redo, while the engine's
-// real-time thread plays the song: the walks take the edit hold of every track they change, so the
-// engine never reads a measure list half relinked, and every note it started it ends.
+// Quantize, Transpose, Velocity, Duration, Channel and the continuous-data commands, their undo
+// and redo, while the engine's real-time thread plays the song: the walks take the edit hold of
+// every track they change, so the engine never reads a measure list half relinked, and every note
+// it started it ends.
 #include <gtest/gtest.h>
 
 #include "engine/concurrency/CapturedPlayback.h"
@@ -11,15 +12,20 @@
 #include "song/Selection.h"
 #include "song/Undo.h"
 #include "transform/ChangeChannel.h"
+#include "transform/ChangeContinuous.h"
 #include "transform/ChangeDuration.h"
 #include "transform/ChangeVelocity.h"
+#include "transform/PitchBendRange.h"
 #include "transform/Quantize.h"
+#include "transform/StripData.h"
+#include "transform/ThinContinuous.h"
 #include "transform/Transpose.h"
 
 namespace velmora {
 namespace {
 
-TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
+// Stopped, with nothing to undo, a new song of four measures at tempo 300.
+void StartFastSong() {
     GetTransportState().Mode.store(kModeStopped);
     ResetEditStateForTests();
     ClearSong(true);
@@ -27,6 +33,10 @@ TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
         ASSERT_TRUE(InsertConductorMeasure(m));
         ConductorData(ConductorMeasureAt(m))->Tempo = 300;
     }
+}
+
+TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
+    ASSERT_NO_FATAL_FAILURE(StartFastSong());
     for (int t = 0; t < 4; ++t) {
         GetTrackTable()[t].Flags = kTrackPlay;
         for (int m = 0; m < 4; ++m)
@@ -65,13 +75,7 @@ TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
 // The in-place commands change the bytes of tied notes the engine is playing: their pieces
 // follow the head under the hold, so every note still ends.
 TEST(ChangeWhilePlaying, VelocityDurationAndChannelWhileTheEngineThreadPlays) {
-    GetTransportState().Mode.store(kModeStopped);
-    ResetEditStateForTests();
-    ClearSong(true);
-    for (int m = 0; m < 4; ++m) {
-        ASSERT_TRUE(InsertConductorMeasure(m));
-        ConductorData(ConductorMeasureAt(m))->Tempo = 300;
-    }
+    ASSERT_NO_FATAL_FAILURE(StartFastSong());
     for (int t = 0; t < 3; ++t) {
         GetTrackTable()[t].Flags = kTrackPlay;
         for (int m = 0; m < 4; ++m)
@@ -106,6 +110,75 @@ TEST(ChangeWhilePlaying, VelocityDurationAndChannelWhileTheEngineThreadPlays) {
                           CollectResult::Done);
                 break;
         }
+        UndoRedo();
+        if (round % 2 == 0) UndoRedo();
+    }
+    CommitPendingChange();
+    playback.Stop();
+    ResetEditStateForTests();
+    ClearSong(true);
+    playback.ExpectNotesEnded();
+    EXPECT_GT(playback.Capture().Count(), 0u);
+}
+
+// The continuous-data commands change, thin and cut the controllers and bends the engine is
+// sending, with their undo; Strip also cuts notes it may be playing.
+TEST(ChangeWhilePlaying, ContinuousDataCommandsWhileTheEngineThreadPlays) {
+    ASSERT_NO_FATAL_FAILURE(StartFastSong());
+    for (int t = 0; t < 3; ++t) {
+        GetTrackTable()[t].Flags = kTrackPlay;
+        EventInserter inserter(t);
+        for (int m = 0; m < 4; ++m) {
+            for (int c = 13; c < 960; c += 191) {
+                NoteSpec n{c, static_cast<std::uint8_t>(0x90 + t),
+                           static_cast<std::uint8_t>(50 + t * 3), 90, 40};
+                ASSERT_TRUE(InsertNote(t, m, n, 150, 0, 0));
+            }
+            for (int c = 0; c < 960; c += 17) {
+                const auto v = static_cast<std::uint8_t>(c / 8);
+                ASSERT_TRUE(inserter.InsertShort(
+                    m,
+                    {static_cast<std::uint16_t>(c), static_cast<std::uint8_t>(0xB0 + t), 7, v, 0}));
+                ASSERT_TRUE(
+                    inserter.InsertShort(m, {static_cast<std::uint16_t>(c + 5),
+                                             static_cast<std::uint8_t>(0xE0 + t), 0, v, 0}));
+            }
+        }
+    }
+    CommitPendingChange();
+    SelectRegion(MakeSelection(0, 0, 0, 2, 3, 959), kOwnerTrackEditor);
+    ContinuousSettings map;
+    map.SourceController = 7;
+    map.MapOn = true;
+    map.TargetType = kPressureType;
+    map.ValuesOn = true;
+    map.ValueMode = kSmoothValues;
+    ThinSettings thin;
+    thin.ThinControllers = thin.ThinChannelPressure = true;
+    thin.ThinValues = 6;
+    StripSettings strip;
+    strip.StripPitchBend = false;
+
+    testing::CapturedPlayback playback;
+    ASSERT_TRUE(playback.Opened());
+    for (int round = 0; round < 40; ++round) {
+        CollectOutcome outcome;
+        switch (round % 4) {
+            case 0:
+                outcome = RunChangeContinuous(map, CurrentChangeRegion());
+                break;
+            case 1:
+                outcome = RunPitchBendRange({12, 2}, CurrentChangeRegion());
+                break;
+            case 2:
+                outcome = RunThinContinuous(thin, CurrentChangeRegion());
+                break;
+            default:
+                SelectRegion(MakeSelection(0, 0, 0, 2, 3, 959), kOwnerTrackEditor);
+                outcome = RunStripData(strip, CurrentChangeRegion());
+                break;
+        }
+        ASSERT_EQ(outcome.Result, CollectResult::Done) << round;
         UndoRedo();
         if (round % 2 == 0) UndoRedo();
     }
