@@ -591,14 +591,14 @@ int ReadDurationOption(const std::string& w, Words& words, Fields& fields, std::
             error = w + ": \"" + a + "\" is no note value (1/1, 1/2 ... 1/64, a \".\" for dotted)";
             return -1;
         }
-        s.Percentage = false;
+        s.DurationMode = kDurationSet;
         ++fields.durationWays;
         return 1;
     }
     if (w == "--clocks" || w == "--percent") {
-        s.Percentage = w == "--percent";
+        s.DurationMode = w == "--percent" ? kDurationPercentage : kDurationSet;
         ++fields.durationWays;
-        return words.Value(w, s.Percentage ? t.Percent : t.Clocks, error) ? 1 : -1;
+        return words.Value(w, w == "--percent" ? t.Percent : t.Clocks, error) ? 1 : -1;
     }
     if (w == "--tuplet") return ReadTuplet(words, s.TupletOn, t.TupletTop, t.TupletBottom, error);
     return 0;
@@ -615,7 +615,7 @@ bool VelocityOfOptions(const Fields& fields, VelocitySettings& result, std::stri
         return false;
     }
     VelocitySettings boxes;
-    boxes.Mode = v.Mode;
+    boxes.VelocityMode = v.Mode;
     boxes.ChangeOn = fields.velocityOn || !fields.velocityOff;
     boxes.ChangeOff = fields.velocityOff;
     boxes.LimitLowOn = v.LowOn;

@@ -19,22 +19,24 @@ int DurationValueClocks(const DurationSettings& s) {
 }
 
 std::int32_t ChangedDuration(const DurationSettings& s, std::int32_t length) {
-    const std::int64_t d =
-        s.Percentage ? std::int64_t{length} * s.DurationPercent / 100 : s.SetClocks;
+    const std::int64_t d = s.DurationMode == kDurationPercentage
+                               ? std::int64_t{length} * s.DurationPercent / 100
+                               : s.SetClocks;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(d, kMinNoteLength, kMaxNoteLength));
+}
+
+bool DurationMeasure(const DurationSettings& s, CollectedMeasure& measure) {
+    for (WorkEntry& e : measure.Entries) {
+        e.TotalDuration = ChangedDuration(s, e.TotalDuration);
+        if (!PutBackNote(measure, e)) return false;
+    }
+    return true;
 }
 
 CollectOutcome RunChangeDuration(const DurationSettings& s, const ChangeRegion& region) {
     CommitPendingChange();
     const CollectOutcome outcome = CollectSelection(
-        [&s](CollectedMeasure& m) {
-            for (WorkEntry& e : m.Entries) {
-                e.TotalDuration = ChangedDuration(s, e.TotalDuration);
-                if (!PutBackNote(m, e)) return false;
-            }
-            return true;
-        },
-        {.NotesOnly = true}, region);
+        [&s](CollectedMeasure& m) { return DurationMeasure(s, m); }, {.NotesOnly = true}, region);
     const Selection& r = region.Region();
     constexpr int kRedrawn[] = {kEventEditor, kPianoRoll, kTrackEditor, kNotationEditor};
     FinishMarkedChange(outcome, ChangeUndoRegion(r, {r.M1, r.C1}), kUndoChangeDuration, kRedrawn);
@@ -60,7 +62,7 @@ FieldCheck CheckDurationInput(const DurationSettings& boxes, const DurationTexts
         s.TupletTop = *top;
         s.TupletBottom = *bottom;
     }
-    if (!s.Percentage) {
+    if (s.DurationMode != kDurationPercentage) {
         const std::optional<int> clocks =
             CheckedField(check, kDurationClocksId, t.Clocks, 1, 32767);
         if (!clocks) return check;

@@ -11,9 +11,14 @@
 
 namespace velmora {
 
+enum : int {
+    kDurationSet = 0,         // "&Set all values to" the clocks
+    kDurationPercentage = 1,  // "&Change to" ... "% of current values"
+};
+
 struct DurationSettings {
-    bool Percentage = false;  // false: "&Set all values to"; true: "&Change to" a percentage
-    int NoteIndex = 6;        // note value 1-14 of the scroll bar
+    int DurationMode = kDurationSet;
+    int NoteIndex = 6;  // note value 1-14 of the scroll bar
     int SetClocks = 240;
     bool TupletOn = false;
     int TupletTop = 3;
@@ -36,6 +41,10 @@ int DurationValueClocks(const DurationSettings& s);
 // (truncated, in 64 bits, since a long tied note times 9999 passes 32 bits); held within
 // 1-32000.
 std::int32_t ChangedDuration(const DurationSettings& s, std::int32_t length);
+
+// The step of the collecting walk for one measure: every collected note put back at its time
+// with its new length. False when an insertion found no memory.
+bool DurationMeasure(const DurationSettings& s, CollectedMeasure& measure);
 
 // The command: commits the pending change, puts every selected note back at its time with its
 // new length (a tied note whole, from its head) and registers the change, kind 10, over the

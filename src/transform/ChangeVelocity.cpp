@@ -39,6 +39,8 @@ int ChangedVelocity(const VelocitySettings& s, VelocityAction action, int old, i
     return old;
 }
 
+namespace {
+
 void ChangeNoteVelocities(const VelocitySettings& s, VelocityAction action, std::uint8_t* note,
                           int argument) {
     // Only a note has velocities at these bytes (on a short event they are Data2 and the mark).
@@ -52,35 +54,49 @@ void ChangeNoteVelocities(const VelocitySettings& s, VelocityAction action, std:
             static_cast<std::uint8_t>(ChangedVelocity(s, action, n->OffVelocity, argument));
 }
 
+}  // namespace
+
+void SetVelocity(const VelocitySettings& s, std::uint8_t* event, int value) {
+    ChangeNoteVelocities(s, VelocityAction::Set, event, value);
+}
+
+void ScaleVelocity(const VelocitySettings& s, std::uint8_t* event, int percent) {
+    ChangeNoteVelocities(s, VelocityAction::Scale, event, percent);
+}
+
+void AddVelocity(const VelocitySettings& s, std::uint8_t* event, int amount) {
+    ChangeNoteVelocities(s, VelocityAction::Add, event, amount);
+}
+
 std::optional<std::size_t> RunChangeVelocity(const VelocitySettings& s,
                                              const ChangeRegion& region) {
     if (!SnapshotForUndo(InPlaceUndoRegion(region.Region()), kUndoChangeVelocity))
         return std::nullopt;
     std::size_t changed = 0;
-    auto with = [&s, &changed](VelocityAction action) {
+    using Action = void (*)(const VelocitySettings&, std::uint8_t*, int);
+    auto with = [&s, &changed](Action action) {
         return [&s, &changed, action](std::uint8_t* note, int argument) {
-            ChangeNoteVelocities(s, action, note, argument);
+            action(s, note, argument);
             ++changed;
         };
     };
     constexpr int kNotes = 0x90;
-    switch (s.Mode) {
+    switch (s.VelocityMode) {
         case kVelocitySet:
-            ForEachSelectedEvent(with(VelocityAction::Set), s.SetValue, 0xF0, kNotes, region);
+            ForEachSelectedEvent(with(SetVelocity), s.SetValue, 0xF0, kNotes, region);
             break;
         case kVelocityRamp:
-            RampSelectedEvents(with(VelocityAction::Set), s.RampFrom, s.RampTo, 0xF0, kNotes,
-                               region);
+            RampSelectedEvents(with(SetVelocity), s.RampFrom, s.RampTo, 0xF0, kNotes, region);
             break;
         case kVelocityRampPercent:
-            RampSelectedEvents(with(VelocityAction::Scale), s.RampPercentFrom, s.RampPercentTo,
-                               0xF0, kNotes, region);
+            RampSelectedEvents(with(ScaleVelocity), s.RampPercentFrom, s.RampPercentTo, 0xF0,
+                               kNotes, region);
             break;
         case kVelocityAdd:
-            ForEachSelectedEvent(with(VelocityAction::Add), s.AddValue, 0xF0, kNotes, region);
+            ForEachSelectedEvent(with(AddVelocity), s.AddValue, 0xF0, kNotes, region);
             break;
         default:
-            ForEachSelectedEvent(with(VelocityAction::Scale), s.Percent, 0xF0, kNotes, region);
+            ForEachSelectedEvent(with(ScaleVelocity), s.Percent, 0xF0, kNotes, region);
             break;
     }
     MarkSongModified();
@@ -113,7 +129,7 @@ FieldCheck CheckVelocityInput(const VelocitySettings& boxes, const VelocityTexts
         {kVelocityRampPercentToId, t.RampPercentTo, 0, 999, &VelocitySettings::RampPercentTo}};
     const Field add[] = {{kVelocityAddValueId, t.AddValue, -127, 127, &VelocitySettings::AddValue}};
     std::span<const Field> fields;
-    switch (s.Mode) {
+    switch (s.VelocityMode) {
         case kVelocitySet:
             fields = set;
             break;
@@ -127,7 +143,7 @@ FieldCheck CheckVelocityInput(const VelocitySettings& boxes, const VelocityTexts
             fields = add;
             break;
         default:
-            s.Mode = kVelocityScale;
+            s.VelocityMode = kVelocityScale;
             fields = scale;
             break;
     }

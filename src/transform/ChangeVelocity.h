@@ -13,7 +13,7 @@
 
 namespace velmora {
 
-enum VelocityMode {
+enum : int {
     kVelocitySet = 0,          // "Set &all velocities to"
     kVelocityScale = 1,        // "&Change to" ... "% of current values"
     kVelocityRamp = 2,         // "Change &smoothly from" two values
@@ -24,7 +24,7 @@ enum VelocityMode {
 struct VelocitySettings {
     bool ChangeOn = true;
     bool ChangeOff = false;
-    int Mode = kVelocityScale;
+    int VelocityMode = kVelocityScale;
     int SetValue = 64;
     int Percent = 100;
     int RampFrom = 64;
@@ -50,10 +50,11 @@ enum class VelocityAction { Set, Scale, Add };
 // The new velocity for an old one: the argument itself, old x argument / 100 (truncated), or
 // old + argument, then limited.
 int ChangedVelocity(const VelocitySettings& s, VelocityAction action, int old, int argument);
-// Applies the action to a note's on velocity when ChangeOn and to its off velocity when
-// ChangeOff.
-void ChangeNoteVelocities(const VelocitySettings& s, VelocityAction action, std::uint8_t* note,
-                          int argument);
+// The actions of the walks on a selected note: its on velocity changed when ChangeOn, its off
+// velocity when ChangeOff. An event that is not a note has no velocities and stays as it is.
+void SetVelocity(const VelocitySettings& s, std::uint8_t* event, int value);
+void ScaleVelocity(const VelocitySettings& s, std::uint8_t* event, int percent);
+void AddVelocity(const VelocitySettings& s, std::uint8_t* event, int amount);
 
 // The command: takes the undo snapshot (kind 11), changes every selected note by the mode, marks
 // the song modified and redraws the Event Editor. The number of notes changed, or nothing when

@@ -363,7 +363,7 @@ TEST_F(ChangeCommandsTest, VelocityChannelAndDurationThenUndoGiveTheSongBack) {
         switch (round % 3) {
             case 0: {
                 VelocitySettings s;
-                s.Mode = kVelocityRamp;
+                s.VelocityMode = kVelocityRamp;
                 s.RampFrom = 1;
                 s.RampTo = 127;
                 s.ChangeOff = true;
@@ -377,7 +377,7 @@ TEST_F(ChangeCommandsTest, VelocityChannelAndDurationThenUndoGiveTheSongBack) {
                 break;
             default: {
                 DurationSettings s;
-                s.Percentage = true;
+                s.DurationMode = kDurationPercentage;
                 s.DurationPercent = percent(random);
                 RunChangeDuration(s, Region());
                 ExpectUndoAndRedo(before, "&Undo Change Duration \tCtrl+Z/Alt+Bksp");

@@ -11,7 +11,7 @@ namespace {
 
 DurationSettings Percent(int percent) {
     DurationSettings s;
-    s.Percentage = true;
+    s.DurationMode = kDurationPercentage;
     s.DurationPercent = percent;
     return s;
 }
@@ -80,7 +80,7 @@ TEST(ChangeDurationArithmeticTest, DialogChecksInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DurationSettings boxes;
-        boxes.Percentage = c.percentage;
+        boxes.DurationMode = c.percentage ? kDurationPercentage : kDurationSet;
         boxes.TupletOn = c.tuplet;
         DurationSettings result;
         EXPECT_EQ(CheckDurationInput(boxes, c.texts, result).FailedId, c.failed);

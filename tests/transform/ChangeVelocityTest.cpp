@@ -61,7 +61,7 @@ TEST(ChangeVelocityArithmeticTest, OnAndOffVelocitiesAsTicked) {
         s.ChangeOn = c.on;
         s.ChangeOff = c.off;
         std::uint8_t note[kNoteEventSize] = {0, 0, 0x93, 60, 80, 0, 0, 0, 10, 0};
-        ChangeNoteVelocities(s, VelocityAction::Set, note, 100);
+        SetVelocity(s, note, 100);
         EXPECT_EQ(note[4], c.onVelocity);
         EXPECT_EQ(note[5], c.offVelocity);
     }
@@ -69,7 +69,7 @@ TEST(ChangeVelocityArithmeticTest, OnAndOffVelocitiesAsTicked) {
     std::uint8_t pressure[kShortEventSize] = {0, 0, 0xA0, 60, 5, 0};
     VelocitySettings both;
     both.ChangeOff = true;
-    ChangeNoteVelocities(both, VelocityAction::Set, pressure, 100);
+    SetVelocity(both, pressure, 100);
     EXPECT_EQ(pressure[4], 5);
     EXPECT_EQ(pressure[5], 0);
 }
@@ -115,7 +115,7 @@ TEST(ChangeVelocityArithmeticTest, DialogChecksTheModesFieldsAndTheTickedLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VelocitySettings boxes;
-        boxes.Mode = c.mode;
+        boxes.VelocityMode = c.mode;
         boxes.LimitLowOn = c.lowOn;
         boxes.LimitHighOn = c.highOn;
         VelocitySettings result;
@@ -125,7 +125,7 @@ TEST(ChangeVelocityArithmeticTest, DialogChecksTheModesFieldsAndTheTickedLimits)
     }
     // What OK keeps: the mode's fields and the ticked limits; an unticked limit at its end.
     VelocitySettings boxes;
-    boxes.Mode = kVelocityRamp;
+    boxes.VelocityMode = kVelocityRamp;
     boxes.LimitLowOn = true;
     boxes.LimitLow = 50;
     boxes.LimitHigh = 90;
@@ -164,7 +164,7 @@ TEST_F(ChangeVelocityTest, ASmoothChangeRunsAlongTheSelection) {
     const std::vector<std::uint8_t> before = LiveSongImage();
     SelectTracks(0, 0, 0, 0, 3, 959);
     VelocitySettings s;
-    s.Mode = kVelocityRamp;
+    s.VelocityMode = kVelocityRamp;
     s.RampFrom = 10;
     s.RampTo = 110;
     ASSERT_EQ(RunChangeVelocity(s, Region()), 3u);
@@ -175,7 +175,7 @@ TEST_F(ChangeVelocityTest, ASmoothChangeRunsAlongTheSelection) {
 
     // By percentages, on the off velocities only: 100% to 50%.
     UndoRedo();
-    s.Mode = kVelocityRampPercent;
+    s.VelocityMode = kVelocityRampPercent;
     s.RampPercentFrom = 100;
     s.RampPercentTo = 50;
     s.ChangeOn = false;
@@ -194,7 +194,7 @@ TEST_F(ChangeVelocityTest, TheRampHonoursTheFilter) {
     AppliedChangeFilter().PitchHigh = 80;
     UseChangeFilter() = true;
     VelocitySettings s;
-    s.Mode = kVelocityRamp;
+    s.VelocityMode = kVelocityRamp;
     s.RampFrom = 10;
     s.RampTo = 110;
     EXPECT_EQ(RunChangeVelocity(s, Region()), 1u);
@@ -212,7 +212,7 @@ TEST_F(ChangeVelocityTest, ATiedNoteKeepsItsTieAndUndoGivesBackItsPieces) {
     // Selected in measures 0-2 only: the pieces beyond follow the head.
     SelectTracks(0, 0, 0, 0, 2, 959);
     VelocitySettings s;
-    s.Mode = kVelocityAdd;
+    s.VelocityMode = kVelocityAdd;
     s.AddValue = -34;
     s.ChangeOff = true;
     ASSERT_EQ(RunChangeVelocity(s, Region()), 1u);
@@ -252,7 +252,7 @@ TEST_F(ChangeVelocityTest, EveryModeChangesOnlyTheSelectedNotes) {
         AddShort(0, 0, 200, 0xB0, 7, 64);
         SelectRegion(MakeSelection(0, 0, 100, 0, 1, 959, 40, 127), kOwnerTrackEditor);
         VelocitySettings s;
-        s.Mode = c.mode;
+        s.VelocityMode = c.mode;
         s.SetValue = 0;
         s.Percent = 150;
         s.AddValue = 100;

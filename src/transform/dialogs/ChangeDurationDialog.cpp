@@ -32,7 +32,7 @@ ChangeDurationDialog::ChangeDurationDialog(QWidget* parent) : QDialog(parent) {
     auto* group = new QButtonGroup(this);
     group->addButton(set_);
     group->addButton(percentage_);
-    (s.Percentage ? percentage_ : set_)->setChecked(true);
+    (s.DurationMode == kDurationPercentage ? percentage_ : set_)->setChecked(true);
     bar_ = NoteValueBar(kDurationBarId, s.NoteIndex, this);
     picture_ = NoteValuePicture(kDurationPictureId, s.NoteIndex, this);
     clocks_ = field(kDurationClocksId, t.Clocks, 48);
@@ -95,7 +95,7 @@ void ChangeDurationDialog::ShowClocks() {
 
 DurationSettings ChangeDurationDialog::Boxes() const {
     DurationSettings s = CurrentDurationSettings();
-    s.Percentage = percentage_->isChecked();
+    s.DurationMode = percentage_->isChecked() ? kDurationPercentage : kDurationSet;
     s.NoteIndex = bar_->value();
     s.TupletOn = tuplet_.On->isChecked();
     return s;

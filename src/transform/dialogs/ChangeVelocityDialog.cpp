@@ -88,7 +88,9 @@ ChangeVelocityDialog::ChangeVelocityDialog(QWidget* parent) : QDialog(parent) {
             first->selectAll();
         });
     }
-    const int mode = s.Mode >= kVelocitySet && s.Mode <= kVelocityAdd ? s.Mode : kVelocityScale;
+    const int mode = s.VelocityMode >= kVelocitySet && s.VelocityMode <= kVelocityAdd
+                         ? s.VelocityMode
+                         : kVelocityScale;
     modes_[mode]->setChecked(true);
 
     lowOn_ = new QCheckBox("Limit &low values to", this);
@@ -123,7 +125,7 @@ VelocitySettings ChangeVelocityDialog::Boxes() const {
     // The buttons are tested in the order of the modes, the first ticked wins.
     for (int mode = kVelocitySet; mode <= kVelocityAdd; ++mode) {
         if (modes_[mode]->isChecked()) {
-            s.Mode = mode;
+            s.VelocityMode = mode;
             break;
         }
     }

@@ -87,12 +87,12 @@ TEST(ChangeWhilePlaying, VelocityDurationAndChannelWhileTheEngineThreadPlays) {
     }
     SelectRegion(MakeSelection(0, 0, 0, 2, 3, 959), kOwnerTrackEditor);
     VelocitySettings ramp;
-    ramp.Mode = kVelocityRamp;
+    ramp.VelocityMode = kVelocityRamp;
     ramp.RampFrom = 20;
     ramp.RampTo = 120;
     ramp.ChangeOff = true;
     DurationSettings half;
-    half.Percentage = true;
+    half.DurationMode = kDurationPercentage;
     half.DurationPercent = 50;
 
     testing::CapturedPlayback playback;

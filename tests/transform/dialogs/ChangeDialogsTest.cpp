@@ -359,7 +359,7 @@ TEST_F(ChangeDialogsTest, VelocityRefusesALimitByItsNameThenSetsTheVelocities) {
         EXPECT_EQ(n[0], 20);
         EXPECT_EQ(n[1], 20);
     }
-    EXPECT_EQ(CurrentVelocitySettings().Mode, kVelocitySet);
+    EXPECT_EQ(CurrentVelocitySettings().VelocityMode, kVelocitySet);
     EXPECT_EQ(CurrentVelocitySettings().LimitLow, 20);
     EXPECT_EQ(UndoItemText(), "&Undo Change Velocity \tCtrl+Z/Alt+Bksp");
     EXPECT_TRUE(SongModified());
