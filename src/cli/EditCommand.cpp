@@ -24,6 +24,7 @@
 #include "cli/TrackListArgument.h"
 #include "cli/TrackScriptCommands.h"
 #include "files/SongFiles.h"
+#include "files/TempoOffset.h"
 #include "platform/SystemMemory.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
@@ -300,6 +301,12 @@ void Script::Run(const std::vector<std::string>& w, const std::string& rest) {
             return;
         }
         UndoRedo();
+    } else if (c == "tempo-offset") {
+        Expect(w, 1, 1);
+        const std::optional<int> offset = ParseWholeNumber(w[1]);
+        if (!offset || *offset < kMinTempoOffset || *offset > kMaxTempoOffset)
+            Fail("tempo-offset takes a percentage from -100 to 100");
+        SetSongTempoOffset(*offset);
     } else if (c == "answer") {
         Expect(w, 1, 1);
         static const std::set<std::string> words = {"ok",   "cancel", "yes",         "no",

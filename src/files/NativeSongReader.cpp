@@ -7,6 +7,7 @@
 #include "files/KeptEvents.h"
 #include "files/NativeChunks.h"
 #include "files/SongMarkers.h"
+#include "files/TempoOffset.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
@@ -78,6 +79,7 @@ NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes, NativeSongI
     header = image.Header;
     header.Version = kSongFormatVersion;
     header.Modified = 0;
+    header.TempoOffset = static_cast<std::int16_t>(HeldTempoOffset(header.TempoOffset));
     CurrentNotepadText() = image.Notepad;
     CurrentKeptEvents() = image.KeptEvents;
 

@@ -7,6 +7,7 @@
 
 #include "files/CurrentSong.h"
 #include "files/SongMarkers.h"
+#include "files/TempoOffset.h"
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
 #include "song/MeasureTimeline.h"
@@ -157,6 +158,7 @@ void PrintSongInfo(std::FILE* out, SongFileKind kind) {
     std::fprintf(out, "length\t%s\t%.6f s\n", FormatMbc(end).c_str(),
                  timeline.SecondsAt({measures, 0}));
     std::fprintf(out, "markers\t%zu\n", SongMarkers().size());
+    std::fprintf(out, "tempo offset\t%d\n", SongTempoOffset());
     std::fputs("track\tname\tchannel\tmeasures\tevents\tnotes\n", out);
     for (int t = 0; t < kTrackCount; ++t) {
         const TrackRecord& r = GetTrackTable()[t];

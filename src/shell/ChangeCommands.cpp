@@ -6,6 +6,7 @@
 #include "commands/CommandTable.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
+#include "shell/ConductorWindow.h"
 #include "shell/ErrorBox.h"
 #include "shell/Windows.h"
 #include "transform/dialogs/ChangeChannelDialog.h"
@@ -68,10 +69,12 @@ void InstallChangeCommands() {
     Routine(kCmdChangeConductor, [] {
         ConductorDialog dialog(Owner());
         dialog.exec();
+        RefreshTempoOffset();
     });
     Routine(kCmdFitTime, [] {
         FitTimeDialog dialog(Owner());
         dialog.exec();
+        RefreshTempoOffset();
     });
     Routine(kCmdScaleTime, [] {
         ScaleTimeDialog dialog(Owner());

@@ -28,6 +28,7 @@
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
 #include "shell/CommandLine.h"
+#include "shell/ConductorWindow.h"
 #include "shell/DefaultPrinter.h"
 #include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
@@ -121,7 +122,13 @@ void ConnectTransport(Transport& transport) {
     };
     hooks.refreshCounters = [] {
         if (TransportView* view = TheTransportView()) view->Refresh();
+        if (auto* view = qobject_cast<ConductorView*>(KindViewOf(kConductorWindow)))
+            view->Refresh();
     };
+    // The song's offset goes to the engine as worked out at the play position; fast forward
+    // gives it back when it is let go.
+    SetTempoOffsetSink([](int quarterNotesPerMinute) { SetTempoOffset(quarterNotesPerMinute); });
+    hooks.songTempoOffset = [] { return EngineTempoOffset(); };
     hooks.wait = [](int ms) {
         // A pressed button shows for the wait.
         if (TransportView* view = TheTransportView()) view->repaint();
@@ -202,6 +209,8 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     };
     calls.RefreshCounters = [] {
         if (TransportView* view = TheTransportView()) view->Refresh();
+        if (auto* view = qobject_cast<ConductorView*>(KindViewOf(kConductorWindow)))
+            view->Refresh();
     };
     calls.RefreshCaption = [] { RefreshMainWindowTitle(); };
     calls.Blinking = [&transport] { return transport.KeyStartWaiting(); };
@@ -232,6 +241,8 @@ void SetShellViews(Transport& transport, TransportState& state) {
     SetKindViewFactory(kTransportWindow, [&transport, &state](int kind) {
         return new TransportView(kind, transport, state);
     });
+    SetKindViewFactory(kConductorWindow,
+                       [&transport](int kind) { return new ConductorView(kind, transport); });
     SetKindViewFactory(kMemoryWindow, [](int kind) { return new MemoryView(kind); });
     SetKindViewFactory(kMarkersWindow, [](int kind) { return new MarkersView(kind); });
     SetKindViewFactory(kMciLogWindow, [](int kind) { return new MciLogView(kind); });
@@ -268,6 +279,8 @@ void ConnectSongList() {
     SetSongQuestions(&questions);
     SongListHooks& hooks = SongHooksOfList();
     hooks.SongsChanged = [] {
+        // Each song plays at its own offset.
+        RefreshTempoOffset();
         // The Transport's caption is the current song's title; the main window's names it too.
         if (const SongSlot* slot = CurrentSlot()) SetKindTitle(kTransportWindow, slot->Title);
         RefreshMainWindowTitle();

@@ -110,6 +110,14 @@ check(code == 0, 'paste from an Event Editor clip: %r' % err)
 code, err = edit(song, 'undo\n', out)
 check(code == 0 and 'nothing to undo' in err, 'undo with nothing to undo: %r' % err)
 
+# The tempo offset goes with the song: set by the script, saved, printed by info.
+kept = os.path.join(WORK, 'offset.vsg')
+code, err = edit(song, 'tempo-offset -25\n', kept)
+check(code == 0 and info(kept).get('tempo offset') == '-25', 'tempo-offset -25: %r' % err)
+check(info(song).get('tempo offset') == '0', 'a MIDI file plays at offset 0')
+code, err = edit(song, 'tempo-offset 101\n', kept)
+check(code != 0 and 'from -100 to 100' in err, 'tempo-offset 101 is refused: %r' % err)
+
 if failures:
     print('%d failures' % len(failures))
     sys.exit(1)

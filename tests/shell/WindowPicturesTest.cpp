@@ -35,6 +35,7 @@
 #include "setup/dialogs/KeyboardSetupDialog.h"
 #include "setup/dialogs/MidiSetupDialog.h"
 #include "setup/dialogs/RecordFilterDialog.h"
+#include "shell/ConductorWindow.h"
 #include "shell/EditDialogs.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
@@ -55,13 +56,16 @@
 #include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/RecordBuffer.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "tracks/TrackEngine.h"
 #include "transform/dialogs/ChangeChannelDialog.h"
 #include "transform/dialogs/ChangeDurationDialog.h"
 #include "transform/dialogs/ChangeFilterDialog.h"
 #include "transform/dialogs/ChangeVelocityDialog.h"
+#include "transform/dialogs/ConductorDialog.h"
 #include "transform/dialogs/ContinuousDialog.h"
+#include "transform/dialogs/FitTimeDialog.h"
 #include "transform/dialogs/HumanizeDialog.h"
 #include "transform/dialogs/KeySignatureDialog.h"
 #include "transform/dialogs/PitchBendDialog.h"
@@ -124,10 +128,14 @@ struct WindowPicturesFixture : ::testing::Test {
         SetKindViewFactory(kNotepadWindow, [](int kind) { return new NotepadView(kind); });
         SetKindViewFactory(kMarkersWindow, [](int kind) { return new MarkersView(kind); });
         SetKindViewFactory(kMciLogWindow, [](int kind) { return new MciLogView(kind); });
+        SetKindViewFactory(kConductorWindow,
+                           [this](int kind) { return new ConductorView(kind, parts.transport); });
         // The Notepad shows the notes and the track table of a corpus song.
         ClearSong(true);
         ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
         CurrentNotepadText() = "Warm-up: the C major scale, slowly.\r\n\r\n";
+        // The Conductor window plays the scale ten percent faster.
+        CurrentSongHeader().TempoOffset = 10;
         // The Markers window lists a text marker, a locked one and an MCI marker; the log shows
         // what sending the MCI marker answered.
         InsertMarker(0, 0, "Intro", kTextMarker);
@@ -165,6 +173,7 @@ struct WindowPicturesFixture : ::testing::Test {
         SetKindViewFactory(kNotepadWindow, nullptr);
         SetKindViewFactory(kMarkersWindow, nullptr);
         SetKindViewFactory(kMciLogWindow, nullptr);
+        SetKindViewFactory(kConductorWindow, nullptr);
         TheMciStatusLog().Clear();
         ClearSong(true);
         CurrentNotepadText().clear();
@@ -301,12 +310,15 @@ TEST_F(WindowPicturesFixture, ChangeDialogsRenderToPictures) {
     PitchBendDialog pitchBend(nullptr);
     ThinDialog thin(nullptr);
     auto* strip = new StripDialog(nullptr);
+    SelectWholeSong(kOwnerTrackEditor);
+    ConductorDialog conductor(nullptr);
+    FitTimeDialog fitTime(nullptr);
     const std::pair<QDialog*, const char*> dialogs[] = {
         {&filter, "change-filter"},  {&quantize, "quantize"},    {transpose, "transpose"},
         {&scaleTime, "scale-time"},  {&humanize, "humanize"},    {&keySignature, "key-signature"},
         {&velocity, "velocity"},     {&duration, "duration"},    {channel, "channel"},
         {&continuous, "continuous"}, {&pitchBend, "pitch-bend"}, {&thin, "thin-continuous"},
-        {strip, "strip-data"}};
+        {strip, "strip-data"},       {&conductor, "conductor"},  {&fitTime, "fit-time"}};
     SaveDialogPictures(folder, dialogs);
     transpose->reject();
     channel->reject();

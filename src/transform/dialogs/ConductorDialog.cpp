@@ -26,6 +26,12 @@ ConductorDialog::ConductorDialog(QWidget* parent) : QDialog(parent) {
         fields_[id] = f;
         return f;
     };
+    // A label whose "&" letter moves the focus into its field.
+    auto Buddy = [this](const char* text, QLineEdit* f) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(f);
+        return label;
+    };
     auto* grid = new QGridLayout;
     int row = 0;
     grid->addWidget(new QLabel("From measure", this), row, 0);
@@ -72,12 +78,12 @@ ConductorDialog::ConductorDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel("% of current values", this), row++, 2, 1, 3);
     radio(TempoOperation::Smooth, "Change smoothly &from");
     grid->addWidget(field(kConductorSmoothFromId, t.SmoothFrom), row, 1);
-    grid->addWidget(new QLabel("&to", this), row, 2);
-    grid->addWidget(field(kConductorSmoothToId, t.SmoothTo), row++, 3);
+    grid->addWidget(Buddy("&to", field(kConductorSmoothToId, t.SmoothTo)), row, 2);
+    grid->addWidget(fields_[kConductorSmoothToId], row++, 3);
     radio(TempoOperation::SmoothPercent, "Change smoothly &from");
     grid->addWidget(field(kConductorSmoothPercentFromId, t.SmoothPercentFrom), row, 1);
-    grid->addWidget(new QLabel("% &to", this), row, 2);
-    grid->addWidget(field(kConductorSmoothPercentToId, t.SmoothPercentTo), row, 3);
+    grid->addWidget(Buddy("% &to", field(kConductorSmoothPercentToId, t.SmoothPercentTo)), row, 2);
+    grid->addWidget(fields_[kConductorSmoothPercentToId], row, 3);
     grid->addWidget(new QLabel("%", this), row++, 4);
     radio(TempoOperation::Add, "&Add");
     grid->addWidget(field(kConductorAddId, t.Add), row, 1);
