@@ -76,6 +76,13 @@ bool EventFilter::Shows(int type) const {
     return i >= 0 && i < kEventTypeCount && Shown[static_cast<std::size_t>(i)];
 }
 
+void PressFilterBox(EventFilter& filter, int type, bool only) {
+    const int i = type - kFirstEventType;
+    if (i < 0 || i >= kEventTypeCount) return;
+    if (only) filter.Shown.fill(false);
+    filter.Shown[static_cast<std::size_t>(i)] = only || !filter.Shown[static_cast<std::size_t>(i)];
+}
+
 bool IsListed(const EventFilter& filter, const std::uint8_t* event) {
     const int type = EventTypeOf(event[2]);
     if (type == 0 || !filter.Shows(type) || !IsLive(event)) return false;

@@ -34,6 +34,10 @@ struct EventFilter {
     bool operator==(const EventFilter&) const = default;
 };
 
+// A click on the filter's check box of a type: it turns the type on or off; with `only` (the
+// dialog opened with Ctrl) the boxes act as radio buttons and the type becomes the only one shown.
+void PressFilterBox(EventFilter& filter, int type, bool only);
+
 // Whether the event at these bytes has a row: a live channel event of a shown type, and for a
 // note not a continued piece.
 bool IsListed(const EventFilter& filter, const std::uint8_t* event);

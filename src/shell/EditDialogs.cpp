@@ -96,17 +96,17 @@ std::optional<MeasureDialogChoice> RunMeasureDialog(QWidget* owner, bool insert,
     return dialog.Choice();
 }
 
-PasteAtDialog::PasteAtDialog(QWidget* owner, SongPosition offered)
+PasteAtDialog::PasteAtDialog(QWidget* owner, SongPosition offered, int labelText)
     : QDialog(owner), result_(offered) {
     SongConductor conductor(ConductorTrack());
     const PositionTexts texts = PositionInputTexts(conductor, offered);
     setObjectName("MBCDIALOG");
-    setWindowTitle(Q(LoadText(kTextPasteAt)));
+    setWindowTitle(Q(LoadText(labelText)));
     const std::string* values[3] = {&texts.Measure, &texts.Beat, &texts.Clock};
     const int ids[3] = {kPositionMeasureId, kPositionBeatId, kPositionClockId};
     const int labels[3] = {kTextMeasureLabel, kTextBeatLabel, kTextClockLabel};
     auto* grid = new QGridLayout(this);
-    auto* caption = new QLabel(Q(LoadText(kTextPasteAt)), this);
+    auto* caption = new QLabel(Q(LoadText(labelText)), this);
     caption->setObjectName(QString::number(kPositionLabelId));
     grid->addWidget(caption, 0, 0, 1, 3);
     for (int i = 0; i < 3; ++i) {
@@ -136,8 +136,8 @@ void PasteAtDialog::Check() {
     accept();
 }
 
-std::optional<SongPosition> RunPasteAtDialog(QWidget* owner, SongPosition offered) {
-    PasteAtDialog dialog(owner, offered);
+std::optional<SongPosition> RunPasteAtDialog(QWidget* owner, SongPosition offered, int labelText) {
+    PasteAtDialog dialog(owner, offered, labelText);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Position();
 }

@@ -30,10 +30,11 @@ private:
     MeasureDialogChoice choice_;
 };
 
-// MBCDIALOG titled "Paste At": measure, beat and clock of the position.
+// MBCDIALOG titled "Paste At" (or with another label, as "Goto Event:"): measure, beat and clock
+// of the position.
 class PasteAtDialog : public QDialog {
 public:
-    PasteAtDialog(QWidget* owner, SongPosition offered);
+    PasteAtDialog(QWidget* owner, SongPosition offered, int labelText = 647);
     SongPosition Position() const { return result_; }
 
 private:
@@ -51,7 +52,8 @@ public:
 
 std::optional<MeasureDialogChoice> RunMeasureDialog(QWidget* owner, bool insert,
                                                     const Selection& selection);
-std::optional<SongPosition> RunPasteAtDialog(QWidget* owner, SongPosition offered);
+std::optional<SongPosition> RunPasteAtDialog(QWidget* owner, SongPosition offered,
+                                             int labelText = 647);
 LockWarnAnswer RunLockWarning(QWidget* owner);
 
 // The All/Only choice, kept between uses of the MEASURE dialog.

@@ -17,8 +17,8 @@ R Ask(const F& f, R otherwise) {
 }
 
 bool EditorFollowsPlayback(int kind) {
-    return kind == kTrackEditor || kind == kPianoRoll || kind == kGraphWindow ||
-           kind == kNotationEditor;
+    return kind == kTrackEditor || kind == kEventEditor || kind == kPianoRoll ||
+           kind == kGraphWindow || kind == kNotationEditor;
 }
 
 bool BecomesSelectionOwner(int kind) {

@@ -67,6 +67,20 @@ TEST_F(EventListTest, TheFilterDecidesTheRowsTheCountAndTheIndexOfAPosition) {
     EXPECT_EQ(rows[0].Type, kEventTypeChannelPressure);
 }
 
+TEST_F(EventListTest, FilterBoxesToggleOrActAsRadioButtons) {
+    EventFilter filter;
+    PressFilterBox(filter, kEventTypeProgram, false);
+    EXPECT_EQ(filter.Shown, (std::array<bool, 6>{true, false, true, true, true, true}));
+    PressFilterBox(filter, kEventTypeProgram, false);
+    EXPECT_EQ(filter, EventFilter{});
+    PressFilterBox(filter, kEventTypeController, true);
+    EXPECT_EQ(filter.Shown, (std::array<bool, 6>{false, false, false, true, false, false}));
+    PressFilterBox(filter, kEventTypeController, true);  // pressed again it stays the one shown
+    EXPECT_EQ(filter.Shown, (std::array<bool, 6>{false, false, false, true, false, false}));
+    PressFilterBox(filter, 9, true);
+    EXPECT_TRUE(filter.Shows(kEventTypeController));
+}
+
 TEST_F(EventListTest, PitchBendRowsRunFromMinus128To127) {
     struct Case {
         int d1, d2;

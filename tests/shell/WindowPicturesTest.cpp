@@ -19,6 +19,7 @@
 
 #include "CorpusSysex.h"
 #include "QuietTransport.h"
+#include "editors/EditContext.h"
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/CurrentSong.h"
@@ -49,6 +50,7 @@
 #include "shell/SysexWindow.h"
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
+#include "shell/editors/EventEditorView.h"
 #include "shell/editors/NotationEditorView.h"
 #include "shell/tracks/TrackBitmaps.h"
 #include "shell/tracks/TrackEditorView.h"
@@ -156,6 +158,11 @@ struct WindowPicturesFixture : ::testing::Test {
             view->ShowTrack(ScaleTrack());
             return view;
         });
+        // The Event Editor lists the scale's track.
+        SetKindViewFactory(kEventEditor, [](int kind) {
+            ChooseEditorTrack(ScaleTrack());
+            return new EventEditorView(kind, ProgramTrackEngine());
+        });
         CreateAllKinds();
         TheNotepad()->Field()->moveCursor(QTextCursor::End);
         TheNotepad()->Command(kCmdTrackInfo);
@@ -179,6 +186,7 @@ struct WindowPicturesFixture : ::testing::Test {
         CurrentNotepadText().clear();
         SetKindViewFactory(kTrackEditor, nullptr);
         SetKindViewFactory(kNotationEditor, nullptr);
+        SetKindViewFactory(kEventEditor, nullptr);
         Calls() = ShellCalls{};
     }
 };
@@ -197,6 +205,12 @@ TEST_F(WindowPicturesFixture, EveryOpenKindRendersToAPictureOfItsSize) {
         if (k == kTrackEditor) {
             // The song's tracks stand in its rows: their measures are drawn filled.
             EXPECT_GE(ColourCount(KindViewOf(k)->grab().toImage()), 6) << "no song in the rows";
+        }
+        if (k == kEventEditor) {
+            // The scale's notes stand in the rows.
+            auto* view = static_cast<EventEditorView*>(KindViewOf(k));
+            EXPECT_GE(view->Rows().size(), 4u) << "no rows listed";
+            EXPECT_GE(ColourCount(view->grab().toImage()), 4) << "no rows drawn";
         }
         if (k == kNotationEditor) {
             // The scale's notes stand on the staves: grey edges of the music font's glyphs.
