@@ -150,12 +150,11 @@ TEST_F(IdleFixture, FollowSendsPlayPositionOnMeasureChangeAndSelectionOwnerToAct
     idle.Run(10);  // same measure: no second position
     transport.Measure = 4;
     idle.Run(20);
-    for (int k : {kTrackEditor, kPianoRoll, kNotationEditor}) {
+    for (int k : {kTrackEditor, kEventEditor, kPianoRoll, kNotationEditor}) {
         EXPECT_EQ(seen[k].positions, 2) << k;
         EXPECT_EQ(seen[k].lastMeasure, 4) << k;
     }
     EXPECT_EQ(seen[kGraphWindow].positions, 0);  // closed
-    EXPECT_EQ(seen[kEventEditor].positions, 0);
     EXPECT_EQ(seen[kEventEditor].owner, 3);
     EXPECT_EQ(seen[kTrackEditor].owner, 0);
 
