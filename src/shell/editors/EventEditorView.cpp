@@ -349,6 +349,13 @@ void EventEditorView::focusOutEvent(QFocusEvent* event) {
     if (!rows_.empty()) MoveEditorStart(AxisStart{rows_.front().Measure, 0}, Kind());
 }
 
+void EventEditorView::hideEvent(QHideEvent* event) {
+    KindView::hideEvent(event);
+    if (edit_) StopEditing();
+    AuditionOff();
+    ClearRowSelection();
+}
+
 long EventEditorView::Notify(const Notification& n) {
     switch (n.Message) {
         case kMsgPlayPosition: {

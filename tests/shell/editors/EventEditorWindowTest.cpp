@@ -203,6 +203,24 @@ TEST_F(EventEditorWindowTest, TheRightButtonAuditionsTheNoteUnderIt) {
     EXPECT_EQ(engine.sent[0][1], 62);  // D3
     EXPECT_EQ(engine.sent[1][1], 62);
     EXPECT_EQ(engine.sent[1][2], 0);  // switched off on release
+
+    // A track that drives a mixer line has no port to sound on.
+    Track(0).Port = kPortMixerLine;
+    Mouse(QEvent::MouseButtonPress, row, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, row, Qt::RightButton);
+    EXPECT_EQ(engine.sent.size(), 2u);
+}
+
+TEST_F(EventEditorWindowTest, AClickThatActivatesTheWindowNeitherEditsNorSelects) {
+    MoveEditorStart(AxisStart{1, 2}, kNotationEditor);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(view.get(), &focus);
+    // The list went to the editors' shared measure and beat.
+    EXPECT_EQ(RowLine(view->Rows()[0]), "0002:03:000 note 1 B3 127 64 0000:01:000");
+    Click(CellPoint(0, 4));
+    EXPECT_TRUE(view->Cell()->isHidden());
+    Click({10, kEventListTop + 6});
+    EXPECT_TRUE(view->RowSelection());  // the next click does its work
 }
 
 TEST_F(EventEditorWindowTest, ScrollingPagesNeverStandStillInASmallWindow) {
