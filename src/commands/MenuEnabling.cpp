@@ -129,6 +129,9 @@ void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStat
             states[kCmdHideMarkers].Text = HideOrShow(c.MarkersShown, kTextMarkers);
             states[kCmdHideDevices].Text = HideOrShow(c.DevicesShown, kTextDeviceNames);
             break;
+        case kSongsMenu:
+            states[kCmdSongPlayList].Checked = c.PlayListOpen;
+            break;
         case kGoodiesMenu:
             Set(states, {kCmdSysex, kCmdMidiSetup}, !c.Recording);
             break;

@@ -30,7 +30,8 @@ struct MenuContext {
     bool MultiTrackRecord = false;
     bool PlayMci = false;
     bool MciCloseAllOnStop = false;
-    int Zoom = 4;  // clocks per pixel of the graphic windows
+    bool PlayListOpen = false;  // the Song Play List's dialog is open
+    int Zoom = 4;               // clocks per pixel of the graphic windows
     bool ZoomJustMadeFiner = false;
 };
 

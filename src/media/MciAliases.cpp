@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 
 #include "platform/mci/MciWords.h"
+#include "song/MemoryEnvironment.h"
 
 namespace velmora {
 namespace {
+
+constexpr int kTextNoMemoryForAlias = 163;
 
 bool Blank(char c) {
     return c == ' ' || c == '\t';
@@ -35,7 +39,11 @@ void AddMciAlias(std::string_view alias, std::string_view file) {
     std::vector<MciAlias>& list = MciAliasList();
     for (const MciAlias& known : list)
         if (SameMciWord(known.Alias, entry.Alias)) return;
-    list.push_back(std::move(entry));
+    try {
+        list.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        ShowMemoryMessage(kTextNoMemoryForAlias);
+    }
 }
 
 MciAlias AliasOfOpenCommand(std::string_view command) {

@@ -1,9 +1,24 @@
 #include "media/MciStatusLog.h"
 
+#include <new>
+
+#include "song/MemoryEnvironment.h"
+
 namespace velmora {
 
+namespace {
+
+constexpr int kTextNoMemoryForLogEntry = 164;
+
+}  // namespace
+
 void MciStatusLog::Add(std::string_view text, MciLogKind kind) {
-    entries_.push_back(MciLogEntry{std::string(text.substr(0, kMciLogEntryChars)), kind, next_++});
+    try {
+        entries_.push_back(
+            MciLogEntry{std::string(text.substr(0, kMciLogEntryChars)), kind, next_++});
+    } catch (const std::bad_alloc&) {
+        ShowMemoryMessage(kTextNoMemoryForLogEntry);
+    }
 }
 
 std::string MciStatusLog::FileText() const {

@@ -19,6 +19,7 @@
 #include "shell/GraphChoice.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
+#include "shell/PlayListWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/Windows.h"
 #include "song/Clipboard.h"
@@ -106,7 +107,7 @@ void ApplyState(int command, QAction* action) {
 bool Checkable(int command) {
     return command == kCmdFollowPlayback || command == kCmdMultiTrackRecord ||
            command == kCmdPlayMci || command == kCmdMciCloseAllOnStop ||
-           KindOfWindowItem(command) != kNoKind;
+           command == kCmdSongPlayList || KindOfWindowItem(command) != kNoKind;
 }
 
 }  // namespace
@@ -175,6 +176,7 @@ MenuContext CurrentMenuContext() {
     c.MultiTrackRecord = layout.Rules.MultiTrackRecord;
     c.PlayMci = TheMciPlayback().PlayMci;
     c.MciCloseAllOnStop = TheMciPlayback().CloseAllOnStop;
+    c.PlayListOpen = ThePlayList() != nullptr;
     if (const SongSlot* slot = CurrentSlot()) {
         c.SongHasFile = slot->HasFile;
         c.SongTitle = slot->Title;

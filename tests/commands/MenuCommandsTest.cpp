@@ -164,6 +164,10 @@ TEST(MenuEnablingTest, TextsAndChecksFollowTheSettings) {
     EXPECT_TRUE(states[kCmdFollowPlayback].Checked);
     EXPECT_FALSE(states[kCmdMultiTrackRecord].Checked);
     EXPECT_TRUE(states[kCmdPlayMci].Checked);
+    EXPECT_FALSE(states[kCmdMciCloseAllOnStop].Checked);
+    c.PlayListOpen = true;
+    EnableMenus(kSongsMenu, false, c, states);
+    EXPECT_TRUE(states[kCmdSongPlayList].Checked);
     // The system menu is left alone.
     MenuStates untouched;
     EnableMenus(kFileMenu, true, c, untouched);
