@@ -331,6 +331,8 @@ void EventEditorView::BecomeSelectionOwner() {
 
 void EventEditorView::Activated() {
     BecomeSelectionOwner();
+    // The list keeps its place when no other editor moved the shared measure since it left.
+    if (SharedEditorPlace().StartMovedBy == Kind()) return;
     const AxisStart start = SharedEditorPlace().Start;
     ShowAt(start.Measure, start.Beat * BeatClocksOf(start.Measure));
 }
@@ -361,7 +363,10 @@ long EventEditorView::Notify(const Notification& n) {
         case kMsgPlayPosition: {
             // Following playback: the list shows the measure being played.
             const int m = static_cast<int>(n.LParam);
-            if (!edit_ && (rows_.empty() || m != rows_.front().Measure)) ShowAt(m, 0);
+            if (!edit_ && (rows_.empty() || m != rows_.front().Measure)) {
+                ShowAt(m, 0);
+                MoveEditorStart(AxisStart{m, 0}, Kind());
+            }
             return 1;
         }
         case kMsgSelectAll:
