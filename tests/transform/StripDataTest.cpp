@@ -93,6 +93,23 @@ TEST(StripTakes, EachKindByItsBox) {
     }
 }
 
+TEST(StripTakes, TheFiltersOwnTestsApply) {
+    StripRules rules;
+    rules.UseFilter = true;
+    rules.Filter.VelocityOn = true;
+    rules.Filter.VelocityLow = 70;
+    rules.Filter.ChannelOn = true;
+    rules.Filter.Channel = 0;
+    const Selection selection = MakeSelection(0, 0, 0, 0, 1, 959);
+    std::vector<std::uint8_t> loud = NoteBytes(0x90, 60), soft = loud;
+    loud[4] = 80;
+    soft[4] = 60;
+    EXPECT_TRUE(StripTakes(rules, selection, loud.data()));
+    EXPECT_FALSE(StripTakes(rules, selection, soft.data()));
+    EXPECT_TRUE(StripTakes(rules, selection, Event(0xE0, 0, 64).data()));
+    EXPECT_FALSE(StripTakes(rules, selection, Event(0xE1, 0, 64).data()));
+}
+
 class StripDataTest : public ChangeTest {
 protected:
     void SetUp() override {

@@ -127,6 +127,24 @@ TEST_F(ThinContinuousTest, EachTrackStartsItsStreamsAfreshAndUndoGivesTheEventsB
     ExpectSongConsistent();
 }
 
+TEST_F(ThinContinuousTest, TheFilterLeavesTheEventsItDoesNotPass) {
+    MakeSong(1);
+    for (int i = 0; i < 6; ++i) {
+        AddShort(0, 0, 2 * i, 0xB0, 7, 10 + i);
+        AddShort(0, 0, 2 * i + 1, 0xB1, 7, 10 + i);
+    }
+    CommitPendingChange();
+    SelectTracks(0, 0, 0, 0, 0, 959);
+    AppliedChangeFilter().ChannelOn = true;
+    AppliedChangeFilter().Channel = 1;
+    UseChangeFilter() = true;
+    EXPECT_EQ(RunThinContinuous(Controllers(10), Region()).Events, 4u);
+    std::vector<int> first, second;
+    for (const Short& e : Shorts()) (e.status == 0xB0 ? first : second).push_back(e.data2);
+    EXPECT_EQ(first, (std::vector<int>{10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(second, (std::vector<int>{10, 15}));
+}
+
 TEST(ThinStreams, TheStreamOfEachEvent) {
     ThinStreams streams;
     auto event = [](int status, int data1) {
