@@ -12,6 +12,7 @@
 #include "resources/WindowKinds.h"
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
+#include "song/Markers.h"
 
 namespace velmora {
 
@@ -40,6 +41,17 @@ bool AskToAllow(const std::string& path) {
     return answer == QMessageBox::Yes;
 }
 
+std::string SongPath() {
+    const SongSlot* slot = CurrentSlot();
+    return slot && slot->HasFile ? slot->Path : std::string();
+}
+
+bool SongHasMciMarkers() {
+    for (int i = 0; i < MarkerCount(); ++i)
+        if (MarkerAt(i)->Kind == kMciMarker) return true;
+    return false;
+}
+
 void RedrawLog() {
     InvalidateKind(kMciLogWindow, InvalidateHow::Client);
 }
@@ -52,11 +64,9 @@ void ConnectMciPlayback(Transport& transport) {
     calls.SendMciCommand = [](const std::string& command) {
         // Markers reached while the question is up wait for no answer: they are passed over.
         if (Asking()) return;
-        const SongSlot* slot = CurrentSlot();
-        const std::string path = slot && slot->HasFile ? slot->Path : std::string();
         const MciPlaybackParts parts{TheMciPlayback(), TheMciConsent(), AskToAllow,
                                      TheMciInterpreter(), TheMciStatusLog()};
-        if (RunReachedMciMarker(parts, path, command)) RedrawLog();
+        if (RunReachedMciMarker(parts, SongPath(), command)) RedrawLog();
     };
     TransportHooks& hooks = transport.Hooks();
     hooks.mciControl = [] { return MciClosesAllOnStop(TheMciPlayback()); };
@@ -66,6 +76,10 @@ void ConnectMciPlayback(Transport& transport) {
     };
     hooks.prepareMciMarkers = [] {
         MciPlaybackStarts(TheMciPlayback(), TheMciStatusLog());
+        // A song file's commands are asked about before it starts, so that none of its first
+        // markers passes while the question is up.
+        if (TheMciPlayback().PlayMci && SongHasMciMarkers())
+            TheMciConsent().MayRun(SongPath(), AskToAllow);
         RedrawLog();
     };
 }
