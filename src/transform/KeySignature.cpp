@@ -71,11 +71,10 @@ bool RunKeySignature(int first, int last, int value) {
     return true;
 }
 
-FieldCheck CheckKeySignatureInput(const KeySignatureTexts& texts, int trackMeasures, int& first,
-                                  int& last) {
+FieldCheck CheckKeySignatureInput(const KeySignatureTexts& texts, int& first, int& last) {
     FieldCheck check;
     const std::string message =
-        std::string(LoadText(kTextMeasuresRange)) + std::to_string(trackMeasures) + ".";
+        std::string(LoadText(kTextMeasuresRange)) + std::to_string(kMaxKeyMeasure) + ".";
     for (const auto& [id, text] : {std::pair{kKeyFromId, &texts.From}, {kKeyToId, &texts.To}}) {
         const std::optional<int> n = ParseFieldNumber(*text);
         if (!n || *n < 1 || *n > kMaxKeyMeasure) {

@@ -35,15 +35,13 @@ inline constexpr int kKeyMajorId = 1241;
 inline constexpr int kKeyMinorId = 1242;
 inline constexpr int kKeyFromId = 119;
 inline constexpr int kKeyToId = 120;
-inline constexpr int kMaxKeyMeasure = 10000;
+inline constexpr int kMaxKeyMeasure = 9999;  // the song's last possible measure
 
 struct KeySignatureTexts {
     std::string From, To;  // measures, 1-based
 };
-// OK's checks: both measures 1-10000, else "Acceptable values for measures range between 1 and "
-// the current track's measure count "."; reversed measures are swapped. first and last are
-// 0-based.
-FieldCheck CheckKeySignatureInput(const KeySignatureTexts& texts, int trackMeasures, int& first,
-                                  int& last);
+// OK's checks: both measures 1-9999, else "Acceptable values for measures range between 1 and
+// 9999."; reversed measures are swapped. first and last are 0-based.
+FieldCheck CheckKeySignatureInput(const KeySignatureTexts& texts, int& first, int& last);
 
 }  // namespace velmora

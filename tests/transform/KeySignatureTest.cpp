@@ -41,23 +41,23 @@ TEST_F(KeySignatureTest, TheRangeTakesTheValueAndTheConductorGrowsToIt) {
     ExpectSongConsistent();
 }
 
-TEST(KeySignatureInput, MeasuresMustLieIn1To10000) {
+TEST(KeySignatureInput, MeasuresMustLieIn1To9999) {
     struct Case {
         const char *from, *to;
         int failed, first, last;
     };
     const Case cases[] = {
         {"1", "4", 0, 0, 3},          {"7", "2", 0, 1, 6},
-        {"0", "4", kKeyFromId, 0, 0}, {"2", "10001", kKeyToId, 0, 0},
+        {"0", "4", kKeyFromId, 0, 0}, {"2", "10000", kKeyToId, 0, 0},
         {"x", "3", kKeyFromId, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
         int first = 0, last = 0;
-        const FieldCheck check = CheckKeySignatureInput({c.from, c.to}, 12, first, last);
+        const FieldCheck check = CheckKeySignatureInput({c.from, c.to}, first, last);
         EXPECT_EQ(check.FailedId, c.failed);
         if (c.failed) {
-            EXPECT_EQ(check.Message, "Acceptable values for measures range between 1 and 12.");
+            EXPECT_EQ(check.Message, "Acceptable values for measures range between 1 and 9999.");
         } else {
             EXPECT_EQ(first, c.first);
             EXPECT_EQ(last, c.last);

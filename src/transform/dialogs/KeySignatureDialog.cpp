@@ -73,7 +73,7 @@ void KeySignatureDialog::ShowNames() {
 void KeySignatureDialog::accept() {
     int first = 0, last = 0;
     const FieldCheck check = CheckKeySignatureInput(
-        {from_->text().toStdString(), to_->text().toStdString()}, SongMeasureCount(), first, last);
+        {from_->text().toStdString(), to_->text().toStdString()}, first, last);
     if (!check.Ok()) {
         ShowFieldFailure(check.FailedId == kKeyFromId ? from_ : to_, check.Message);
         return;

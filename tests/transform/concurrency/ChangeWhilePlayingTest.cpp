@@ -12,9 +12,11 @@
 #include "song/Selection.h"
 #include "song/Undo.h"
 #include "transform/ChangeChannel.h"
+#include "transform/ChangeConductor.h"
 #include "transform/ChangeContinuous.h"
 #include "transform/ChangeDuration.h"
 #include "transform/ChangeVelocity.h"
+#include "transform/FitTime.h"
 #include "transform/PitchBendRange.h"
 #include "transform/Quantize.h"
 #include "transform/StripData.h"
@@ -183,6 +185,40 @@ TEST(ChangeWhilePlaying, ContinuousDataCommandsWhileTheEngineThreadPlays) {
         if (round % 2 == 0) UndoRedo();
     }
     CommitPendingChange();
+    playback.Stop();
+    ResetEditStateForTests();
+    ClearSong(true);
+    playback.ExpectNotesEnded();
+    EXPECT_GT(playback.Capture().Count(), 0u);
+}
+
+// Change Conductor re-bars every track and Fit Time replaces the conductor's measures while the
+// engine plays: the new lists go in under the hold of every list at once.
+TEST(ChangeWhilePlaying, ConductorAndFitTimeWhileTheEngineThreadPlays) {
+    ASSERT_NO_FATAL_FAILURE(StartFastSong());
+    for (int t = 0; t < 3; ++t) {
+        GetTrackTable()[t].Flags = kTrackPlay;
+        for (int m = 0; m < 4; ++m)
+            for (int c = 11; c < 960; c += 157) {
+                NoteSpec n{c, static_cast<std::uint8_t>(0x90 + t),
+                           static_cast<std::uint8_t>(50 + t * 7), 90, 40};
+                ASSERT_TRUE(InsertNote(t, m, n, 200 + c % 500, 0, 0));
+            }
+    }
+    testing::CapturedPlayback playback;
+    ASSERT_TRUE(playback.Opened());
+    for (int round = 0; round < 24; ++round) {
+        ConductorRun run;
+        run.First = 0;
+        run.Last = SongMeasureCount() - 1;
+        run.SetMeter = true;
+        run.Top = round % 2 == 0 ? 3 : 4;
+        run.Operation = TempoOperation::Set;
+        run.Value = 250 + round;
+        ASSERT_EQ(RunChangeConductor(run).Result, SpliceResult::Done) << round;
+        const FitRegion region{{0, 0}, {1, 0}};
+        ASSERT_FALSE(RunFitTime(region, 300 + 10 * round, {}).Cancelled) << round;
+    }
     playback.Stop();
     ResetEditStateForTests();
     ClearSong(true);
