@@ -153,6 +153,12 @@ void MarkersView::resizeEvent(QResizeEvent* event) {
     SyncScrollBar();
 }
 
+// Closing the window ends an edit without applying it.
+void MarkersView::hideEvent(QHideEvent* event) {
+    CancelEdit();
+    KindView::hideEvent(event);
+}
+
 void MarkersView::wheelEvent(QWheelEvent* event) {
     scroll_->setValue(scroll_->value() - event->angleDelta().y() / 40);
 }

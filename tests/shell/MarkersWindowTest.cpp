@@ -96,6 +96,15 @@ TEST_F(MarkersWindowFixture, PastTheLastMeasureGivesMessage185AndEditingGoesOn) 
     EXPECT_EQ(View().CellEditor(), nullptr);
 }
 
+TEST_F(MarkersWindowFixture, ClosingTheWindowEndsAnEditUnapplied) {
+    QLineEdit* editor = View().EditCell(1, MarkersView::Cell::Text);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Chorus");
+    View().hide();
+    EXPECT_EQ(View().CellEditor(), nullptr);
+    EXPECT_EQ(std::string(MarkerAt(1)->Text), "Verse");
+}
+
 TEST_F(MarkersWindowFixture, LockAndKindCellsFlipOnAClick) {
     CurrentSongState().Modified = false;
     Press(160, 38 + 14 + 3);
