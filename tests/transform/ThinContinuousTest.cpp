@@ -105,6 +105,24 @@ TEST_F(ThinContinuousTest, KeyPressureIsThinnedKeyByKey) {
     EXPECT_FALSE(KeyPressure().Mode);
 }
 
+// A key-pressure graph's selection thins only the key the graph shows.
+TEST_F(ThinContinuousTest, AGraphSelectionThinsOnlyItsKey) {
+    MakeSong(1);
+    int at = 0;
+    for (int key : {60, 62})
+        for (int value : {10, 11, 12}) AddShort(0, 0, at++, 0xA0, key, value);
+    CommitPendingChange();
+    SelectTracks(0, 0, 0, 0, 0, 959, kOwnerGraph);
+    GraphKeyPressurePitch() = 62;
+    ThinSettings s;
+    s.ThinPitchBend = false;
+    s.ThinKeyPressure = true;
+    s.ThinValues = 4;
+    EXPECT_EQ(RunThinContinuous(s, Region()).Events, 1u);
+    GraphKeyPressurePitch() = 0;
+    EXPECT_EQ(Kept(0xA0), (std::vector<int>{10, 11, 12, 10, 12}));
+}
+
 TEST_F(ThinContinuousTest, EachTrackStartsItsStreamsAfreshAndUndoGivesTheEventsBack) {
     MakeSong(2);
     for (int t = 0; t < 2; ++t)
