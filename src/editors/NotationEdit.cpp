@@ -77,10 +77,10 @@ int TrackNoteLength(int track, const TrackNote& note) {
     return length;
 }
 
-bool EnterTrackNote(int track, int n, const NoteSpec& note, int length) {
+bool EnterTrackNote(int track, int n, const NoteSpec& note, int length, int undoKind) {
     if (track < 0 || track >= kTrackCount || n < 0 || length < 1 || note.Pitch > 127) return false;
     const int last = n + std::max(0, note.Time + length) / MeasureClocks(n) + 1;
-    if (!PrepareEditorUndo(track, n, last, kUndoNotationEdit)) return false;
+    if (!PrepareEditorUndo(track, n, last, undoKind)) return false;
     const bool written = InsertNote(track, n, note, length, kFlagPlain, 0);
     {
         TrackHold hold(track);
@@ -99,7 +99,7 @@ bool EraseNotePieces(int track, const TrackNote& note) {
     return true;
 }
 
-bool EraseTrackNote(int track, const TrackNote& note) {
+bool EraseTrackNote(int track, const TrackNote& note, int undoKind) {
     if (!note) return false;
     const int length = TrackNoteLength(track, note);
     const int last = note.Measure + (note.Note().Time + length) / MeasureClocks(note.Measure) + 1;
@@ -107,7 +107,7 @@ bool EraseTrackNote(int track, const TrackNote& note) {
     // addresses of a measure are not to be trusted across other song code.
     const int time = note.Note().Time;
     const int pitch = note.Note().Pitch;
-    if (!PrepareEditorUndo(track, note.Measure, last, kUndoNotationEdit)) return false;
+    if (!PrepareEditorUndo(track, note.Measure, last, undoKind)) return false;
     return EraseNotePieces(track, FindTrackNote(track, note.Measure, time, pitch));
 }
 

@@ -7,6 +7,7 @@
 
 #include "song/Events.h"
 #include "song/MeasureBlock.h"
+#include "song/Undo.h"
 
 namespace velmora {
 
@@ -29,9 +30,11 @@ int TrackNoteLength(int track, const TrackNote& note);
 
 // Enters a note at (n, time), carried into later measures by its time; a pitch outside 0-127 or
 // a length below 1 is refused. Sets the track's Play bit. False when refused or memory ran out.
-bool EnterTrackNote(int track, int n, const NoteSpec& note, int length);
+// Undone as the editor's own kind of change.
+bool EnterTrackNote(int track, int n, const NoteSpec& note, int length,
+                    int undoKind = kUndoNotationEdit);
 // Erases a note and its continuation pieces, as one edit that can be undone.
-bool EraseTrackNote(int track, const TrackNote& note);
+bool EraseTrackNote(int track, const TrackNote& note, int undoKind = kUndoNotationEdit);
 // The same for a caller that took the undo copy itself.
 bool EraseNotePieces(int track, const TrackNote& note);
 

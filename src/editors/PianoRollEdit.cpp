@@ -110,6 +110,8 @@ NoteChange ReplaceTrackNote(int track, const TrackNote& note, int n, const NoteS
     // Marks left by step entry go first, so that the new form's marks are the only ones.
     FlushCompaction();
     if (!PrepareEditorUndo(track, first, last, undoKind)) return NoteChange::Refused;
+    // The engine never plays the old and the new form together.
+    TrackHold whole(track);
     // The new form goes in marked, so that it can be told from the old note and taken out again.
     const bool written = InsertNote(track, n, spec, length, kFlagMarked, 0);
     {

@@ -6,7 +6,7 @@
 // tests hit it without one.
 namespace velmora {
 
-inline constexpr int kPianoKeyboardWidth = 36;  // the keyboard strip left of the measures
+inline constexpr int kPianoKeyboardWidth = 46;  // the keyboard strip left of the measures
 inline constexpr int kPianoRowUnit = 6;         // pixels per step of the vertical scroll
 inline constexpr int kPianoBarHeight = 3;
 inline constexpr int kPianoTopMargin = 3;        // row 127 lies this far below the grid's top
