@@ -7,6 +7,7 @@
 #include "song/Conductor.h"
 #include "song/Events.h"
 #include "song/Measures.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/TrackHold.h"
@@ -84,7 +85,7 @@ int GraphPath::At(int column) const {
 GraphEdit ApplyGraphPath(const GraphTarget& target, const GraphPath& path, const TimeAxis& axis,
                          bool erase) {
     if (!IsTrackList(target.Track) || target.Kind == GraphKind::TempoMap ||
-        target.Kind == GraphKind::ProgramChange || path.Empty())
+        (target.Kind == GraphKind::ProgramChange && !erase) || path.Empty())
         return GraphEdit::Nothing;
     struct Column {
         AxisPoint At;
@@ -121,6 +122,20 @@ GraphEdit ApplyGraphPath(const GraphTarget& target, const GraphPath& path, const
     CompactRange(target.Track, first, target.Track,
                  std::min(last, ListMeasureCount(target.Track) - 1));
     return result;
+}
+
+void SelectInGraph(const GraphTarget& target, AxisPoint from, AxisPoint to, int low, int high) {
+    if (!IsTrackList(target.Track) || target.Kind == GraphKind::TempoMap) return;
+    if (std::pair{to.Measure, to.Clock} < std::pair{from.Measure, from.Clock}) std::swap(from, to);
+    if (high < low) std::swap(low, high);
+    const GraphTarget t = target;
+    SelectRegion(MakeSelection(t.Track, from.Measure, from.Clock, t.Track, to.Measure, to.Clock),
+                 kOwnerGraph, kSelectAllEvents,
+                 [t, low, high](const Selection&, int, const std::uint8_t* event) {
+                     if (!GraphHasEvent(t.Kind, t.Number, event, true)) return false;
+                     const int value = GraphEventValue(t.Kind, event);
+                     return value >= low && value <= high;
+                 });
 }
 
 GraphEdit PutProgramChange(const GraphTarget& target, AxisPoint at, int program) {

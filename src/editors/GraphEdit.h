@@ -49,6 +49,10 @@ enum class GraphEdit { Nothing, Done, Stopped };  // Stopped: an event could not
 GraphEdit ApplyGraphPath(const GraphTarget& target, const GraphPath& path, const TimeAxis& axis,
                          bool erase);
 
+// The pointer's rubber band: the graph's plain events from one point to the other whose values
+// lie in [low, high] become the selection, owned by the graph window.
+void SelectInGraph(const GraphTarget& target, AxisPoint from, AxisPoint to, int low, int high);
+
 // One program change (program 0-127) at a clock.
 GraphEdit PutProgramChange(const GraphTarget& target, AxisPoint at, int program);
 

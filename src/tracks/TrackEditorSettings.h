@@ -37,6 +37,7 @@ struct LayoutSettings {
     bool MarkersShown = true;      // "Hide &Markers" (511)
     bool DeviceNamesShown = true;  // "Hide &Devices" (512): abbreviations before program names
     bool FollowPlayback = true;    // "Follow &PlayBack" (514)
+    bool GridShown = true;         // "Hide &Grid" (510): the Piano Roll's rows and beats
 };
 
 struct TrackEditorSettings {

@@ -38,6 +38,7 @@
 #include "setup/dialogs/RecordFilterDialog.h"
 #include "shell/ConductorWindow.h"
 #include "shell/EditDialogs.h"
+#include "shell/GraphChoice.h"
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/MarkersWindow.h"
@@ -51,7 +52,9 @@
 #include "shell/TransportWindow.h"
 #include "shell/Windows.h"
 #include "shell/editors/EventEditorView.h"
+#include "shell/editors/GraphView.h"
 #include "shell/editors/NotationEditorView.h"
+#include "shell/editors/PianoRollView.h"
 #include "shell/tracks/TrackBitmaps.h"
 #include "shell/tracks/TrackEditorView.h"
 #include "song/ClearSong.h"
@@ -163,6 +166,15 @@ struct WindowPicturesFixture : ::testing::Test {
             ChooseEditorTrack(ScaleTrack());
             return new EventEditorView(kind, ProgramTrackEngine());
         });
+        // The Piano Roll shows the scale's notes as bars on their rows.
+        SetKindViewFactory(kPianoRoll, [](int kind) {
+            auto* view = new PianoRollView(kind);
+            view->ShowTrack(ScaleTrack());
+            return view;
+        });
+        // The graph window shows the song's tempo map.
+        ChooseGraphKind(6);
+        SetKindViewFactory(kGraphWindow, [](int kind) { return new GraphView(kind); });
         CreateAllKinds();
         TheNotepad()->Field()->moveCursor(QTextCursor::End);
         TheNotepad()->Command(kCmdTrackInfo);
@@ -187,6 +199,9 @@ struct WindowPicturesFixture : ::testing::Test {
         SetKindViewFactory(kTrackEditor, nullptr);
         SetKindViewFactory(kNotationEditor, nullptr);
         SetKindViewFactory(kEventEditor, nullptr);
+        SetKindViewFactory(kPianoRoll, nullptr);
+        SetKindViewFactory(kGraphWindow, nullptr);
+        ChooseGraphKind(0);
         Calls() = ShellCalls{};
     }
 };
@@ -215,6 +230,24 @@ TEST_F(WindowPicturesFixture, EveryOpenKindRendersToAPictureOfItsSize) {
         if (k == kNotationEditor) {
             // The scale's notes stand on the staves: grey edges of the music font's glyphs.
             EXPECT_GE(ColourCount(KindViewOf(k)->grab().toImage()), 5) << "no notes drawn";
+        }
+        if (k == kPianoRoll) {
+            // The scale's notes are drawn in the notes' dark blue.
+            const QImage view =
+                KindViewOf(k)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int bars = 0;
+            for (int y = 0; y < view.height(); ++y)
+                for (int x = 0; x < view.width(); ++x) bars += view.pixel(x, y) == qRgb(0, 0, 128);
+            EXPECT_GE(bars, 8 * 3 * 20) << "no notes drawn";
+        }
+        if (k == kGraphWindow) {
+            // The tempo map's line runs across the measures shown.
+            const QImage view =
+                KindViewOf(k)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int line = 0;
+            for (int y = 0; y < view.height(); ++y)
+                for (int x = 0; x < view.width(); ++x) line += view.pixel(x, y) == qRgb(0, 0, 128);
+            EXPECT_GE(line, 300) << "no tempo drawn";
         }
         if (k != kMainWindow) {
             // The frame holds the kind's view below its caption, all of it inside the workspace.

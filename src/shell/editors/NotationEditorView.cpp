@@ -18,6 +18,7 @@
 #include "shell/ScrollKeys.h"
 #include "shell/Windows.h"
 #include "shell/editors/EditorBitmaps.h"
+#include "shell/editors/EditorRuler.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
 #include "song/Pitch.h"
@@ -34,10 +35,7 @@ int EditorTrack() {
 }  // namespace
 
 AxisMeter NotationEditorView::MeterOf(int measure) {
-    const MeasureBlock* b = ConductorMeasureAt(measure);
-    if (b == nullptr) return AxisMeter{};
-    const ConductorMeasure* c = ConductorData(b);
-    return AxisMeter{std::max<int>(1, c->ClocksPerMeasure), std::max<int>(1, c->ClocksPerBeat)};
+    return SongMeterAt(measure);
 }
 
 int NotationEditorView::KeyOf(int measure) {
@@ -187,25 +185,8 @@ void NotationEditorView::DrawToolbar(QPainter& painter) {
 }
 
 void NotationEditorView::DrawRuler(QPainter& painter, const TimeAxis& axis) {
-    const int top = NotationRulerTop();
-    const int bottom = top + kNotationRulerHeight;
-    painter.setPen(Qt::black);
-    painter.drawLine(0, bottom, width(), bottom);
-    painter.setFont(SmallFont());
-    const QFontMetrics fm(SmallFont());
-    const int left = NotationMeasuresLeft(place_.ShowInitialSignatures);
-    painter.save();
-    painter.setClipRect(QRect(left, top, width() - left, kNotationRulerHeight + 1));
-    for (const AxisMeasure& m : axis.Measures()) {
-        painter.drawLine(m.Left, top + 2, m.Left, bottom);
-        for (int c = m.Meter.ClocksPerBeat; c < m.Meter.ClocksPerMeasure;
-             c += m.Meter.ClocksPerBeat) {
-            const int x = m.Left + c / axis.Zoom();
-            painter.drawLine(x, bottom - 4, x, bottom);
-        }
-        painter.drawText(m.Left + 3, top + 2 + fm.ascent(), QString::number(m.Measure + 1));
-    }
-    painter.restore();
+    DrawMeasureRuler(painter, axis, QRect(0, NotationRulerTop(), width(), kNotationRulerHeight + 1),
+                     NotationMeasuresLeft(place_.ShowInitialSignatures));
 }
 
 bool NotationEditorView::BuildShownScore(const TimeAxis& axis, ScoreList& score,
@@ -287,38 +268,9 @@ GrandStaffPlace NotationEditorView::Staves() const {
 
 void NotationEditorView::Scroll(bool vertical, int code) {
     if (vertical) return;
-    const TimeAxis axis = Axis();
-    const int shown = std::max(1, static_cast<int>(axis.Measures().size()) - 1);
-    const int last = LastMeasure();
-    const AxisMeter first = MeterOf(SharedEditorPlace().Start.Measure);
-    // A line moves a measure while the first one fits in the window, else a beat.
-    const bool byBeat = first.ClocksPerMeasure / axis.Zoom() >= width();
-    AxisStart start = SharedEditorPlace().Start;
-    switch (code) {
-        case kScrollLineUp:
-            start = byBeat ? PreviousBeat(start, MeterOf)
-                           : AxisStart{std::max(0, start.Measure - 1), 0};
-            break;
-        case kScrollLineDown:
-            start = byBeat ? NextBeat(start, last, MeterOf)
-                           : AxisStart{std::min(last, start.Measure + 1), 0};
-            break;
-        case kScrollPageUp:
-            start = AxisStart{std::max(0, start.Measure - shown), 0};
-            break;
-        case kScrollPageDown:
-            start = AxisStart{std::min(last, start.Measure + shown), 0};
-            break;
-        case kScrollTop:
-            start = AxisStart{};
-            break;
-        case kScrollBottom:
-            start = AxisStart{last, 0};
-            break;
-        default:
-            return;
-    }
-    MoveEditorStart(start, Kind());
+    const std::optional<AxisScroll> how = AxisScrollOfCode(code);
+    if (!how) return;
+    MoveEditorStart(ScrollStart(SharedEditorPlace().Start, *how, Axis(), width()), Kind());
     Redraw();
 }
 

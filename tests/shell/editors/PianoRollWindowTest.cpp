@@ -1,0 +1,211 @@
+// The Piano Roll's window with a corpus song, driven by the mouse: the pencil enters a note
+// where it clicks (time unsnapped), stretches a note from its right half and moves one from its
+// left half; the pointer drags a note and opens the note dialog with a double click; the eraser
+// takes a note out; dragging on the keyboard strip moves (with Shift copies) every note of a
+// pitch. Each is undone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "files/SongFiles.h"
+#include "resources/WindowKinds.h"
+#include "shell/PlayedInput.h"
+#include "shell/editors/PianoRollView.h"
+#include "song/ClearSong.h"
+#include "song/Measures.h"
+#include "song/Undo.h"
+
+namespace velmora {
+namespace {
+
+using Notes = std::vector<std::array<int, 3>>;  // time, pitch, duration
+
+struct PianoRollWindowTest : ::testing::Test {
+    std::unique_ptr<PianoRollView> view;
+    std::vector<int> messages;
+    void SetUp() override {
+        ClearSong(true);
+        ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+        view = std::make_unique<PianoRollView>(kPianoRoll);
+        view->resize(700, 400);
+        view->ShowTrack(0);
+        view->ShowText() = [this](int text) { messages.push_back(text); };
+    }
+    void TearDown() override {
+        view.reset();
+        ClearSong(true);
+    }
+    void Key(int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButtons held,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QApplication::sendEvent(view.get(), &event);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        Send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+        Send(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        Send(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    }
+    void Click(QPoint at) { Drag(at, at); }
+    QPoint At(int measure, int clock, int pitch) const {
+        return {*view->Axis().XOf({measure, clock}), view->RowY(pitch) + 1};
+    }
+    static Notes NotesOf(int n) {
+        Notes out;
+        const MeasureBlock* b = MeasureAt(0, n);
+        if (b == nullptr) return out;
+        const std::uint8_t* d = b->Data();
+        for (std::uint32_t o = 0; o < EventBytes(b); o += EventSize(d + o)) {
+            const auto* e = reinterpret_cast<const NoteEvent*>(d + o);
+            if (IsNoteStatus(d[o + 2]) && IsLive(d + o))
+                out.push_back({e->Time, e->Pitch, e->Duration});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static Notes With(Notes notes, std::array<int, 3> added, int removedPitch = -1) {
+        if (removedPitch >= 0)
+            std::erase_if(notes, [&](const auto& n) { return n[1] == removedPitch; });
+        notes.push_back(added);
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    }
+};
+
+TEST_F(PianoRollWindowTest, ThePencilEntersANoteWhereItClicksUnsnapped) {
+    const Notes before = NotesOf(1);
+    Key(Qt::Key_P);
+    Key(Qt::Key_4);  // an eighth
+    Click(At(1, 500, 50));
+    EXPECT_EQ(NotesOf(1), With(before, {500, 50, 120}));
+    EXPECT_EQ(UndoItemText(), "&Undo Piano Roll Edit \tCtrl+Z/Alt+Bksp");
+    UndoRedo();
+    EXPECT_EQ(NotesOf(1), before);
+}
+
+TEST_F(PianoRollWindowTest, ThePencilStretchesFromTheRightHalfAndMovesFromTheLeftHalf) {
+    const Notes before = NotesOf(0);
+    Key(Qt::Key_P);
+    // The E at 480 ends at 720: its right half stretched to 900 (zoom 4: whole pixels).
+    Drag(At(0, 700, 64), At(0, 900, 64));
+    EXPECT_EQ(NotesOf(0), With(before, {480, 64, 420}, 64));
+    // The readout went back to the place under the mouse.
+    EXPECT_FALSE(view->Readout().contains('='));
+    // Stretched back before its start it stays as it is.
+    const Notes stretched = NotesOf(0);
+    Drag(At(0, 880, 64), At(0, 300, 64));
+    EXPECT_EQ(NotesOf(0), stretched);
+
+    // The left half of the C at 0 moves it 100 clocks on and up to D sharp.
+    UndoRedo();
+    Drag(At(0, 20, 60), At(0, 120, 63));
+    EXPECT_EQ(NotesOf(0), With(before, {100, 63, 240}, 60));
+}
+
+TEST_F(PianoRollWindowTest, ThePointerDragsANoteAndAShiftDragKeepsToItsFirstDirection) {
+    const Notes before = NotesOf(1);
+    // The G at 0 of measure 2, taken 100 clocks in, dragged into the next measure's second
+    // beat, a fifth lower.
+    Drag(At(1, 100, 67), At(2, 340, 60));
+    const Notes left = NotesOf(1);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const auto& n) { return n[1] == 67; }));
+    EXPECT_EQ(NotesOf(2), (Notes{{240, 60, 240}}));
+    UndoRedo();
+    EXPECT_EQ(NotesOf(1), before);
+    // With Shift the first movement (sideways) fixes it: the pitch stays.
+    Send(QEvent::MouseButtonPress, At(1, 100, 67), Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseMove, At(1, 140, 67), Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseMove, At(1, 200, 40), Qt::LeftButton, Qt::ShiftModifier);
+    Send(QEvent::MouseButtonRelease, At(1, 200, 40), Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ(NotesOf(1), With(before, {100, 67, 240}, 67));
+}
+
+TEST_F(PianoRollWindowTest, ADoubleClickOpensTheNoteDialogAndItsValuesChangeTheNote) {
+    NoteValues shown;
+    view->AskNote() = [&](const NoteValues& note, std::function<void(const NoteValues&)> apply) {
+        shown = note;
+        NoteValues changed = note;
+        changed.Pitch = 70;
+        changed.OnVelocity = 33;
+        changed.Length = 100;
+        apply(changed);
+    };
+    const QPoint at = At(0, 250, 62);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    EXPECT_EQ(shown.Start, (SongPosition{0, 240}));
+    EXPECT_EQ(shown.Pitch, 62);
+    EXPECT_EQ(shown.OnVelocity, 127);
+    EXPECT_EQ(shown.Length, 240);
+    EXPECT_EQ(shown.Channel, 1);
+    const Notes now = NotesOf(0);
+    EXPECT_NE(std::find(now.begin(), now.end(), std::array<int, 3>{240, 70, 100}), now.end());
+    EXPECT_EQ(reinterpret_cast<const NoteEvent*>(MeasureAt(0, 0)->Data() + 10)->OnVelocity, 33);
+}
+
+TEST_F(PianoRollWindowTest, TheEraserTakesANoteOut) {
+    const Notes before = NotesOf(0);
+    Key(Qt::Key_E);
+    Click(At(0, 730, 65));
+    Notes expected = before;
+    std::erase_if(expected, [](const auto& n) { return n[1] == 65; });
+    EXPECT_EQ(NotesOf(0), expected);
+    Click(At(0, 100, 90));  // nothing there
+    EXPECT_EQ(NotesOf(0), expected);
+    UndoRedo();
+    EXPECT_EQ(NotesOf(0), before);
+}
+
+TEST_F(PianoRollWindowTest, TheKeyboardStripDragsEveryNoteOfAPitch) {
+    const Notes before = NotesOf(0);
+    const int key = kPianoKeyboardWidth / 4;
+    Drag({key, view->RowY(60) + 1}, {key, view->RowY(48) + 1});
+    EXPECT_EQ(NotesOf(0), With(before, {0, 48, 240}, 60));
+    EXPECT_EQ(UndoItemText(), "&Undo Drag Pitch \tCtrl+Z/Alt+Bksp");
+    UndoRedo();
+    EXPECT_EQ(NotesOf(0), before);
+    // With Shift a copy goes in and the note stays.
+    Drag({key, view->RowY(64) + 1}, {key, view->RowY(76) + 1}, Qt::ShiftModifier);
+    CommitPendingChange();
+    EXPECT_EQ(NotesOf(0), With(before, {480, 76, 240}));
+    // Released on the key it began on, nothing changes.
+    const Notes copied = NotesOf(0);
+    Drag({key, view->RowY(64) + 1}, {key, view->RowY(64) + 2});
+    EXPECT_EQ(NotesOf(0), copied);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PianoRollWindowTest, TheKeyboardToolSetsTheStepPositionWherePlayedChordsGoIn) {
+    const Notes before = NotesOf(1);
+    Key(Qt::Key_K);
+    Key(Qt::Key_3);  // quarters
+    Click(At(1, 100, 30));
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{1, 100}));
+    StepChord& chord = PlayedChord();
+    chord = StepChord{};
+    chord.Count = 2;
+    chord.Pitches[0] = 50;
+    chord.Pitches[1] = 53;
+    chord.OnVelocities[0] = chord.OnVelocities[1] = 90;
+    chord.OffVelocities[0] = chord.OffVelocities[1] = 64;
+    view->Notify(Notification{kMsgMidiInput, 0, -1, {}});
+    EXPECT_EQ(NotesOf(1), With(With(before, {100, 50, 240}), {100, 53, 240}));
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{1, 340}));
+    // Step back takes the chord out again.
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(NotesOf(1), before);
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{1, 100}));
+}
+
+}  // namespace
+}  // namespace velmora
