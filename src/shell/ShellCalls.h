@@ -34,6 +34,8 @@ struct ShellCalls {
     // key or program number) while the transport is stopped.
     std::function<bool()> NoteEntryOpen;
     std::function<void(int status, int data)> TakeNoteEntry;
+    // The wait box (WAITDIALOG) with a text while a long conversion runs: shown, then closed.
+    std::function<void(const std::string& text, bool shown)> WaitBox;
     // Commands of the parts built on the shell, installed each time the command table is filled.
     std::function<void()> InstallPartCommands;
 };

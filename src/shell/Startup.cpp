@@ -89,10 +89,13 @@ void ConnectTakes(Transport& transport) {
                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     recording.waitBox = [](bool shown) {
-        if (shown)
+        if (Calls().WaitBox) {
+            Calls().WaitBox(std::string(LoadText(kTextConvertingTake)), shown);
+        } else if (shown) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
+        } else {
             QApplication::restoreOverrideCursor();
+        }
     };
     recording.showError = [](int id) { ShowMessage(id); };
     recording.quantize = [](const Selection& region) {

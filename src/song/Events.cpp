@@ -62,12 +62,15 @@ struct PieceMeasure {
 
 // OpenEventGap in the measure after `previous`, which exists. The new block is written whole
 // before it replaces the old one.
-std::uint8_t* OpenGapAfter(int track, MeasureBlock* previous, int time, int size) {
+std::uint8_t* OpenGapAfter(int track, MeasureBlock* previous, int time, int size,
+                           bool afterEqualTime = false) {
     MeasureBlock* b = NextMeasure(previous);
     const std::uint8_t* data = b->Data();
     const std::uint32_t bytes = EventBytes(b);
     std::uint32_t front = 0;
-    while (front < bytes && EventTime(data + front) < time) front += EventSize(data + front);
+    while (front < bytes &&
+           (EventTime(data + front) < time || (afterEqualTime && EventTime(data + front) == time)))
+        front += EventSize(data + front);
     // Computed in 32 bits: a measure past the 16-bit length is refused, not wrapped.
     MeasureBlock* fresh = AllocateMeasureBlock(bytes + static_cast<std::uint32_t>(size) + 2);
     if (fresh == nullptr) return nullptr;
@@ -186,7 +189,7 @@ bool EventInserter::Insert(int n, const NoteSpec& note, std::int32_t length, std
                         attribute, previous_);
 }
 
-bool EventInserter::InsertShort(int n, const ShortEvent& event) {
+bool EventInserter::InsertShort(int n, const ShortEvent& event, bool afterEqualTime) {
     if (!IsTrackList(track_) || n < 0 || IsNoteStatus(event.Status)) return false;
     MoveTo(n);
     TrackHold hold(track_);
@@ -194,7 +197,7 @@ bool EventInserter::InsertShort(int n, const ShortEvent& event) {
     if (previous_ == nullptr) previous_ = MeasureAt(track_, n - 1);
     ShortEvent e = event;
     e.Time = static_cast<std::uint16_t>(std::min<int>(e.Time, cursor_.Length() - 1));
-    std::uint8_t* gap = OpenGapAfter(track_, previous_, e.Time, kShortEventSize);
+    std::uint8_t* gap = OpenGapAfter(track_, previous_, e.Time, kShortEventSize, afterEqualTime);
     if (gap == nullptr) return false;
     std::memcpy(gap, &e, sizeof e);
     lowestChanged_ = std::min(lowestChanged_, n);

@@ -50,8 +50,9 @@ public:
     bool Insert(int n, const NoteSpec& note, std::int32_t length, std::uint8_t flag,
                 std::uint8_t attribute);
     // Inserts a short event at its time in measure n (a time outside the measure is held to
-    // it), making the measure exist, before the events of equal time.
-    bool InsertShort(int n, const ShortEvent& event);
+    // it), making the measure exist, before the events of equal time (after them with
+    // `afterEqualTime`, so that events written in their order keep it).
+    bool InsertShort(int n, const ShortEvent& event, bool afterEqualTime = false);
     // The first measure an insertion has written into since the inserter was made or reset.
     int LowestChanged() const { return lowestChanged_; }
     void ResetLowestChanged() { lowestChanged_ = kNoMeasureChanged; }

@@ -511,4 +511,23 @@ TEST_F(PlayerCoreTest, TimeCodeArrivingSignalsOnceAndIsKept) {
 }
 
 }  // namespace
+TEST_F(PlayerCoreTest, ATakeRunsOnPastTheSongsEnd) {
+    AddMeasures(1);  // one measure of 960 clocks at 120: 2 s
+    ts.Mode.store(kModeRecording);
+    player->Locate(0, 0);
+    player->Start(0);
+    RunTo(0, 3'000'000);
+    // Half a second into the second measure the take's clock is there too, not held at 960.
+    EXPECT_TRUE(player->Running());
+    EXPECT_NEAR(player->ClocksSinceStart(3'000'000), 1440, 1);
+    EXPECT_EQ(ts.SignalBits.load() & kSignalSongEnd, 0);
+    player->Stop(3'000'000);
+    ts.Mode.store(kModeStopped);
+    // Playing stops at the end as before.
+    player->Locate(0, 0);
+    player->Start(0);
+    RunTo(0, 3'000'000);
+    EXPECT_NE(ts.SignalBits.load() & kSignalSongEnd, 0);
+}
+
 }  // namespace velmora::testing

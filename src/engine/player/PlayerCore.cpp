@@ -309,7 +309,7 @@ void PlayerCore::Start(std::int64_t nowMicros) {
     StartTrackValues(now);
     running_ = true;
 
-    if (measure_ >= transport_.SongMeasureCount.load() ||
+    if ((measure_ >= transport_.SongMeasureCount.load() && !RecordsPastTheEnd()) ||
         (stopClock_ && *stopClock_ <= measureStart_ + clock_)) {
         FinishSong(now);
         return;
@@ -426,6 +426,10 @@ void PlayerCore::Stop(std::int64_t nowMicros) {
     tcOn_ = false;
     sync_.timeCodeSignalled = false;
     transport_.SyncPending.store(0);
+}
+
+bool PlayerCore::RecordsPastTheEnd() const {
+    return transport_.Mode.load() >= kModeRecording;
 }
 
 void PlayerCore::FinishSong(double due) {
@@ -763,7 +767,8 @@ bool PlayerCore::StepOnce(double now) {
     }
     if (next >= cpm_) {
         // The end of the measure: on to the next one, or the song's end.
-        if (measure_ + 1 >= transport_.SongMeasureCount.load()) {
+        if (measure_ + 1 >= transport_.SongMeasureCount.load() &&
+            (!RecordsPastTheEnd() || measure_ + 1 > kLastRecordedMeasure)) {
             FinishSong(due);
             return true;
         }

@@ -46,6 +46,9 @@ struct ClickSound {
     ClickVoice beat{0, 9, 34, 64, 30};
 };
 
+// The last measure (0-based) a take may reach: songs hold at most 9,999 measures.
+inline constexpr int kLastRecordedMeasure = 9998;
+
 class PlayerCore {
 public:
     PlayerCore(TrackRecord* trackTable, TransportState& transport, const SetupBlock& setup,
@@ -187,6 +190,9 @@ private:
     void AddTimed(double due, int port, std::span<const std::uint8_t> bytes);
     void FreezeForMaster(double due);
     void FinishSong(double due);
+    // While recording the clock runs on past the song's end (in the last measure's meter and
+    // tempo) until the transport stops, so that a take longer than the song keeps its timing.
+    bool RecordsPastTheEnd() const;
     void UpdatePosition(double now);
     void SendTimeCodeDue(double now);
     void StartTimeCode(double due);

@@ -105,7 +105,8 @@ int TranslateVolume(int track, const RecordTake& take, const RecordRegion& regio
                                m->Data1, m->Data2, kFlagPlain};
         if (cursor.Measure() >= kMaxMeasures)
             return MeasureBuildStatusText(MeasureBuildStatus::TooManyMeasures);
-        if (!inserter.InsertShort(cursor.Measure(), event))
+        // Messages played at one clock keep the order they were played in.
+        if (!inserter.InsertShort(cursor.Measure(), event, true))
             return MeasureBuildStatusText(MeasureBuildStatus::OutOfMemory);
     }
     MarkSongModified();

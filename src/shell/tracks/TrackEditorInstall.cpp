@@ -1,6 +1,7 @@
 #include "shell/tracks/TrackEditorInstall.h"
 
 #include <QPointer>
+#include <memory>
 
 #include "commands/CommandTable.h"
 #include "media/MixerLines.h"
@@ -109,6 +110,11 @@ void InstallTrackEditor() {
         if (TrackEditorView* view = View()) view->RefreshLiveValues();
     };
     calls.InstallPartCommands = [] { InstallLayoutCommands(); };
+    calls.WaitBox = [](const std::string& text, bool shown) {
+        static std::unique_ptr<WaitBox> box;
+        box.reset();
+        if (shown) box = std::make_unique<WaitBox>(text);
+    };
     calls.NoteEntryOpen = [] { return NoteEntryTargetOpen(); };
     calls.TakeNoteEntry = [](int status, int data) { OfferNoteEntry(status, data); };
     // The Change dialogs that take played notes (Transpose) become the target the same way.

@@ -175,6 +175,16 @@ TEST_F(TranslateRecordingTest, VolumeTrackTakesItsControllerInTheRegion) {
     EXPECT_THAT(Events(0), ElementsAre("0:200 B0 10 5", "0:300 B3 7 99", "1:100 B0 7 30"));
 }
 
+TEST_F(TranslateRecordingTest, VolumesPlayedAtOneClockKeepTheirOrder) {
+    Track(0).Flags = kTrackRecordVolume;
+    Track(0).VolumeController = 7;
+    Play(300, {0xB0, 7, 10});
+    Play(300, {0xB0, 7, 20});
+    Play(300, {0xB0, 7, 30});
+    Stop(1, 0);
+    EXPECT_THAT(Events(0), ElementsAre("0:300 B0 7 10", "0:300 B0 7 20", "0:300 B0 7 30"));
+}
+
 TEST_F(TranslateRecordingTest, AnEmptyRegionChangesNothing) {
     take.Punch = true;
     take.PunchIn = {2, 0};
