@@ -47,9 +47,10 @@ struct StripRules {
     ChangeFilterSettings Filter;
 };
 
-// Whether the test takes a live event. A note's tied pieces go with it: they carry its status,
-// pitch and velocities. The filter's pitch, velocity and channel tests apply; its measure,
-// sub-beat and length tests need the event's place in the song, which the test is not given.
+// Whether the rules take a live event by its own bytes. A note's tied pieces go with it: they
+// carry its status, pitch and velocities. The filter's pitch, velocity and channel tests apply
+// here; the selection's test adds its measure, sub-beat and length tests at the event's place (a
+// tied piece's at its head's, so a note goes whole or stays whole).
 bool StripTakes(const StripRules& rules, const Selection& selection, const std::uint8_t* event);
 
 // The command: commits the pending change, makes the rules the selection's test (notes as its

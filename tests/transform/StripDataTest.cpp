@@ -195,6 +195,29 @@ TEST_F(StripDataTest, ATiedNoteGoesWhole) {
     ExpectSongConsistent();
 }
 
+// With every second measure in the filter, a note whose head passes goes with its piece in the
+// next measure, and one whose head does not stays whole; the copy holds what the cut took.
+TEST_F(StripDataTest, TheFiltersMeasureTestFollowsANotesHead) {
+    MakeSong(4);
+    for (int m = 0; m < 4; ++m) AddShort(0, m, 100, 0xB0, 7, 10 + m);
+    AddNote(0, 1, 900, 200, 60);  // head in measure 2 of the selection, piece in 3
+    AddNote(0, 2, 900, 200, 62);  // head in measure 3, piece in 4
+    CommitPendingChange();
+    const std::vector<std::uint8_t> before = LiveSongImage();
+    SelectTracks(0, 0, 0, 0, 3, 959);
+    AppliedChangeFilter().PitchOn = false;
+    AppliedChangeFilter().EveryOn = true;
+    AppliedChangeFilter().EveryMeasures = 2;
+    UseChangeFilter() = true;
+    StripSettings s;
+    EXPECT_EQ(RunStripData(s, Region()).Events, 3u);
+    EXPECT_EQ(Heads(), (std::vector<Head>{{0, 2, 900, 0x90, 62, 64, 200}}));
+    EXPECT_EQ(Shorts(), (std::vector<Short>{{0, 0, 100, 0xB0, 7, 10}, {0, 2, 100, 0xB0, 7, 12}}));
+    EXPECT_EQ(ClipStatuses(), (std::vector<int>{0xB0, 0x90, 0x90, 0xB0}));
+    ExpectUndoAndRedo(before, "&Undo Cut \tCtrl+Z/Alt+Bksp");
+    ExpectSongConsistent();
+}
+
 TEST(StripInput, TickedFieldsMustBeInRange) {
     struct Case {
         const char* what;
