@@ -159,9 +159,8 @@ TEST_F(MenuBarFixture, TheMenuBarHoldsEveryDropDownAndCommand) {
     EXPECT_FALSE(TheMainWindow()->findChild<QShortcut*>("accelerator516")->isEnabled());
     EXPECT_TRUE(TheMainWindow()->findChild<QShortcut*>("accelerator421")->isEnabled());
     // Commands of parts that are not there stay greyed.
-    for (int command :
-         {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut, kCmdChangeChannel,
-          kCmdHideGrid, kCmdFollowPlayback, kCmdZoomIn})
+    for (int command : {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdUndo, kCmdCut,
+                        kCmdChangeChannel, kCmdHideGrid, kCmdFollowPlayback, kCmdZoomIn})
         EXPECT_FALSE(ItemEnabled(command)) << command;
     EXPECT_TRUE(ItemEnabled(kCmdSysex)) << "the sysex librarian opens while the song is stopped";
     EXPECT_TRUE(ItemEnabled(kCmdPreferences));
