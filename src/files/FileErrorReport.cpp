@@ -1,17 +1,33 @@
 #include "files/FileErrorReport.h"
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
+namespace {
+
+constexpr int kTextReadingFrom = 350;
+constexpr int kTextLoaded = 351;
+constexpr int kTextWritingTo = 352;
+constexpr int kTextSaved = 353;
+constexpr int kTextFileNotFound = 355;
+constexpr int kTextDiskReadError = 356;
+constexpr int kTextDiskFull = 358;
+constexpr int kTextDiskLocked = 360;
+constexpr int kTextErrorWhile = 433;      // "An error occured while "
+constexpr int kTextTheDiskFileNot = 434;  // "\nthe disk. The file was not "
+constexpr int kTextErrorReason = 435;     // "\n\nError: "
+
+}  // namespace
 
 int FileErrorReasonText(FileError error) {
     switch (error) {
         case FileError::None:
         case FileError::IoError:
-            return 356;  // "Disk read error."
+            return kTextDiskReadError;
         case FileError::NotFound:
         case FileError::BadName:
-            return 355;  // "File or directory not found."
+            return kTextFileNotFound;
         case FileError::AccessDenied:
             return kTextPermissionDenied;
         case FileError::IsFolder:
@@ -19,21 +35,21 @@ int FileErrorReasonText(FileError error) {
         case FileError::NotRegular:
             return kTextNotRegularFile;
         case FileError::DiskFull:
-            return 358;  // "Disk is full."
+            return kTextDiskFull;
         case FileError::ReadOnly:
-            return 360;  // "Disk is locked."
+            return kTextDiskLocked;
         case FileError::TooManyOpen:
-            return 354;  // "Not enough memory."
+            return kTextNotEnoughMemory;
     }
-    return 356;
+    return kTextDiskReadError;
 }
 
 std::string FileErrorReportWithReason(bool saving, int reasonText) {
-    std::string text(LoadText(433));
-    text += LoadText(saving ? 352 : 350);
-    text += LoadText(434);
-    text += LoadText(saving ? 353 : 351);
-    text += LoadText(435);
+    std::string text(LoadText(kTextErrorWhile));
+    text += LoadText(saving ? kTextWritingTo : kTextReadingFrom);
+    text += LoadText(kTextTheDiskFileNot);
+    text += LoadText(saving ? kTextSaved : kTextLoaded);
+    text += LoadText(kTextErrorReason);
     text += LoadText(reasonText);
     return text;
 }

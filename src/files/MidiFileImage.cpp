@@ -14,7 +14,8 @@ MidiImageStatus ReadMidiFileImage(std::span<const std::uint8_t> bytes, MidiFileI
         image.Riff = true;
         image.RiffFormOk = bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "RMID", 4) == 0;
         // RIFF header (8), form type (4), "data" and its length (8): the MIDI file follows.
-        if (!in.Skip(20)) return MidiImageStatus::NotMidi;
+        constexpr std::size_t kRiffPrefix = 8 + 4 + 8;
+        if (!in.Skip(kRiffPrefix)) return MidiImageStatus::NotMidi;
     }
     std::uint8_t tag[4];
     std::uint32_t length;

@@ -160,7 +160,7 @@ private:
     MeasureBlock* meter_ = nullptr;  // the conductor block whose length length_ is
     std::int64_t position_ = 0;
     std::int64_t running_ = 0;
-    int tempo_ = 120;
+    int tempo_ = kDefaultTempo;
     bool named_ = false;
     bool sawNoteOn_ = false;
     bool programTaken_ = false, volumeTaken_ = false;
@@ -270,7 +270,7 @@ void TrackReader::Meta(const MidiEvent& e) {
             int numerator = std::clamp<int>(e.Payload[0], 1, 16);
             int power = std::min<int>(e.Payload[1], 6);
             int denominator = 1 << power;
-            int length = numerator * 960 / denominator;
+            int length = numerator * kClocksPerWholeNote / denominator;
             if (length <= 0) return;
             int click = e.Payload[2] * 10;
             if (click <= 0 || click > length) click = length;
@@ -417,9 +417,9 @@ MidiReadReport ReadMidiSong(std::span<const std::uint8_t> bytes) {
     ConductorMeasure& t = Conductor().TemplateData;
     t.MeterTop = 4;
     t.MeterBottom = 4;
-    t.ClocksPerBeat = 240;
-    t.ClocksPerMeasure = 960;
-    t.Tempo = 120;
+    t.ClocksPerBeat = kClocksPerQuarter;
+    t.ClocksPerMeasure = kClocksPerWholeNote;
+    t.Tempo = kDefaultTempo;
 
     std::vector<MarkerRecord> markers;
     std::vector<ExactTempoEvent> tempos;

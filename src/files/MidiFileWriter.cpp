@@ -10,6 +10,7 @@
 #include "song/MeasureBlock.h"
 #include "song/MidiMessages.h"
 #include "song/SharedBlocks.h"
+#include "song/TimeBase.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {
@@ -204,7 +205,7 @@ void WriteChunk(std::vector<std::uint8_t>& out, bool conductorEvents,
     std::uint16_t cpm = first->ClocksPerMeasure;
     for (int m = 0; m < measures; ++m) {
         const ConductorMeasure* c = cm ? ConductorData(cm) : first;
-        cpm = c->ClocksPerMeasure ? c->ClocksPerMeasure : 960;
+        cpm = c->ClocksPerMeasure ? c->ClocksPerMeasure : kClocksPerWholeNote;
         if (conductorEvents && m > 0) {
             if (c->MeterTop != top || c->MeterBottom != bottom || c->ClocksPerBeat != beat) {
                 top = c->MeterTop;
@@ -347,7 +348,7 @@ std::vector<std::uint8_t> BuildMidiFile(int format, bool riff,
         const TrackRecord& r = table[t];
         ListedTrack lt{t, 0xFF, 0, RefTo<const MeasureBlock>(r.FirstMeasure)};
         if (r.Channel >= 1 && r.Channel <= 16) {
-            lt.mask = 0xF0;
+            lt.mask = StatusKind(0xFF);  // the kind of status, any channel
             lt.channel = static_cast<std::uint8_t>(r.Channel - 1);
         }
         return lt;

@@ -11,6 +11,7 @@
 #include "files/TextEncoding.h"
 #include "song/MeasureBlock.h"
 #include "song/MidiMessages.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
@@ -46,7 +47,7 @@ void RepairTrackRecord(TrackRecord& r) {
     if ((r.Port & kPortMixerLine) == 0 && r.Port > 1) r.Port = 0;
     if ((r.Port & kPortMixerLine) != 0 && r.Program >= kMixerLineTableSize) r.Program = 0;
     if (r.Volume > 128) r.Volume = 0;
-    if (r.SplitPoint > 127) r.SplitPoint = 60;
+    if (r.SplitPoint > 127) r.SplitPoint = kMiddleC;
     if (r.VolumeController > 127) r.VolumeController = kDefaultVolumeController;
     if (r.ControllerValue > 128) r.ControllerValue = 0;
 }
@@ -92,7 +93,7 @@ bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& wh
         why = "a measure has no length or no beat";
         return false;
     }
-    if (c.Tempo < 10 || c.Tempo > 300 || c.MeterTop < 1 || c.MeterTop > 16 ||
+    if (c.Tempo < kMinTempo || c.Tempo > kMaxTempo || c.MeterTop < 1 || c.MeterTop > 16 ||
         !IsPowerOfTwoUpTo64(c.MeterBottom) || c.KeySignature > 14) {
         why = "a measure has a tempo, meter or key out of range";
         return false;
@@ -115,7 +116,8 @@ bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& wh
     for (std::size_t i = 0; i < pairs; ++i, p += 4) {
         int clock = p[0] | (p[1] << 8);
         int tempo = p[2] | (p[3] << 8);
-        if (clock <= previous || clock >= c.ClocksPerMeasure || tempo < 10 || tempo > 300) {
+        if (clock <= previous || clock >= c.ClocksPerMeasure || tempo < kMinTempo ||
+            tempo > kMaxTempo) {
             why = "a tempo change is out of order or out of range";
             return false;
         }

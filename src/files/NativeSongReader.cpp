@@ -11,6 +11,7 @@
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
+#include "song/MarkerRecord.h"
 #include "song/Measures.h"
 #include "song/SharedBlocks.h"
 #include "song/SongState.h"
@@ -65,8 +66,9 @@ void GiveExactTempos(std::vector<std::pair<int, std::vector<std::uint32_t>>> ent
 
 std::int64_t NativeSongMemoryNeeded(std::size_t fileSize, const SongHeader& header) {
     std::int64_t markers = std::max<int>(header.MarkerCount, 0);
-    std::int64_t needed = static_cast<std::int64_t>(fileSize) + 4473 + 112 * markers;
-    if (header.Version < kSongFormatVersion) needed += 48 * markers;
+    std::int64_t needed = static_cast<std::int64_t>(fileSize) + kSongLoadOverhead +
+                          static_cast<std::int64_t>(sizeof(MarkerRecord)) * markers;
+    if (header.Version < kSongFormatVersion) needed += kOldMarkerSize * markers;
     return needed;
 }
 

@@ -41,7 +41,7 @@ std::string Heading(int title, int heads, const char* songName) {
 
 char PortLetter(std::uint8_t port) {
     if (port & kPortMixerLine) return 'M';
-    return static_cast<char>('A' + std::min<int>(port, 25));
+    return static_cast<char>('A' + std::min<int>(port, 'Z' - 'A'));
 }
 
 }  // namespace

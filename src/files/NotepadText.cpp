@@ -8,7 +8,8 @@ namespace {
 constexpr std::size_t kLimit = kNotepadBufferSize - 1;
 
 bool ContinuesCharacter(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    constexpr unsigned kTopTwoBits = 0xC0;  // 10xxxxxx: a byte inside a UTF-8 character
+    return (static_cast<unsigned char>(c) & kTopTwoBits) == 0x80;
 }
 }  // namespace
 

@@ -70,7 +70,8 @@ SongFileOutcome LoadSongFile(const std::string& path) {
         return out;
     }
     if (midiHeader || detected == 0 || detected == 1 || detected == kDetectRiff) {
-        if (!EnoughMemory(static_cast<std::int64_t>((bytes.size() + 4473) * 13 / 10))) {
+        if (!EnoughMemory(static_cast<std::int64_t>(
+                (static_cast<std::int64_t>(bytes.size()) + kSongLoadOverhead) * 13 / 10))) {
             out.Messages.push_back(Text(kTextNotEnoughToLoad));
             return out;
         }

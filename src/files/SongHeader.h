@@ -31,11 +31,13 @@ struct SongHeader {
 };
 #pragma pack(pop)
 
+// NOLINTBEGIN(readability-magic-numbers): the byte map of the record as stored
 static_assert(sizeof(SongHeader) == 64);
 static_assert(offsetof(SongHeader, Version) == 40);
 static_assert(offsetof(SongHeader, MarkerCount) == 54);
 static_assert(offsetof(SongHeader, SmpteOffset) == 56);
 static_assert(offsetof(SongHeader, Flags) == 62);
+// NOLINTEND(readability-magic-numbers)
 
 // A header as a new song has it.
 SongHeader NewSongHeader();

@@ -117,7 +117,8 @@ void PrintSongNotes(std::FILE* out) {
     std::fputs("track\tchannel\tpitch\tvelocity\tstart\tend\n", out);
     // The lines are put together with std::to_chars, the same characters as "%d" and "%.6f"
     // give, at a fraction of printf's cost for a million notes.
-    char line[160];
+    constexpr std::size_t kLineLimit = 160;  // more than the longest line needs
+    char line[kLineLimit];
     for (const ListedNote& n : ListSongNotes()) {
         char* p = line;
         char* const end = line + sizeof line;

@@ -30,7 +30,9 @@ struct SongSlot {
     std::string ParkedNotepad;
     std::vector<KeptEvent> ParkedKeptEvents;
 };
+// NOLINTBEGIN(readability-magic-numbers): the byte map of the record as stored
 static_assert(sizeof(SongSlot::ParkedTable) == 4224);
+// NOLINTEND(readability-magic-numbers)
 
 // What the songs ask of the user. The desktop answers with its boxes and dialogs; tests script
 // the answers.

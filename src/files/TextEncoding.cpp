@@ -7,6 +7,7 @@ namespace velmora {
 namespace {
 
 // The length of the UTF-8 sequence that starts at s[i], 0 when none does.
+// NOLINTBEGIN(readability-magic-numbers): the byte ranges and bit fields of UTF-8
 std::size_t SequenceLength(std::string_view s, std::size_t i) {
     const auto b = static_cast<unsigned char>(s[i]);
     std::size_t n;
@@ -34,6 +35,7 @@ std::size_t SequenceLength(std::string_view s, std::size_t i) {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return n;
 }
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace
 
@@ -57,7 +59,8 @@ std::string Utf8FromFileText(std::span<const std::uint8_t> bytes) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            constexpr unsigned kTwoByteLead = 0xC0;  // 110xxxxx
+            out.push_back(static_cast<char>(kTwoByteLead | (c >> 6)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }

@@ -77,7 +77,7 @@ std::uint8_t* OpenGapAfter(int track, MeasureBlock* previous, int time, int size
     std::uint8_t* out = fresh->Data();
     std::memcpy(out, data, front);
     FillWithRemovedEvents(out + front, size,
-                          static_cast<std::uint16_t>(std::clamp(time, 0, 0xFFFE)));
+                          static_cast<std::uint16_t>(std::clamp(time, 0, kEventEnd - 1)));
     std::memcpy(out + front + size, data + front, bytes - front);
     std::memcpy(out + bytes + size, &kEventEnd, 2);
     ReplaceMeasureBlock(track, previous, fresh);

@@ -20,7 +20,7 @@ namespace velmora {
 struct NoteSpec {
     std::int32_t Time = 0;
     std::uint8_t Status = kNoteOn;  // kNoteOn + channel - 1
-    std::uint8_t Pitch = 60;
+    std::uint8_t Pitch = kMiddleC;
     std::uint8_t OnVelocity = 64;
     std::uint8_t OffVelocity = 64;
 };

@@ -6,18 +6,22 @@
 
 #include "song/Conductor.h"
 #include "song/Measures.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
+constexpr std::uint32_t kMicrosPerMinute = 60000000u;
+
 std::uint32_t QuarterMicrosOfTempo(int tempo) {
-    if (tempo <= 0) tempo = 120;
-    return (60000000u + static_cast<std::uint32_t>(tempo) / 2u) / static_cast<std::uint32_t>(tempo);
+    if (tempo <= 0) tempo = kDefaultTempo;
+    return (kMicrosPerMinute + static_cast<std::uint32_t>(tempo) / 2u) /
+           static_cast<std::uint32_t>(tempo);
 }
 
 int TempoOfQuarterMicros(std::uint32_t micros) {
-    if (micros == 0) return 120;
-    const std::uint32_t tempo = (60000000u + micros / 2u) / micros;
-    return static_cast<int>(std::clamp<std::uint32_t>(tempo, 10, 300));
+    if (micros == 0) return kDefaultTempo;
+    const std::uint32_t tempo = (kMicrosPerMinute + micros / 2u) / micros;
+    return static_cast<int>(std::clamp<std::uint32_t>(tempo, kMinTempo, kMaxTempo));
 }
 
 std::uint32_t ClampQuarterMicros(std::uint32_t micros) {
@@ -25,12 +29,12 @@ std::uint32_t ClampQuarterMicros(std::uint32_t micros) {
 }
 
 std::string FormatTempo(std::uint32_t micros) {
-    if (micros == 0) micros = QuarterMicrosOfTempo(120);
+    if (micros == 0) micros = QuarterMicrosOfTempo(kDefaultTempo);
     char text[32];
     if (IsWholeTempo(micros)) {
         std::snprintf(text, sizeof text, "%d", TempoOfQuarterMicros(micros));
     } else {
-        std::snprintf(text, sizeof text, "%.1f", 60e6 / micros);
+        std::snprintf(text, sizeof text, "%.1f", double{kMicrosPerMinute} / micros);
     }
     return text;
 }
@@ -64,10 +68,10 @@ std::uint32_t TempoPointMicros(const MeasureBlock* b, int point) {
         std::uint32_t micros;
         std::memcpy(&micros, b->Data() + PlainConductorLength(b) + 4 * point, 4);
         if (micros >= kMinQuarterMicros && micros <= kMaxQuarterMicros &&
-            TempoOfQuarterMicros(micros) == std::clamp(tempo, 10, 300))
+            TempoOfQuarterMicros(micros) == std::clamp(tempo, kMinTempo, kMaxTempo))
             return micros;
     }
-    return QuarterMicrosOfTempo(std::clamp(tempo, 10, 300));
+    return QuarterMicrosOfTempo(std::clamp(tempo, kMinTempo, kMaxTempo));
 }
 
 std::vector<std::uint32_t> AllTempoPointMicros(const MeasureBlock* b) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "song/MeasureBlock.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
@@ -49,7 +50,8 @@ std::string FormatTempo(std::uint32_t micros);
 
 // Seconds of one clock at microseconds per quarter.
 inline double ClockSecondsAt(std::uint32_t micros) {
-    return static_cast<double>(micros) / 240e6;
+    constexpr double kMicrosPerSecond = 1e6;
+    return static_cast<double>(micros) / (kMicrosPerSecond * kClocksPerQuarter);
 }
 
 // A new block with the data of `plain` (its conductor values and tempo changes) and the exact

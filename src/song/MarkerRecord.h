@@ -5,6 +5,8 @@
 
 namespace velmora {
 
+inline constexpr std::size_t kMarkerTextSize = 96;
+
 inline constexpr int kMaxMarkers = 550;
 inline constexpr std::uint8_t kTextMarker = 0;
 inline constexpr std::uint8_t kMciMarker = 1;
@@ -19,12 +21,14 @@ struct MarkerRecord {
     std::uint8_t Locked;
     std::uint8_t Kind;  // kTextMarker or kMciMarker
     std::uint8_t Reserved[2];
-    char Text[96];  // zero-terminated
+    char Text[kMarkerTextSize];  // zero-terminated
 };
 #pragma pack(pop)
 
+// NOLINTBEGIN(readability-magic-numbers): the byte map of the record as stored
 static_assert(sizeof(MarkerRecord) == 112);
 static_assert(offsetof(MarkerRecord, Smpte) == 8);
 static_assert(offsetof(MarkerRecord, Text) == 16);
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace velmora

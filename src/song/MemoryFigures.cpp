@@ -62,12 +62,14 @@ std::int64_t LineValue(const MemoryFigures& figures, int line) {
 
 }  // namespace
 
+constexpr double kBytesPerKilobyte = 1024.0;
+
 std::string FittedSize(std::int64_t bytes) {
     static constexpr const char* kUnits[] = {"KB", "MB", "GB"};
-    double value = static_cast<double>(bytes < 0 ? 0 : bytes) / 1024.0;
+    double value = static_cast<double>(bytes < 0 ? 0 : bytes) / kBytesPerKilobyte;
     std::size_t unit = 0;
-    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
-        value /= 1024.0;
+    while (value >= kBytesPerKilobyte && unit + 1 < std::size(kUnits)) {
+        value /= kBytesPerKilobyte;
         ++unit;
     }
     char text[32];
@@ -84,7 +86,7 @@ std::string MemoryWindowLine(const MemoryFigures& figures, int line) {
     if (line < 0 || line >= kMemoryWindowLines) return {};
     char number[32];
     std::snprintf(number, sizeof number, "%5.1f",
-                  static_cast<double>(LineValue(figures, line)) / 1024.0);
+                  static_cast<double>(LineValue(figures, line)) / kBytesPerKilobyte);
     std::string text(MemoryText(kLabels[line]));
     text += number;
     text += MemoryText(kTextKilobyteUnit);

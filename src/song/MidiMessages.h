@@ -17,6 +17,7 @@ inline constexpr std::uint8_t kProgramChange = 0xC0;
 inline constexpr std::uint8_t kChannelPressure = 0xD0;
 inline constexpr std::uint8_t kPitchBend = 0xE0;
 inline constexpr int kMidiChannels = 16;
+inline constexpr std::uint8_t kMiddleC = 60;  // the note number, "C3" in our names
 
 // System common messages.
 inline constexpr std::uint8_t kSysexStart = 0xF0;

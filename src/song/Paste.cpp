@@ -36,7 +36,7 @@ std::vector<int> ClipMeasureLengths() {
     const MeasureBlock* c = MeasureAt(kClipboardLists + kClipConductorIndex, 0);
     for (int j = 0; j < count; ++j, c = c != nullptr ? NextMeasure(c) : nullptr)
         lengths.push_back(c != nullptr ? std::max<int>(1, ConductorData(c)->ClocksPerMeasure)
-                                       : 960);
+                                       : kClocksPerWholeNote);
     return lengths;
 }
 

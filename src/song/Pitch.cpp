@@ -29,7 +29,8 @@ std::optional<int> ParsePitch(std::string_view text) {
         text.remove_prefix(1);
     }
     std::optional<int> octave = ParseWholeNumber(text);
-    if (!octave || *octave < -100 || *octave > 100) return std::nullopt;
+    constexpr int kOctaveLimit = 100;  // far past the keyboard; the product stays small
+    if (!octave || *octave < -kOctaveLimit || *octave > kOctaveLimit) return std::nullopt;
     return *octave * 12 + value + 24;
 }
 

@@ -88,14 +88,18 @@ std::int64_t LargeBufferRequest(int mode) {
     }
     std::int64_t size = mode == kRecordBufferSysex ? free * 2 / 3 : free / 2;
     size = std::min(size, kMaxLargeRecordBufferBytes);
-    if (size > 512000)
-        size -= 32 * 1024;
-    else if (size > 256000)
-        size -= 16 * 1024;
-    else if (size > 128000)
-        size -= 8 * 1024;
-    else if (size > 65535)
-        size -= 4 * 1024;
+    // What is left for the rest of the program: the larger the buffer, the more.
+    struct Reserve {
+        std::int64_t Above, Left;
+    };
+    constexpr Reserve kReserves[] = {
+        {512000, 32 * 1024}, {256000, 16 * 1024}, {128000, 8 * 1024}, {65535, 4 * 1024}};
+    for (const Reserve& r : kReserves) {
+        if (size > r.Above) {
+            size -= r.Left;
+            break;
+        }
+    }
     size = std::min(size, largest);
     // A block that would not hold more than the fixed buffer is not worth having.
     return size > static_cast<std::int64_t>(kFixedRecordBufferBytes) + 1 ? size : 0;

@@ -59,6 +59,7 @@ struct TransportState {
 inline constexpr std::uint8_t kSmpte24 = 0;
 inline constexpr std::uint8_t kSmpte25 = 1;
 inline constexpr std::uint8_t kSmpte30 = 2;
+inline constexpr std::uint8_t kDefaultFramesPerSecond = 30;
 inline constexpr std::uint8_t kSmpte30Drop = 3;
 inline constexpr std::uint8_t kNoDevice = 255;
 
@@ -71,7 +72,7 @@ struct SetupBlock {
     std::uint8_t SyncSource = kSyncInternal;  // kSyncInternal, kSyncMidiClock, kSyncTimeCode
     std::uint8_t SmpteFormat = kSmpte30;
     std::uint8_t SyncInCopy = 0;
-    std::uint8_t FramesPerSecond = 30;
+    std::uint8_t FramesPerSecond = kDefaultFramesPerSecond;
     std::uint32_t SmpteStart = 0;  // frame, second, minute, hour from the lowest byte up
     std::uint8_t PortADevice = 0;
     std::uint8_t PortBDevice = kNoDevice;

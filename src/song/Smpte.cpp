@@ -15,6 +15,13 @@ constexpr std::int64_t kNominalFramesPer10Minutes = 18000;
 constexpr std::int64_t kRealFramesPer10Minutes = 17982;
 constexpr std::int64_t kNominalFramesPerMinute = 1800;
 constexpr std::int64_t kRealFramesPerDroppedMinute = 1798;
+constexpr std::int64_t kDroppedPer10Minutes = kNominalFramesPer10Minutes - kRealFramesPer10Minutes;
+constexpr std::int64_t kNominalFramesPerSecond = 30;
+constexpr std::int64_t kNominalFramesPerHour = 60 * kNominalFramesPerMinute;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 60 * kSecondsPerMinute;
+constexpr int kHoursPerDay = 24;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 std::uint32_t Field(int v) {
     return static_cast<std::uint32_t>(std::clamp(v, 0, 255));
@@ -47,11 +54,12 @@ bool IsDropFrame(const SetupBlock& setup) {
 
 std::int64_t FrameCount(std::uint32_t smpte, const SetupBlock& setup) {
     SmpteTime t = UnpackSmpte(smpte);
-    std::int64_t n = (static_cast<std::int64_t>(t.Hours) * 3600 + t.Minutes * 60 + t.Seconds) *
+    std::int64_t n = (static_cast<std::int64_t>(t.Hours) * kSecondsPerHour +
+                      t.Minutes * kSecondsPerMinute + t.Seconds) *
                          SmpteFramesPerSecond(setup) +
                      t.Frames;
     if (IsDropFrame(setup)) {
-        std::int64_t dropped = 18 * (n / kNominalFramesPer10Minutes);
+        std::int64_t dropped = kDroppedPer10Minutes * (n / kNominalFramesPer10Minutes);
         std::int64_t r = n % kNominalFramesPer10Minutes;
         if (r >= kNominalFramesPerMinute) {
             dropped += 2 * ((r - kNominalFramesPerMinute) / kNominalFramesPerMinute + 1);
@@ -66,35 +74,40 @@ std::uint32_t SmpteAtMilliseconds(std::int64_t ms, const SetupBlock& setup) {
     const int fps = SmpteFramesPerSecond(setup);
     std::int64_t startFrames = FrameCount(setup.SmpteStart, setup);
     if (IsDropFrame(setup)) {
-        auto start = static_cast<std::int64_t>(std::llround(startFrames * 1000.0 / kDropRate));
-        auto n =
-            (static_cast<std::int64_t>(static_cast<double>(ms + start) * kDropRate) + 500) / 1000;
-        std::int64_t label = n + 18 * (n / kRealFramesPer10Minutes);
+        auto start = static_cast<std::int64_t>(
+            std::llround(static_cast<double>(startFrames * kMsPerSecond) / kDropRate));
+        auto n = (static_cast<std::int64_t>(static_cast<double>(ms + start) * kDropRate) +
+                  kMsPerSecond / 2) /
+                 kMsPerSecond;
+        std::int64_t label = n + kDroppedPer10Minutes * (n / kRealFramesPer10Minutes);
         std::int64_t r = n % kRealFramesPer10Minutes;
         if (r >= kNominalFramesPerMinute) {
             label += 2 * ((r - kNominalFramesPerMinute) / kRealFramesPerDroppedMinute + 1);
         }
-        return PackSmpte({static_cast<int>(std::min<std::int64_t>(label / 108000, 255)),
-                          static_cast<int>((label % 108000) / 1800),
-                          static_cast<int>((label % 1800) / 30), static_cast<int>(label % 30)});
+        return PackSmpte(
+            {static_cast<int>(std::min<std::int64_t>(label / kNominalFramesPerHour, 255)),
+             static_cast<int>((label % kNominalFramesPerHour) / kNominalFramesPerMinute),
+             static_cast<int>((label % kNominalFramesPerMinute) / kNominalFramesPerSecond),
+             static_cast<int>(label % kNominalFramesPerSecond)});
     }
-    std::int64_t start = (startFrames * 1000 + fps / 2) / fps;
+    std::int64_t start = (startFrames * kMsPerSecond + fps / 2) / fps;
     std::int64_t total = ms + start;
-    std::int64_t wholeSeconds = total / 1000;
-    std::int64_t frames = ((total % 1000) * fps + 500) / 1000;
+    std::int64_t wholeSeconds = total / kMsPerSecond;
+    std::int64_t frames = ((total % kMsPerSecond) * fps + kMsPerSecond / 2) / kMsPerSecond;
     if (frames >= fps) {
         frames -= fps;
         ++wholeSeconds;
     }
-    return PackSmpte({static_cast<int>(std::min<std::int64_t>(wholeSeconds / 3600, 255)),
-                      static_cast<int>((wholeSeconds / 60) % 60),
-                      static_cast<int>(wholeSeconds % 60), static_cast<int>(frames)});
+    return PackSmpte({static_cast<int>(std::min<std::int64_t>(wholeSeconds / kSecondsPerHour, 255)),
+                      static_cast<int>((wholeSeconds / kSecondsPerMinute) % kSecondsPerMinute),
+                      static_cast<int>(wholeSeconds % kSecondsPerMinute),
+                      static_cast<int>(frames)});
 }
 
 std::uint32_t SmpteAt(ConductorSource& conductor, SongPosition position, const SetupBlock& setup,
                       int tempoOffset) {
     double seconds = SongSeconds(conductor, position, tempoOffset);
-    return SmpteAtMilliseconds(static_cast<std::int64_t>(seconds * 1000.0), setup);
+    return SmpteAtMilliseconds(static_cast<std::int64_t>(seconds * kMsPerSecond), setup);
 }
 
 SongPosition PositionAtSmpte(ConductorSource& conductor, std::uint32_t smpte,
@@ -166,8 +179,8 @@ std::optional<std::uint32_t> ParseSmpte(std::string_view text, const SetupBlock&
     if (!ParseColonFields(text, fields, 4)) return std::nullopt;
     if (std::any_of(fields, fields + 4, [](int v) { return v < 0; })) return std::nullopt;
     SmpteTime t{fields[0], fields[1], fields[2], fields[3]};
-    if (t.Hours > 23 || t.Minutes > 59 || t.Seconds > 59 ||
-        t.Frames >= SmpteFramesPerSecond(setup)) {
+    if (t.Hours >= kHoursPerDay || t.Minutes >= kSecondsPerMinute ||
+        t.Seconds >= kSecondsPerMinute || t.Frames >= SmpteFramesPerSecond(setup)) {
         return std::nullopt;
     }
     if (IsDropFrame(setup) && t.Seconds == 0 && t.Frames < 2 && t.Minutes % 10 != 0) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
@@ -41,12 +42,12 @@ MemoryConductor::MemoryConductor() {
     t->Next = 0;
     t->DataLength = kConductorDataLength;
     ConductorMeasure* c = ConductorData(t);
-    c->Tempo = 120;
+    c->Tempo = kDefaultTempo;
     c->ClocksPerBeat = kClocksPerQuarter;
-    c->ClocksPerMeasure = 960;
+    c->ClocksPerMeasure = kClocksPerWholeNote;
     c->MeterTop = 4;
     c->MeterBottom = 4;
-    c->Seconds = 2.0f;
+    c->Seconds = 4.0f * 60 / kDefaultTempo;  // a 4/4 measure
 }
 
 MeasureBlock* MemoryConductor::Block(std::size_t i) {
@@ -119,7 +120,8 @@ void ConductorCursor::AdvanceTo(std::int64_t absoluteClock) {
             // Past the song's end every measure has the same length: jump.
             std::int64_t skip = (absoluteClock - start_) / Length();
             start_ += skip * Length();
-            measure_ += static_cast<int>(std::min<std::int64_t>(skip, 1 << 30));
+            measure_ +=
+                static_cast<int>(std::min<std::int64_t>(skip, std::numeric_limits<int>::max() / 2));
             return;
         }
         Advance();
@@ -129,7 +131,7 @@ void ConductorCursor::AdvanceTo(std::int64_t absoluteClock) {
 // ---- Meter and tempo ----------------------------------------------------------------------
 
 int MeterClocks(int top, int bottom) {
-    return bottom == 0 ? 0 : top * 960 / bottom;
+    return bottom == 0 ? 0 : top * kClocksPerWholeNote / bottom;
 }
 
 int ClampTempo(int tempo) {
@@ -152,7 +154,8 @@ namespace {
 
 // Seconds of `clocks` clocks at a tempo.
 double ClockSeconds(std::int64_t clocks, int tempo) {
-    return static_cast<double>(clocks) / (4.0 * tempo);
+    constexpr double kClocksPerBeatSecond = kClocksPerQuarter / 60;  // at one beat a minute
+    return static_cast<double>(clocks) / (kClocksPerBeatSecond * tempo);
 }
 
 }  // namespace
@@ -295,7 +298,8 @@ std::optional<SongPosition> PositionOfMbc(ConductorSource& conductor, MbcTime mb
 
 std::string FormatMbc(int measure, int beat, int clock) {
     // Three ints need at most 3 * 11 + 2 characters, so the text is never cut.
-    char text[40];
+    constexpr std::size_t kTextLimit = 3 * 11 + 2 + 1;
+    char text[kTextLimit];
     int n = std::snprintf(text, sizeof text, "%04d:%02d:%03d", measure, beat, clock);
     return std::string(text, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof text) - 1)));
 }

@@ -19,6 +19,8 @@
 namespace velmora {
 
 inline constexpr int kClocksPerQuarter = 240;
+inline constexpr int kClocksPerWholeNote = 4 * kClocksPerQuarter;  // a 4/4 measure
+inline constexpr int kDefaultTempo = 120;
 inline constexpr int kMinTempo = 10;  // quarter notes per minute
 inline constexpr int kMaxTempo = 300;
 
@@ -72,7 +74,7 @@ public:
     // Appends count measures of the meter at the tempo; clocksPerBeat 0 takes a quarter note
     // (or the whole measure when a quarter does not divide it). Tempo changes are (clock,
     // tempo) pairs in increasing clock order, clock > 0, and go into every appended measure.
-    void Add(int count, int top, int bottom, int tempo = 120, int clocksPerBeat = 0,
+    void Add(int count, int top, int bottom, int tempo = kDefaultTempo, int clocksPerBeat = 0,
              const std::vector<TempoChange>& changes = {});
 
 private:

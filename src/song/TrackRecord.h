@@ -62,6 +62,7 @@ struct ConductorRecord {
 };
 #pragma pack(pop)
 
+// NOLINTBEGIN(readability-magic-numbers): the byte map of the record as stored
 static_assert(sizeof(TrackRecord) == 64);
 static_assert(offsetof(TrackRecord, Name) == 8);
 static_assert(offsetof(TrackRecord, MeasureCount) == 40);
@@ -74,5 +75,6 @@ static_assert(offsetof(TrackRecord, ControllerValue) == 63);
 static_assert(sizeof(ConductorRecord) == 64);
 static_assert(offsetof(ConductorRecord, Template) == 42);
 static_assert(offsetof(ConductorRecord, TemplateData) == 48);
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace velmora
