@@ -76,7 +76,7 @@ bool CheckReadable(const std::string& path) {
 // Why a regular file is no song: it is empty, or starts like no song or MIDI file.
 std::string WhyNoSong(const std::string& path) {
     std::vector<std::uint8_t> start;
-    ReadFileStart(path, 1, start);
+    (void)ReadFileStart(path, 1, start);  // a file that cannot be read shows as empty
     return "\n" + Text(start.empty() ? kTextFileEmpty : kTextNeitherSongNorMidi);
 }
 

@@ -45,8 +45,8 @@ struct NativeSongImage {
                                                    NativeSongImage& image);
 
 // The checks of single measures, also used by tests and the fuzz harness.
-bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& why);
-bool TrackMeasureIsSound(std::span<const std::uint8_t> data, std::uint16_t clocksPerMeasure,
-                         std::string& why);
+[[nodiscard]] bool ConductorMeasureIsSound(std::span<const std::uint8_t> data, std::string& why);
+[[nodiscard]] bool TrackMeasureIsSound(std::span<const std::uint8_t> data,
+                                       std::uint16_t clocksPerMeasure, std::string& why);
 
 }  // namespace velmora

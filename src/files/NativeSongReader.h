@@ -13,9 +13,9 @@ namespace velmora {
 [[nodiscard]] NativeReadResult ReadNativeSong(std::span<const std::uint8_t> bytes,
                                               NativeSongImage& image);
 
-// Free memory the song needs before it is loaded, as the open command checks it.
 // The song memory a load takes beyond the file's own bytes.
 inline constexpr std::int64_t kSongLoadOverhead = 4473;
+// Free memory the song needs before it is loaded, as the open command checks it.
 std::int64_t NativeSongMemoryNeeded(std::size_t fileSize, const SongHeader& header);
 
 }  // namespace velmora

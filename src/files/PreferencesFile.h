@@ -33,10 +33,10 @@ struct PreferencesRead {
 std::string PreferencesPath();
 
 // Reads the file's bytes (at most its 511 bytes count); a missing file keeps the defaults.
-PreferencesRead ReadPreferences(const std::string& path);
+[[nodiscard]] PreferencesRead ReadPreferences(const std::string& path);
 // The same over bytes already read (as the file held them).
-PreferencesRead ReadPreferencesBytes(const std::vector<std::uint8_t>& bytes);
+[[nodiscard]] PreferencesRead ReadPreferencesBytes(const std::vector<std::uint8_t>& bytes);
 // False (message 151) when the file could not be written; the old file is then as it was.
-bool WritePreferences(const std::string& path, const PreferencesImage& image);
+[[nodiscard]] bool WritePreferences(const std::string& path, const PreferencesImage& image);
 
 }  // namespace velmora

@@ -22,10 +22,10 @@ struct SongFileOutcome {
 // read, is not a song or is damaged is refused before the song is touched. A file that runs out
 // of memory while loading leaves the song cleared (a native file) or holding what fit (a MIDI
 // file). The caller parks the current song first when it must be kept.
-SongFileOutcome LoadSongFile(const std::string& path);
+[[nodiscard]] SongFileOutcome LoadSongFile(const std::string& path);
 
 // Writes the current song to path as kind, through a temporary file renamed over path.
-SongFileOutcome SaveSongFile(const std::string& path, SongFileKind kind);
+[[nodiscard]] SongFileOutcome SaveSongFile(const std::string& path, SongFileKind kind);
 
 // The output a command writes must not be the song file it read: refused with message 2506.
 bool OutputIsInput(const std::string& input, const std::string& output, SongFileOutcome& out);

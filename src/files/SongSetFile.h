@@ -22,7 +22,7 @@ struct SongSetLines {
     std::vector<int> Refused;        // numbers (from 1) of the lines that hold no usable name
 };
 
-SongSetLines ParseSongSet(std::string_view bytes);
+[[nodiscard]] SongSetLines ParseSongSet(std::string_view bytes);
 
 // The file a line names: an absolute name as it is, any other relative to the set file's folder.
 std::string SongSetEntryPath(const std::string& setFile, const std::string& name);

@@ -47,14 +47,15 @@ struct SysexReadResult {
 // result is usable unless Ok: a caller keeps what it had. Refused: a file that does not start
 // with "SEXZ" or is shorter than its header ("Can't read this file type."), data not smaller
 // than the capacity ("Not enough memory."), data shorter than the header says (read error).
-SysexReadResult ReadSysexFile(const std::string& path, std::size_t capacity);
-SysexReadResult ReadSysexBytes(std::span<const std::uint8_t> file, std::size_t capacity);
+[[nodiscard]] SysexReadResult ReadSysexFile(const std::string& path, std::size_t capacity);
+[[nodiscard]] SysexReadResult ReadSysexBytes(std::span<const std::uint8_t> file,
+                                             std::size_t capacity);
 
 // The file's bytes: the header (memo cut to 95 bytes, zeroed table) and the data.
 std::vector<std::uint8_t> SysexFileBytes(const std::string& memo,
                                          std::span<const std::uint8_t> data, int messageCount);
 // Writes the file through a temporary file renamed over the old one.
-FileError WriteSysexFile(const std::string& path, const std::string& memo,
-                         std::span<const std::uint8_t> data, int messageCount);
+[[nodiscard]] FileError WriteSysexFile(const std::string& path, const std::string& memo,
+                                       std::span<const std::uint8_t> data, int messageCount);
 
 }  // namespace velmora

@@ -31,9 +31,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool Open();  // creates the temporary file
-    bool Write(const void* data, std::size_t size);
+    [[nodiscard]] bool Write(const void* data, std::size_t size);
     // Overwrites bytes already written at `offset` (a header that states the final length).
-    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+    [[nodiscard]] bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     // Flushes, syncs and renames over the target. False leaves the target as it was.
     bool Commit();
     FileError Error() const { return error_; }

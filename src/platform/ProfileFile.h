@@ -20,8 +20,8 @@ class ProfileFile {
 public:
     // The profile in the file; a missing, unreadable or oversized file gives an empty profile
     // and *found = false.
-    static ProfileFile Read(const std::string& path, bool* found = nullptr);
-    static ProfileFile Parse(std::string_view text);
+    [[nodiscard]] static ProfileFile Read(const std::string& path, bool* found = nullptr);
+    [[nodiscard]] static ProfileFile Parse(std::string_view text);
 
     // The value of the key, or nothing when the section or key is missing.
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
@@ -31,7 +31,7 @@ public:
 
     std::string Text() const;  // as written, lines ended by "\n"
     // Writes the profile through an AtomicFile.
-    FileError Write(const std::string& path) const;
+    [[nodiscard]] FileError Write(const std::string& path) const;
 
 private:
     struct Entry {

@@ -11,11 +11,11 @@
 namespace velmora {
 
 // The whole content of a regular file. A file that grows while it is read is read on.
-FileError ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+[[nodiscard]] FileError ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // Whether path names a regular file that can be opened for reading, without reading it.
 FileError CheckRegularFile(const std::string& path);
 // The first bytes of a regular file (fewer when it is shorter).
-FileError ReadFileStart(const std::string& path, std::size_t count,
-                        std::vector<std::uint8_t>& bytes);
+[[nodiscard]] FileError ReadFileStart(const std::string& path, std::size_t count,
+                                      std::vector<std::uint8_t>& bytes);
 
 }  // namespace velmora

@@ -70,9 +70,9 @@ public:
     DeviceOutcome Rename(int slot, std::string_view title, std::string_view abbreviation) const;
     DeviceOutcome Delete(int slot) const;
     // Copies a device file into the first free slot under the title it names.
-    DeviceOutcome Load(const std::string& path) const;
+    [[nodiscard]] DeviceOutcome Load(const std::string& path) const;
     // Copies the device's file to path.
-    DeviceOutcome Save(int slot, const std::string& path) const;
+    [[nodiscard]] DeviceOutcome Save(int slot, const std::string& path) const;
 
 private:
     // The first NOT_IN_USE slot, else the first missing key.

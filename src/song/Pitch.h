@@ -13,6 +13,6 @@ std::string FormatPitch(int key);
 // with a letter A-G (a-g counts as upper case). The octave may carry a "-". Nothing when the
 // text is neither (a name without octave digits, characters left over). The range 0-127 is
 // the caller's to check.
-std::optional<int> ParsePitch(std::string_view text);
+[[nodiscard]] std::optional<int> ParsePitch(std::string_view text);
 
 }  // namespace velmora

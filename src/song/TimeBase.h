@@ -156,11 +156,11 @@ inline std::string FormatMbc(MbcTime t) {
 }
 // Reads "measure:beat:clock" (any number of digits per field, an optional "-"); nothing when
 // the text has not that form. Ranges are the caller's (PositionOfMbc).
-std::optional<MbcTime> ParseMbc(std::string_view text);
+[[nodiscard]] std::optional<MbcTime> ParseMbc(std::string_view text);
 
 // The whole text as one decimal number with an optional "-"; nothing for anything else
 // (empty text, other characters, a number beyond int).
-std::optional<int> ParseWholeNumber(std::string_view text);
+[[nodiscard]] std::optional<int> ParseWholeNumber(std::string_view text);
 // A dialog field's number: ParseWholeNumber of the text with blanks and tabs around it allowed.
 std::optional<int> ParseFieldNumber(std::string_view text);
 // Exactly `count` whole numbers separated by ":" into out; false when the text has not that form.

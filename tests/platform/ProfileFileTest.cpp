@@ -64,7 +64,7 @@ TEST(ProfileFileTest, FilesAreWrittenWholeAndMissingOrHugeFilesReadEmpty) {
     bool found = false;
     EXPECT_EQ(ProfileFile::Read(path, &found).Get("S", "K"), "V");
     EXPECT_TRUE(found);
-    ProfileFile::Read((dir / "missing.ini").string(), &found);
+    EXPECT_FALSE(ProfileFile::Read((dir / "missing.ini").string(), &found).Get("S", "K"));
     EXPECT_FALSE(found);
     {
         std::ofstream huge(dir / "huge.ini", std::ios::binary);

@@ -17,7 +17,7 @@ struct WaveLength {
     MciCode Code = MciCode::Success;
     std::int64_t Milliseconds = 0;
 };
-WaveLength ReadWaveLength(const std::string& path);
+[[nodiscard]] WaveLength ReadWaveLength(const std::string& path);
 
 // Success when the file starts with a standard MIDI file header.
 MciCode CheckMidiFile(const std::string& path);

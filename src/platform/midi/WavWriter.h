@@ -35,7 +35,8 @@ private:
 };
 
 // One-call form: the whole of `interleavedStereo` as one file. false with *error on failure.
-bool WriteWav(const std::string& path, std::span<const std::int16_t> interleavedStereo,
-              int sampleRate, std::string* error);
+[[nodiscard]] bool WriteWav(const std::string& path,
+                            std::span<const std::int16_t> interleavedStereo, int sampleRate,
+                            std::string* error);
 
 }  // namespace velmora::midi
