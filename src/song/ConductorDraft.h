@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "song/MeasureBlock.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
 struct TempoPoint {
-    int Clock = 0;             // within the measure; the first point is at 0
-    int Tempo = 120;           // whole quarter notes per minute, as shown and stored
-    std::uint32_t Micros = 0;  // microseconds per quarter, as exactly as it is kept
+    int Clock = 0;              // within the measure; the first point is at 0
+    int Tempo = kDefaultTempo;  // whole quarter notes per minute, as shown and stored
+    std::uint32_t Micros = 0;   // microseconds per quarter, as exactly as it is kept
     friend bool operator==(const TempoPoint&, const TempoPoint&) = default;
 };
 

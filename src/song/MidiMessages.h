@@ -33,8 +33,9 @@ inline constexpr std::uint8_t kMidiStop = 0xFC;
 inline constexpr std::uint8_t kSystemReset = 0xFF;  // on a port; the same byte in a file is meta
 inline constexpr std::uint8_t kMetaEvent = 0xFF;
 
+inline constexpr std::uint8_t kStatusKindMask = 0xF0;
 constexpr std::uint8_t StatusKind(std::uint8_t status) {
-    return status & 0xF0;
+    return status & kStatusKindMask;
 }
 constexpr std::uint8_t StatusChannel(std::uint8_t status) {
     return status & 0x0F;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "song/Conductor.h"
+#include "song/TimeBase.h"
 
 namespace velmora {
 
@@ -18,7 +19,6 @@ constexpr std::int64_t kRealFramesPerDroppedMinute = 1798;
 constexpr std::int64_t kDroppedPer10Minutes = kNominalFramesPer10Minutes - kRealFramesPer10Minutes;
 constexpr std::int64_t kNominalFramesPerSecond = 30;
 constexpr std::int64_t kNominalFramesPerHour = 60 * kNominalFramesPerMinute;
-constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 60 * kSecondsPerMinute;
 constexpr int kHoursPerDay = 24;
 constexpr std::int64_t kMsPerSecond = 1000;

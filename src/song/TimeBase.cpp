@@ -47,7 +47,8 @@ MemoryConductor::MemoryConductor() {
     c->ClocksPerMeasure = kClocksPerWholeNote;
     c->MeterTop = 4;
     c->MeterBottom = 4;
-    c->Seconds = 4.0f * 60 / kDefaultTempo;  // a 4/4 measure
+    c->Seconds = static_cast<float>(kClocksPerWholeNote) / kClocksPerQuarter * kSecondsPerMinute /
+                 kDefaultTempo;  // a 4/4 measure
 }
 
 MeasureBlock* MemoryConductor::Block(std::size_t i) {
@@ -154,7 +155,8 @@ namespace {
 
 // Seconds of `clocks` clocks at a tempo.
 double ClockSeconds(std::int64_t clocks, int tempo) {
-    constexpr double kClocksPerBeatSecond = kClocksPerQuarter / 60;  // at one beat a minute
+    constexpr double kClocksPerBeatSecond =  // at one beat a minute
+        static_cast<double>(kClocksPerQuarter) / kSecondsPerMinute;
     return static_cast<double>(clocks) / (kClocksPerBeatSecond * tempo);
 }
 

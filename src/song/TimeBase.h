@@ -21,6 +21,7 @@ namespace velmora {
 inline constexpr int kClocksPerQuarter = 240;
 inline constexpr int kClocksPerWholeNote = 4 * kClocksPerQuarter;  // a 4/4 measure
 inline constexpr int kDefaultTempo = 120;
+inline constexpr int kSecondsPerMinute = 60;
 inline constexpr int kMinTempo = 10;  // quarter notes per minute
 inline constexpr int kMaxTempo = 300;
 
