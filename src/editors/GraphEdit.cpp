@@ -12,6 +12,7 @@
 #include "song/SongState.h"
 #include "song/TrackHold.h"
 #include "song/Undo.h"
+#include "transform/RegionWalk.h"
 
 namespace velmora {
 namespace {
@@ -129,6 +130,8 @@ void SelectInGraph(const GraphTarget& target, AxisPoint from, AxisPoint to, int 
     if (std::pair{to.Measure, to.Clock} < std::pair{from.Measure, from.Clock}) std::swap(from, to);
     if (high < low) std::swap(low, high);
     const GraphTarget t = target;
+    // The Change commands that take key pressure take only the key this graph shows.
+    if (t.Kind == GraphKind::KeyPressure) GraphKeyPressurePitch() = t.Number;
     SelectRegion(MakeSelection(t.Track, from.Measure, from.Clock, t.Track, to.Measure, to.Clock),
                  kOwnerGraph, kSelectAllEvents,
                  [t, low, high](const Selection&, int, const std::uint8_t* event) {

@@ -50,7 +50,8 @@ GraphEdit ApplyGraphPath(const GraphTarget& target, const GraphPath& path, const
                          bool erase);
 
 // The pointer's rubber band: the graph's plain events from one point to the other whose values
-// lie in [low, high] become the selection, owned by the graph window.
+// lie in [low, high] become the selection, owned by the graph window. A key-pressure graph's key
+// becomes the one the Change commands take key pressure of (GraphKeyPressurePitch).
 void SelectInGraph(const GraphTarget& target, AxisPoint from, AxisPoint to, int low, int high);
 
 // One program change (program 0-127) at a clock.

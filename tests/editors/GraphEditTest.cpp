@@ -7,6 +7,8 @@
 #include "song/SharedBlocks.h"
 #include "song/SongLayoutFixture.h"
 #include "song/Undo.h"
+#include "transform/ChangeContinuous.h"
+#include "transform/ChangeContinuous.h"
 
 namespace velmora::testing {
 namespace {
@@ -73,6 +75,22 @@ TEST_F(GraphEditTest, AKeyPressureDrawingReplacesOnlyTheChosenKey) {
                   {0, 0xA0, 60, 0, 0, 0}, {4, 0xA0, 60, 0, 0, 0}, {4, 0xA0, 61, 0, 0, 0}}));
     EXPECT_EQ(EventAt(1, 1, 0)[4], 50);
     EXPECT_EQ(EventAt(1, 1, 2)[4], 5);
+}
+
+TEST_F(GraphEditTest, AKeyPressureSelectionIsTheKeyTheChangeCommandsTake) {
+    Put(1, 0, 0xA0, 60, 5);
+    Put(1, 4, 0xA0, 61, 5);
+    SelectInGraph({1, GraphKind::KeyPressure, 0, 61}, {1, 0}, {1, 959}, 0, 127);
+    EXPECT_EQ(GraphKeyPressurePitch(), 61);
+    ContinuousSettings s;
+    s.SourceType = kPressureType;
+    s.ValuesOn = true;
+    s.ValueMode = kSetValues;
+    s.ContinuousSet = 99;
+    RunChangeContinuous(s, CurrentChangeRegion());
+    GraphKeyPressurePitch() = 0;
+    EXPECT_EQ(EventAt(1, 1, 0)[4], 5);
+    EXPECT_EQ(EventAt(1, 1, 1)[4], 99);
 }
 
 TEST_F(GraphEditTest, TheEraserTakesOutTheGraphsEventsOnAnyChannel) {
