@@ -8,7 +8,6 @@
 #include "song/SongLayoutFixture.h"
 #include "song/Undo.h"
 #include "transform/ChangeContinuous.h"
-#include "transform/ChangeContinuous.h"
 
 namespace velmora::testing {
 namespace {
