@@ -17,6 +17,7 @@
 #include "editors/EditContext.h"
 #include "files/SongFiles.h"
 #include "resources/WindowKinds.h"
+#include "shell/PlayedInput.h"
 #include "shell/editors/EventBitmaps.h"
 #include "shell/editors/EventEditorView.h"
 #include "song/ClearSong.h"
@@ -124,6 +125,23 @@ TEST_F(EventEditorWindowTest, TheScaleIsListedAndACellEditChangesItsNote) {
     EXPECT_EQ(Lines(), before);
     view->Refresh();
     EXPECT_EQ(RowLine(view->Rows()[0]), before[0]);
+}
+
+TEST_F(EventEditorWindowTest, ANotePlayedOnTheKeyboardNamesThePitchBeingEdited) {
+    Notification played;
+    played.Message = kMsgMidiInput;
+    PlayedChord() = StepChord{};
+    PlayedChord().Count = 1;
+    PlayedChord().Pitches[0] = 61;
+    Click(CellPoint(0, 5));  // a velocity: the played note leaves it alone
+    view->Notify(played);
+    EXPECT_EQ(view->Cell()->text().toStdString(), "127");
+    Key(view->Cell(), Qt::Key_Left);
+    EXPECT_EQ(view->EditField(), 4);
+    view->Notify(played);
+    EXPECT_EQ(view->Cell()->text().toStdString(), "C#3");
+    Key(view->Cell(), Qt::Key_Return);
+    EXPECT_EQ(Lines()[0], "0001:01:000 note 1 C#3 127 64 0000:01:000");
 }
 
 TEST_F(EventEditorWindowTest, ARefusedCharacterBeepsAndABadValueKeepsTheOldOne) {
