@@ -11,6 +11,7 @@
 
 #include "commands/CommandTable.h"
 #include "commands/MenuEnabling.h"
+#include "editors/EditorZoom.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
 #include "media/MciPlayback.h"
@@ -173,6 +174,8 @@ MenuContext CurrentMenuContext() {
     c.MarkersShown = layout.Layout.MarkersShown;
     c.DevicesShown = layout.Layout.DeviceNamesShown;
     c.FollowPlayback = layout.Layout.FollowPlayback;
+    c.Zoom = EditorZoom().Zoom;
+    c.ZoomJustMadeFiner = EditorZoom().JustMadeFiner;
     c.MultiTrackRecord = layout.Rules.MultiTrackRecord;
     c.PlayMci = TheMciPlayback().PlayMci;
     c.MciCloseAllOnStop = TheMciPlayback().CloseAllOnStop;

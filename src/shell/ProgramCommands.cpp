@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "commands/CommandTable.h"
+#include "editors/EditorZoom.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
 #include "resources/CommandIds.h"
@@ -119,6 +120,21 @@ void InstallWindowCommands() {
             ChooseGraphKind(GraphKindOfCommand(command));
             ShowKindInFront(kGraphWindow);
         });
+    }
+    // The zoom of the graphic editors: every one of them is drawn again at the new scale.
+    for (const bool finer : {true, false}) {
+        Routine(
+            finer ? kCmdZoomIn : kCmdZoomOut,
+            [finer] {
+                StepEditorZoom(finer);
+                for (int kind : {kPianoRoll, kGraphWindow, kNotationEditor})
+                    InvalidateKind(kind, InvalidateHow::Client);
+            },
+            [] {
+                // Elsewhere + and - stay with the window that has the focus.
+                const int kind = ActiveKind();
+                return kind == kPianoRoll || kind == kGraphWindow || kind == kNotationEditor;
+            });
     }
     Routine(kCmdEventEditor, [] { ToggleKind(kEventEditor); });
     Routine(

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "editors/EditorZoom.h"
 #include "editors/NotationEditorLayout.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
@@ -144,7 +145,7 @@ int GraphView::RowAt(int y) const {
 }
 
 TimeAxis GraphView::Axis() const {
-    return TimeAxis(kValuesWidth, width() - vbar_->sizeHint().width() - 1, zoom_,
+    return TimeAxis(kValuesWidth, width() - vbar_->sizeHint().width() - 1, EditorZoom().Zoom,
                     SharedEditorPlace().Start, SongLastMeasure(), SongMeterAt);
 }
 
@@ -501,7 +502,7 @@ void GraphView::TempoColumn(QPoint at) {
     lastTempoColumn_ = at.x();
     std::optional<int> tempo;
     if (tool_ == EditorTool::Pencil) tempo = RowValue(GraphKind::TempoMap, RowAt(at.y()));
-    if (TempoMapColumn(*point, zoom_, tempo)) {
+    if (TempoMapColumn(*point, EditorZoom().Zoom, tempo)) {
         RetimeMarkers();
         Edited();
     }

@@ -86,7 +86,6 @@ private:
     bool crosses_ = false;
     int controller_ = 7;
     int key_ = 60;
-    int zoom_ = 4;
     int playMeasure_ = -1;
     QScrollBar* vbar_;
     ToolbarQuestions questions_;

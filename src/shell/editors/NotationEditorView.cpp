@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editors/EditorZoom.h"
 #include "editors/NotationEdit.h"
 #include "notation/PitchSpelling.h"
 #include "notation/draw/NotationFont.h"
@@ -162,8 +163,8 @@ int NotationEditorView::LastMeasure() const {
 }
 
 TimeAxis NotationEditorView::Axis() const {
-    return TimeAxis(NotationMeasuresLeft(place_.ShowInitialSignatures), width() - 1, place_.Zoom,
-                    SharedEditorPlace().Start, LastMeasure(), MeterOf);
+    return TimeAxis(NotationMeasuresLeft(place_.ShowInitialSignatures), width() - 1,
+                    EditorZoom().Zoom, SharedEditorPlace().Start, LastMeasure(), MeterOf);
 }
 
 void NotationEditorView::Redraw() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editors/EditorZoom.h"
 #include "editors/NotationEditorLayout.h"
 #include "resources/TextIds.h"
 #include "shell/Drawing.h"
@@ -122,8 +123,8 @@ int PianoRollView::PitchAt(int y) const {
 }
 
 TimeAxis PianoRollView::Axis() const {
-    return TimeAxis(kMeasuresLeft, GridRight(), zoom_, SharedEditorPlace().Start, SongLastMeasure(),
-                    SongMeterAt);
+    return TimeAxis(kMeasuresLeft, GridRight(), EditorZoom().Zoom, SharedEditorPlace().Start,
+                    SongLastMeasure(), SongMeterAt);
 }
 
 std::optional<AxisPoint> PianoRollView::PointAt(QPoint at) const {
@@ -137,8 +138,9 @@ std::optional<std::int64_t> PianoRollView::SongClockAt(QPoint at) const {
     const AxisMeasure& first = axis.Measures().front();
     const AxisMeasure& last = axis.Measures().back();
     if (const std::optional<AxisPoint> p = axis.At(at.x())) return ClockOf(p->Measure, p->Clock);
-    if (at.x() < first.Left) return ClockOf(first.Measure, 0) + (at.x() - first.Left) * zoom_;
-    return ClockOf(last.Measure, 0) + (at.x() - last.Left) * zoom_;
+    if (at.x() < first.Left)
+        return ClockOf(first.Measure, 0) + (at.x() - first.Left) * EditorZoom().Zoom;
+    return ClockOf(last.Measure, 0) + (at.x() - last.Left) * EditorZoom().Zoom;
 }
 
 void PianoRollView::Relayout() {
@@ -170,7 +172,13 @@ void PianoRollView::SetRowScroll(int scroll) {
 void PianoRollView::ShowTrack(int track) {
     ChooseEditorTrack(track);
     MoveEditorStart(AxisStart{}, Kind());
+    CentreOnTrack();
+    Redraw();
+}
+
+void PianoRollView::CentreOnTrack() {
     // The track's first note comes into the middle of the rows.
+    centred_ = true;
     int pitch = 60;
     for (MeasureBlock* b = NextMeasure(ListHead(EditorTrack())); b != nullptr && pitch == 60;
          b = NextMeasure(b)) {
@@ -184,7 +192,6 @@ void PianoRollView::ShowTrack(int track) {
     }
     Relayout();
     SetRowScroll((PianoRowOffset(pitch) - (height() - GridTop()) / 2) / kPianoRowUnit);
-    Redraw();
 }
 
 void PianoRollView::Redraw() {
@@ -199,6 +206,7 @@ void PianoRollView::Edited() {
 }
 
 void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
+    if (!centred_ && height() > GridTop()) CentreOnTrack();
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
     toolbar_.Draw(painter, tools_, readout_);
@@ -290,7 +298,8 @@ void PianoRollView::DrawNotes(QPainter& painter, const TimeAxis& axis) {
         for (std::uint32_t o = 0; o < EventBytes(block); o += EventSize(d + o)) {
             if (!IsNoteStatus(d[o + 2]) || !IsLive(d + o)) continue;
             const auto& note = *reinterpret_cast<const NoteEvent*>(d + o);
-            const BarSpan bar = NoteBar(m.Left, note.Time, note.Duration, note.Attribute, zoom_);
+            const BarSpan bar =
+                NoteBar(m.Left, note.Time, note.Duration, note.Attribute, EditorZoom().Zoom);
             painter.fillRect(
                 QRect(bar.Left, RowY(note.Pitch), bar.Right - bar.Left, kPianoBarHeight),
                 Selected(m.Measure, note) ? kSelectedColour : kNoteColour);
@@ -322,8 +331,8 @@ void PianoRollView::DrawDrag(QPainter& painter, const TimeAxis& axis) {
     }
     const AxisMeasure& first = axis.Measures().front();
     const std::int64_t origin = ClockOf(first.Measure, 0);
-    const int x = first.Left + static_cast<int>((start - origin) / zoom_);
-    const int w = std::max<int>(2, static_cast<int>(length / zoom_));
+    const int x = first.Left + static_cast<int>((start - origin) / EditorZoom().Zoom);
+    const int w = std::max<int>(2, static_cast<int>(length / EditorZoom().Zoom));
     painter.drawRect(QRect(x, RowY(pitch) - 1, w, kPianoBarHeight + 1));
 }
 
@@ -339,6 +348,7 @@ void PianoRollView::PressToolbar(ToolbarControl control, bool shift) {
         case ToolbarChange::Place:
             for (int kind : {kNotationEditor, kGraphWindow})
                 InvalidateKind(kind, InvalidateHow::Client);
+            CentreOnTrack();
             Redraw();
             return;
         case ToolbarChange::Song:
@@ -374,7 +384,7 @@ void PianoRollView::mousePressEvent(QMouseEvent* event) {
     const int pitch = PitchAt(at.y());
     ClockSpan span;
     const TrackNote note =
-        PianoNoteAt(EditorTrack(), point->Measure, point->Clock, pitch, zoom_, &span);
+        PianoNoteAt(EditorTrack(), point->Measure, point->Clock, pitch, EditorZoom().Zoom, &span);
     switch (tools_.Tool) {
         case EditorTool::Pencil: {
             if (note) {
@@ -509,7 +519,7 @@ void PianoRollView::FinishNoteDrag() {
         if (drag_.Direction != 1) spec.Pitch = static_cast<std::uint8_t>(PitchAt(drag_.To.y()));
     } else {
         // Whole pixels from the note's start; nothing when it would be no length at all.
-        length = static_cast<int>((*now - drag_.Start) / zoom_ * zoom_);
+        length = static_cast<int>((*now - drag_.Start) / EditorZoom().Zoom * EditorZoom().Zoom);
         if (length <= 0) return;
     }
     spec.Time = start.Clock;
@@ -546,8 +556,8 @@ void PianoRollView::mouseDoubleClickEvent(QMouseEvent* event) {
     drag_ = DragState{};
     const std::optional<AxisPoint> point = PointAt(at);
     if (!point) return;
-    const TrackNote note =
-        PianoNoteAt(EditorTrack(), point->Measure, point->Clock, PitchAt(at.y()), zoom_);
+    const TrackNote note = PianoNoteAt(EditorTrack(), point->Measure, point->Clock, PitchAt(at.y()),
+                                       EditorZoom().Zoom);
     if (note) OpenNoteDialog(note);
 }
 

@@ -103,6 +103,7 @@ private:
     void Edited();
     void Redraw();
     void Relayout();
+    void CentreOnTrack();
 
     EditorTools tools_;
     EditorToolbar toolbar_;
@@ -110,9 +111,9 @@ private:
     NoteDialog askNote_;
     std::function<void(int)> showText_;
     QScrollBar* vbar_;
-    int zoom_ = kPianoDefaultZoom;
     int rowScroll_ = kPianoFirstScrollRow;
     int playMeasure_ = -1;
+    bool centred_ = false;  // the rows were brought to the track's notes
     DragState drag_;
     std::unique_ptr<Audition> audition_;
     StepEntry step_;
