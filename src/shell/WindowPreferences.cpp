@@ -44,6 +44,7 @@ bool ApplyWindowPreferences(const PreferencesImage& image) {
     t.Layout.FollowPlayback = Value(image, "general.FollowPlayback") != 0;
     t.Layout.MarkersShown = Value(image, "general.MarkersShown") != 0;
     t.Layout.DeviceNamesShown = Value(image, "general.DevicesShown") != 0;
+    t.Layout.GridShown = Value(image, "general.GridShown") != 0;
 
     std::array<std::uint8_t, kKindCount> order{};
     for (int k = 0; k < kKindCount; ++k)
@@ -86,6 +87,7 @@ void CaptureWindowPreferences(PreferencesImage& image) {
     SetPreferenceValue(image, "general.FollowPlayback", t.Layout.FollowPlayback ? 1 : 0);
     SetPreferenceValue(image, "general.MarkersShown", t.Layout.MarkersShown ? 1 : 0);
     SetPreferenceValue(image, "general.DevicesShown", t.Layout.DeviceNamesShown ? 1 : 0);
+    SetPreferenceValue(image, "general.GridShown", t.Layout.GridShown ? 1 : 0);
     const auto& order = ProgramWindows().ActivationOrder();
     for (int k = 0; k < kKindCount; ++k)
         SetPreferenceValue(image, "general.ActivationOrder[" + std::to_string(k) + "]",

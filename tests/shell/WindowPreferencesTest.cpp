@@ -38,6 +38,7 @@ TEST(WindowPreferences, ASavedLayoutComesBackAtTheNextStart) {
     t.Ruler = {8, true};
     t.Rules.ExclusiveSolo = true;
     t.Layout.MarkersShown = false;
+    t.Layout.GridShown = false;
     PreferencesImage image = DefaultPreferences();
     CaptureWindowPreferences(image);
     // Written and read back as the file holds it.
@@ -55,6 +56,7 @@ TEST(WindowPreferences, ASavedLayoutComesBackAtTheNextStart) {
     EXPECT_EQ(CurrentTrackEditorSettings().Ruler, (MeasureRuler{8, true}));
     EXPECT_TRUE(CurrentTrackEditorSettings().Rules.ExclusiveSolo);
     EXPECT_FALSE(CurrentTrackEditorSettings().Layout.MarkersShown);
+    EXPECT_FALSE(CurrentTrackEditorSettings().Layout.GridShown);
     CreateAllKinds();
     QApplication::processEvents();
     EXPECT_EQ(KindWidget(kMarkersWindow)->pos(), QPoint(moved.X, moved.Y));
