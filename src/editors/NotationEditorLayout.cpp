@@ -9,12 +9,12 @@ int NotationMeasuresLeft(bool initialSignatures) {
     return kNotationAxisLeft + (initialSignatures ? kNotationSignatureWidth : 0);
 }
 
-int NotationRulerTop() {
-    return kNotationToolbarHeight;
+int NotationRulerTop(bool markersShown) {
+    return kNotationToolbarHeight + (markersShown ? kNotationMarkerStripHeight : 0);
 }
 
-int NotationStaffTop() {
-    return kNotationToolbarHeight + kNotationRulerHeight + 60;
+int NotationStaffTop(bool markersShown) {
+    return NotationRulerTop(markersShown) + kNotationRulerHeight + 60;
 }
 
 std::string PositionReadout(AxisPoint point, int clocksPerBeat) {

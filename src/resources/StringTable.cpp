@@ -742,6 +742,14 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3716, "The device does not carry out this command on this system."},
     {3717, "A time in the command is not a number."},
     {3718, "A time in the command lies beyond the end of the media."},
+    // Notation Editor: its setup dialog.
+    {3800, "Notation Editor Setup"},
+    {3801, "Octave View"},
+    {3802, "Split Point"},
+    {3803, "Transcribe Value"},
+    {3804, "Initial Key and Time Signatues"},
+    {3805, "&Show"},
+    {3806, "&Update"},
     // Song Play List and the Markers window.
     {3900, "The song play list file is too large to be a list of songs.  Unable to load "},
     {3901, "These lines of the song play list name no file and were skipped: "},

@@ -62,10 +62,13 @@ void InstallChangeCommands() {
         dialog.exec();
     });
     Routine(kCmdTranspose, [] { OpenTransposeDialog(Owner()); });
-    Routine(kCmdKeySignature, [] {
-        KeySignatureDialog dialog(Owner());
-        dialog.exec();
-    });
+    // The key signatures are written in the notation: without its font the command is greyed.
+    SetCommandRoutine(kCmdKeySignature,
+                      CommandRoutine{[](int) {
+                                         KeySignatureDialog dialog(Owner());
+                                         dialog.exec();
+                                     },
+                                     [] { return StartState().NotationFontPresent; }});
     Routine(kCmdChangeConductor, [] {
         ConductorDialog dialog(Owner());
         dialog.exec();

@@ -177,6 +177,7 @@ MenuContext CurrentMenuContext() {
     c.Zoom = EditorZoom().Zoom;
     c.ZoomJustMadeFiner = EditorZoom().JustMadeFiner;
     c.MultiTrackRecord = layout.Rules.MultiTrackRecord;
+    c.GridShown = layout.Layout.GridShown;
     c.PlayMci = TheMciPlayback().PlayMci;
     c.MciCloseAllOnStop = TheMciPlayback().CloseAllOnStop;
     c.PlayListOpen = ThePlayList() != nullptr;

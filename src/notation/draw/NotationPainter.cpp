@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
+#include <cmath>
 
 #include "notation/draw/GlyphMap.h"
 #include "notation/draw/NotationFont.h"
@@ -37,6 +39,9 @@ void NotationPainter::DrawCodepoint(char16_t codepoint, double x, double y, int 
     if (painter_ == nullptr) return;
     QString text(QChar(static_cast<ushort>(codepoint)));
     QFont font = NotationFont(height);
+    // On the screen the glyphs' thin parts (stems, ledger lines) are hinted to whole pixels:
+    // unhinted they fall between pixels and all but vanish.
+    if (!printing_) font.setHintingPreference(QFont::PreferFullHinting);
     if (outlines_) {
         QPainterPath path;
         path.addText(QPointF(x, y), font, text);
@@ -137,6 +142,9 @@ void NotationPainter::Line(int x1, int y1, int x2, int y2, LineKind kind) {
     if (painter_ == nullptr) return;
     QPen pen(painter_->pen().color());
     double thickness = Thickness(kind) * size_.StaffSpace;
+    // A screen line is at least one pixel wide and lies on whole pixels, else it is drawn as a
+    // faint grey between two columns or rows.
+    if (!printing_) thickness = std::max(1.0, std::round(thickness));
     pen.setWidthF(thickness);
     pen.setCapStyle(Qt::FlatCap);
     painter_->setPen(pen);
@@ -145,7 +153,19 @@ void NotationPainter::Line(int x1, int y1, int x2, int y2, LineKind kind) {
         // Up: its right edge on the head's right edge; down: its left edge on the head's left.
         dx = y2 < y1 ? UpStemShift() - thickness / 2 : thickness / 2;
     }
-    painter_->drawLine(QPointF(x1 + dx, y1), QPointF(x2 + dx, y2));
+    QPointF a(x1 + dx, y1);
+    QPointF b(x2 + dx, y2);
+    if (!printing_ && thickness == 1.0) {
+        if (x1 == x2) {
+            a.setX(std::floor(a.x()) + 0.5);
+            b.setX(a.x());
+        }
+        if (y1 == y2) {
+            a.setY(std::floor(a.y()) + 0.5);
+            b.setY(a.y());
+        }
+    }
+    painter_->drawLine(a, b);
 }
 
 void NotationPainter::Beam(int x1, int y1, int x2, int y2, int thickness, bool upStemAtStart,

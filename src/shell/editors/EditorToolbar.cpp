@@ -183,7 +183,7 @@ void EditorToolbar::Arrange(int width) {
     field(ToolbarControl::OffVelocity, Field(kTextOffVelocity, 127));
     if (options_.Articulation)
         field(ToolbarControl::Articulation, Field(kTextArticulation, 100) + "%");
-    readout_ = QRect(x + 2 * kGap, 0, std::max(0, width - x - 2 * kGap), kToolbarRowHeight);
+    const int firstRowEnd = x;
 
     x = 2;
     y = kToolbarRowHeight;
@@ -200,18 +200,27 @@ void EditorToolbar::Arrange(int width) {
     }
     field(ToolbarControl::Track, Field(kTextTrack, 64));
     field(ToolbarControl::Channel, Field(kTextChannel, 16));
-    // The name takes what the Setup button leaves, at least its own text's room.
+    // The name takes what the Setup button and the readout leave, at least the room of the text
+    // shown without a name; the readout goes at the end of the first row when it fits there.
     const int setupWidth = options_.Setup ? fm.horizontalAdvance(TextOf(kTextSetup)) + 14 : 0;
+    const int readoutWidth = fm.horizontalAdvance("9999:99:999  G#-2") + 2 * kGap;
+    const bool readoutInFirstRow = width - firstRowEnd >= readoutWidth;
     x += kGap;
     const int nameWidth = std::max(
         fm.horizontalAdvance(TextOf(kTextNoTrackName)) + 10,
-        std::min(fm.horizontalAdvance(QString(31, 'M')), width - x - setupWidth - 2 * kGap));
+        std::min(fm.horizontalAdvance(QString(31, 'M')),
+                 width - x - setupWidth - 2 * kGap - (readoutInFirstRow ? 0 : readoutWidth)));
     slots_.push_back({ToolbarControl::Name, QRect(x, y, nameWidth, kToolbarRowHeight)});
     x += nameWidth;
     if (options_.Setup) {
         x += kGap;
         slots_.push_back({ToolbarControl::Setup, QRect(x, y, setupWidth, kToolbarRowHeight)});
+        x += setupWidth;
     }
+    readout_ = readoutInFirstRow ? QRect(firstRowEnd + 2 * kGap, 0, width - firstRowEnd - 2 * kGap,
+                                         kToolbarRowHeight)
+                                 : QRect(x + 2 * kGap, kToolbarRowHeight,
+                                         std::max(0, width - x - 2 * kGap), kToolbarRowHeight);
 }
 
 void EditorToolbar::Draw(QPainter& painter, const EditorTools& tools,

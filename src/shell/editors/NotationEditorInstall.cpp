@@ -3,13 +3,19 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "commands/CommandTable.h"
 #include "editors/PianoRollEdit.h"
+#include "resources/CommandIds.h"
 #include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
+#include "setup/KeyboardSettings.h"
 #include "shell/ErrorBox.h"
+#include "shell/ProgramPreferences.h"
+#include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "shell/editors/NotationEditorView.h"
 #include "shell/tracks/SmallDialogs.h"
+#include "song/Measures.h"
 #include "song/Undo.h"
 #include "tracks/TrackEngine.h"
 
@@ -52,6 +58,17 @@ void EditNoteInDialog(NotationEditorView* view, const TrackNote& note) {
         });
 }
 
+StepRemoteKeys ProgramRemoteKeys() {
+    const KeyboardSettings s = KeyboardSettingsOf(ProgramPreferences());
+    StepRemoteKeys keys;
+    keys.Use = s.UseInStepInput;
+    for (int k = 0; k < kRemoteKeyCount; ++k) {
+        const KeyFunction& f = s.Step[static_cast<std::size_t>(k)];
+        keys.Pitch[static_cast<std::size_t>(k)] = f.On ? f.Pitch : -1;
+    }
+    return keys;
+}
+
 }  // namespace
 
 void InstallNotationEditor() {
@@ -61,6 +78,7 @@ void InstallNotationEditor() {
             ProgramTrackEngine().Send(port, bytes);
         });
         view->EditNote = [view](const TrackNote& note) { EditNoteInDialog(view, note); };
+        view->RemoteKeys = ProgramRemoteKeys;
         return view;
     });
 }

@@ -83,7 +83,7 @@ void NotationEditorView::PressInScore(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    const bool inRuler = at.y() < NotationRulerTop() + kNotationRulerHeight;
+    const bool inRuler = at.y() < RulerTop() + kNotationRulerHeight;
     const int track = EditorTrack();
     switch (tools_.Tool) {
         case EditorTool::Eraser:

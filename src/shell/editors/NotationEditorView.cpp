@@ -17,14 +17,20 @@
 #include "shell/Drawing.h"
 #include "shell/PlayedInput.h"
 #include "shell/ScrollKeys.h"
+#include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "shell/editors/EditorBitmaps.h"
 #include "shell/editors/EditorRuler.h"
+#include "shell/editors/NotationSetupDialog.h"
 #include "song/Conductor.h"
+#include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/Pitch.h"
 #include "song/Selection.h"
 #include "song/SharedBlocks.h"
+#include "song/SongState.h"
+#include "song/TrackHold.h"
+#include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +53,9 @@ int NotationEditorView::KeyOf(int measure) {
 NotationEditorView::NotationEditorView(int kind)
     : KindView(kind), questions_(ProgramToolbarQuestions()), audition_(new Audition({})) {
     setMouseTracking(true);
+    questions_.Setup = [this] {
+        ShowNotationSetup(SetupValues(), [this](const NotationSetupValues& v) { ApplySetup(v); });
+    };
     toolbar_.Arrange(width());
     ShowToolCursor();
 }
@@ -62,6 +71,16 @@ long NotationEditorView::Notify(const Notification& notification) {
             Redraw();
         }
         return 1;
+    }
+    if (notification.Message == kMsgPlayPosition) {
+        if (!Calls().FollowPlayback || !Calls().FollowPlayback()) {
+            if (playMeasure_ >= 0) {
+                playMeasure_ = -1;
+                update();
+            }
+            return 1;
+        }
+        return FollowPlayback();
     }
     if (notification.Message == kMsgMidiInput && notification.LParam == -1) {
         TakeStepChord(PlayedChord());
@@ -84,7 +103,7 @@ void NotationEditorView::paintEvent(QPaintEvent* event) {
 
 void NotationEditorView::DrawOverlay(QPainter& painter) {
     const TimeAxis axis = Axis();
-    const int top = NotationRulerTop();
+    const int top = RulerTop();
     const int bottom = height();
     // The selection of this window's track: its time span over the ruler and the staves.
     const SelectionState& s = CurrentSelection();
@@ -105,6 +124,20 @@ void NotationEditorView::DrawOverlay(QPainter& painter) {
         if (x2 > x1)
             painter.fillRect(QRect(x1, top, x2 - x1, bottom - top), QColor(0, 90, 200, 48));
     }
+    if (playMeasure_ >= 0) {
+        // The playing measure's span in the ruler, inverted.
+        if (const AxisMeasure* m = axis.Find(playMeasure_)) {
+            const int x1 =
+                std::max(m->Left + 1, NotationMeasuresLeft(place_.ShowInitialSignatures));
+            const int x2 = std::min(m->Left + m->Width, width());
+            if (x2 > x1) {
+                painter.save();
+                painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+                painter.fillRect(QRect(x1, top + 2, x2 - x1, 13), Qt::black);
+                painter.restore();
+            }
+        }
+    }
     if (drag_.What == Drag::Kind::Select || drag_.What == Drag::Kind::RulerSelect) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         const int y1 = drag_.What == Drag::Kind::RulerSelect ? top : drag_.From.y();
@@ -120,6 +153,72 @@ void NotationEditorView::DrawOverlay(QPainter& painter) {
         painter.drawEllipse(QRectF(drag_.At.x() - space * 0.65, drag_.At.y() - space * 0.45,
                                    space * 1.3, space * 0.9));
     }
+}
+
+bool NotationEditorView::MarkersShown() const {
+    return CurrentTrackEditorSettings().Layout.MarkersShown;
+}
+
+int NotationEditorView::RulerTop() const {
+    return NotationRulerTop(MarkersShown());
+}
+
+NotationSetupValues NotationEditorView::SetupValues() const {
+    NotationSetupValues v;
+    v.SplitPoint = std::clamp<int>(Track(EditorTrack()).SplitPoint, 1, 127);
+    v.OctaveView = place_.OctaveView;
+    v.TranscribeValue = place_.TranscribeValue;
+    v.ShowInitialSignatures = place_.ShowInitialSignatures;
+    return v;
+}
+
+void NotationEditorView::ApplySetup(const NotationSetupValues& values) {
+    TrackRecord& t = Track(EditorTrack());
+    const int split = std::clamp(values.SplitPoint, 1, 127);
+    if (t.SplitPoint != split) {
+        {
+            TrackHold hold(EditorTrack());
+            t.SplitPoint = static_cast<std::uint8_t>(split);
+        }
+        MarkSongModified();
+    }
+    place_.OctaveView = std::clamp(values.OctaveView, -2, 2);
+    if (ValidTranscribeValue(values.TranscribeValue))
+        place_.TranscribeValue = values.TranscribeValue;
+    place_.ShowInitialSignatures = values.ShowInitialSignatures;
+    Redraw();
+}
+
+long NotationEditorView::FollowPlayback() {
+    SharedEditPlace& shared = SharedEditorPlace();
+    // Another editor scrolled the shared place: this window shows it too.
+    if (shared.StartMoves != drawnMoves_) Redraw();
+    const TransportState& t = GetTransportState();
+    const int measure = t.Measure.load();
+    const TimeAxis axis = Axis();
+    const auto& shown = axis.Measures();
+    int count = static_cast<int>(shown.size());
+    if (count > 2) --count;  // the last one, cut by the window's edge, does not count
+    const bool inside =
+        count > 0 && measure >= shown.front().Measure && measure < shown.front().Measure + count;
+    if (!inside) {
+        MoveEditorStart(AxisStart{std::min(measure, LastMeasure()), 0}, Kind());
+        for (int kind : {kPianoRoll, kGraphWindow}) InvalidateKind(kind, InvalidateHow::Client);
+        Redraw();
+    }
+    if (measure != playMeasure_) {
+        playMeasure_ = measure;
+        update();
+    }
+    return 1;
+}
+
+void NotationEditorView::OpenKind() {
+    const int track = CurrentSelection().TrackSelection.T1;
+    const int measure = GetTransportState().Measure.load();
+    ShowTrack(std::clamp(track, 0, kTrackCount - 1));
+    MoveEditorStart(AxisStart{std::clamp(measure, 0, LastMeasure()), 0}, Kind());
+    KindView::OpenKind();
 }
 
 void NotationEditorView::ShowTrack(int track) {
@@ -176,8 +275,62 @@ void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
     DrawToolbar(painter);
+    if (MarkersShown()) DrawMarkerStrip(painter, axis);
     DrawRuler(painter, axis);
+    if (CurrentTrackEditorSettings().Layout.GridShown) DrawGrid(painter, axis);
     DrawStaves(painter, axis);
+    drawnMoves_ = SharedEditorPlace().StartMoves;
+}
+
+void NotationEditorView::DrawMarkerStrip(QPainter& painter, const TimeAxis& axis) {
+    const int top = kNotationToolbarHeight;
+    const QRect strip(0, top, width(), kNotationMarkerStripHeight);
+    painter.fillRect(strip, WindowColour());
+    painter.setPen(Qt::black);
+    painter.drawLine(0, strip.bottom(), width(), strip.bottom());
+    painter.setFont(SmallFont());
+    const QFontMetrics fm(SmallFont());
+    painter.save();
+    const int left = NotationMeasuresLeft(place_.ShowInitialSignatures);
+    painter.setClipRect(QRect(left, top, width() - left, kNotationMarkerStripHeight));
+    // Markers in time order: each text runs only up to the next marker.
+    std::vector<std::pair<int, const MarkerRecord*>> shown;
+    for (int i = 0; i < MarkerCount(); ++i) {
+        const MarkerRecord* m = MarkerAt(i);
+        if (const std::optional<int> x = axis.XOf({m->Measure, m->Clock})) shown.push_back({*x, m});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [x, m] = shown[i];
+        painter.fillRect(QRect(x, top + 2, 3, kNotationMarkerStripHeight - 4),
+                         m->Kind == kTextMarker ? QColor(0, 0, 128) : QColor(128, 0, 0));
+        const int end = i + 1 < shown.size() ? shown[i + 1].first - 2 : width();
+        if (end - x - 5 < 4) continue;
+        const std::string text(m->Text, strnlen(m->Text, sizeof m->Text));
+        painter.drawText(QRect(x + 5, top, end - x - 5, kNotationMarkerStripHeight - 1),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         fm.elidedText(QString::fromStdString(text), Qt::ElideRight, end - x - 5));
+    }
+    painter.restore();
+}
+
+void NotationEditorView::DrawGrid(QPainter& painter, const TimeAxis& axis) {
+    // A dotted line at every beat through the staves.
+    const GrandStaffPlace staves = Staves();
+    const int y1 = staves.TopLineY[0];
+    const int y2 = staves.BottomLineY[1];
+    painter.save();
+    painter.setPen(QPen(QColor(170, 170, 200), 1, Qt::DotLine));
+    const int left = NotationMeasuresLeft(place_.ShowInitialSignatures);
+    for (const AxisMeasure& m : axis.Measures()) {
+        for (int c = m.Meter.ClocksPerBeat; c < m.Meter.ClocksPerMeasure;
+             c += m.Meter.ClocksPerBeat) {
+            const int x = m.Left + c / axis.Zoom();
+            if (x > left && x < width()) painter.drawLine(x, y1, x, y2);
+        }
+    }
+    painter.restore();
 }
 
 void NotationEditorView::DrawToolbar(QPainter& painter) {
@@ -186,7 +339,7 @@ void NotationEditorView::DrawToolbar(QPainter& painter) {
 }
 
 void NotationEditorView::DrawRuler(QPainter& painter, const TimeAxis& axis) {
-    DrawMeasureRuler(painter, axis, QRect(0, NotationRulerTop(), width(), kNotationRulerHeight + 1),
+    DrawMeasureRuler(painter, axis, QRect(0, RulerTop(), width(), kNotationRulerHeight + 1),
                      NotationMeasuresLeft(place_.ShowInitialSignatures));
 }
 
@@ -207,7 +360,7 @@ bool NotationEditorView::BuildShownScore(const TimeAxis& axis, ScoreList& score,
         node.Display.Width = static_cast<std::int16_t>(m.Width);
         node.Display.Line = 0;
     }
-    view.StaffTop = NotationStaffTop();
+    view.StaffTop = NotationStaffTop(MarkersShown());
     view.SignatureLeft = kNotationAxisLeft;
     view.StaffLeft = kNotationAxisLeft;
     view.Right = width() - 1;
@@ -256,7 +409,7 @@ TrackNote NotationEditorView::NoteAt(QPoint at) const {
 
 GrandStaffPlace NotationEditorView::Staves() const {
     ScoreView view;
-    view.StaffTop = NotationStaffTop();
+    view.StaffTop = NotationStaffTop(MarkersShown());
     GrandStaffPlace place;
     place.StaffSpace = view.Size.StaffSpace;
     for (int staff = 0; staff < 2; ++staff) {

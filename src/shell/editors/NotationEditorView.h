@@ -12,6 +12,7 @@
 #include "editors/EditContext.h"
 #include "editors/NotationEdit.h"
 #include "editors/NotationEditorLayout.h"
+#include "editors/NotationSetup.h"
 #include "editors/StaffPitch.h"
 #include "editors/StepEntry.h"
 #include "editors/StepValues.h"
@@ -30,6 +31,8 @@ public:
 
     void PaintKind(QPainter& painter, const QRect& area) override;
     void Scroll(bool vertical, int code) override;
+    // Opening shows the current track from the transport's measure.
+    void OpenKind() override;
     // Select All (1026) selects the whole track.
     long Notify(const Notification& notification) override;
 
@@ -60,6 +63,14 @@ public:
     void TakeStepChord(const StepChord& chord);
     // The remote keys of the keyboard setup (none unless the program gives them).
     std::function<StepRemoteKeys()> RemoteKeys;
+
+    // NW_SETUP's values and applying them (the split point is the track's).
+    NotationSetupValues SetupValues() const;
+    void ApplySetup(const NotationSetupValues& values);
+    // The y of the measure ruler's top (below the marker strip while markers are shown).
+    int RulerTop() const;
+    // The measure whose span the ruler shows inverted while playback is followed (-1 none).
+    int PlayMeasure() const { return playMeasure_; }
 
     // The song changed: this window and the others that show the track are drawn again.
     void SongChanged();
@@ -107,6 +118,11 @@ private:
     bool BuildShownScore(const TimeAxis& axis, ScoreList& score, ScoreView& view) const;
     // What shows over the picture: the selection and a note being dragged.
     void DrawOverlay(QPainter& painter);
+    void DrawMarkerStrip(QPainter& painter, const TimeAxis& axis);
+    void DrawGrid(QPainter& painter, const TimeAxis& axis);
+    bool MarkersShown() const;
+    // The play position moved (1025): the shown measures follow it, its span is highlighted.
+    long FollowPlayback();
     int LastMeasure() const;
     void Redraw();
     // Shows the tool, value or accidental as the cursor.
@@ -134,6 +150,8 @@ private:
     QString readout_;
     Drag drag_;
     StepEntry step_;
+    int playMeasure_ = -1;
+    int drawnMoves_ = -1;  // the shared place's moves when the window was last drawn
     std::unique_ptr<Audition> audition_;
 };
 

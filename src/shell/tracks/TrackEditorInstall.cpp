@@ -76,7 +76,7 @@ void InstallLayoutCommands() {
     TrackEditorSettings& s = CurrentTrackEditorSettings();
     Flip(511, s.Layout.MarkersShown, {kTrackEditor, kPianoRoll, kGraphWindow, kNotationEditor});
     Flip(512, s.Layout.DeviceNamesShown, {kTrackEditor});
-    Flip(510, s.Layout.GridShown, {kPianoRoll, kGraphWindow});
+    Flip(510, s.Layout.GridShown, {kPianoRoll, kGraphWindow, kNotationEditor});
     Flip(514, s.Layout.FollowPlayback, {});
     SetCommandRoutine(515, CommandRoutine{[](int) {
                                               TrackSwitchRules& rules =

@@ -2,8 +2,10 @@
 // clicks, the eraser takes it out again, and undo brings it back.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <memory>
 #include <optional>
@@ -11,10 +13,14 @@
 
 #include "files/SongFiles.h"
 #include "resources/WindowKinds.h"
+#include "shell/ErrorBox.h"
+#include "shell/ShellCalls.h"
 #include "shell/editors/NotationEditorView.h"
+#include "shell/editors/NotationSetupDialog.h"
 #include "song/ClearSong.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
+#include "song/SharedBlocks.h"
 #include "song/SongState.h"
 #include "song/Undo.h"
 
@@ -214,7 +220,7 @@ TEST_F(NotationEditorWindowTest, ThePointerDragsANoteInTimeAndPitchAndUndoPutsIt
 
 TEST_F(NotationEditorWindowTest, ThePointerSelectsInTheStaffAndWholeMeasuresInTheRuler) {
     const TimeAxis axis = view->Axis();
-    const int rulerY = NotationRulerTop() + 8;
+    const int rulerY = view->RulerTop() + 8;
     Drag({*axis.XOf({0, 100}), rulerY}, {*axis.XOf({1, 300}), rulerY});
     const SelectionState& s = CurrentSelection();
     EXPECT_TRUE(s.HasSelection);
@@ -304,6 +310,75 @@ TEST_F(NotationEditorWindowTest, StepEntryFromPlayedChordsAndStepBackWithBackspa
     Key(Qt::Key_Backspace);
     EXPECT_EQ(view->StepPosition(), (AxisPoint{2, 240}));  // the chord, the rest, the 67
     EXPECT_TRUE(Notes(2).empty());
+}
+
+TEST_F(NotationEditorWindowTest, AnOctaveUpTheHeadsStillFindTheirSongNotes) {
+    NotationSetupValues v = view->SetupValues();
+    v.OctaveView = 1;
+    view->ApplySetup(v);
+    std::set<std::array<int, 3>> found;
+    for (int y = kNotationToolbarHeight; y < view->height(); y += 2)
+        for (int x = 0; x < view->width(); x += 2)
+            if (const TrackNote n = view->NoteAt({x, y}))
+                found.insert({n.Measure, n.Note().Time, n.Note().Pitch});
+    EXPECT_TRUE(found.count({0, 0, 60}));  // middle C, written an octave up
+    EXPECT_EQ(found.size(), 8u);
+    const std::optional<QPoint> head = HeadOf(0, 0, 60);
+    ASSERT_TRUE(head);
+    Key(Qt::Key_E);
+    Click(*head);
+    EXPECT_EQ(Notes(0).size(), 3u);
+}
+
+TEST_F(NotationEditorWindowTest, TheSetupDialogChecksTheSplitPointAndCancelRestores) {
+    std::vector<MessageBoxText> boxes;
+    SetMessageBoxSink([&](const MessageBoxText& b) { boxes.push_back(b); });
+    std::vector<NotationSetupValues> applied;
+    NotationSetupDialog dialog(
+        view->SetupValues(), [&](const NotationSetupValues& v) { applied.push_back(v); }, nullptr);
+    dialog.SplitField()->setText("G#8");
+    EXPECT_FALSE(dialog.Take());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "The highlighted pitch is out of range.");
+    EXPECT_TRUE(applied.empty());
+    dialog.SplitField()->setText("c2");
+    dialog.ValueButton(0)->click();  // half notes
+    EXPECT_TRUE(dialog.Take());
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].SplitPoint, 48);
+    EXPECT_EQ(applied[0].TranscribeValue, 480);
+    dialog.Restore();
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[1].SplitPoint, 60);
+    SetMessageBoxSink({});
+
+    // Applied to the window: the track's split point, the song marked changed.
+    NotationSetupValues v = view->SetupValues();
+    v.SplitPoint = 48;
+    view->ApplySetup(v);
+    EXPECT_EQ(Track(0).SplitPoint, 48);
+    EXPECT_TRUE(SongModified());
+}
+
+TEST_F(NotationEditorWindowTest, FollowingPlaybackTheWindowTurnsToThePlayingMeasure) {
+    Calls().FollowPlayback = [] { return true; };
+    ASSERT_GT(SongMeasureCount(), 2);
+    GetTransportState().Measure.store(2);
+    view->Notify(Notification{kMsgPlayPosition});
+    EXPECT_EQ(view->PlayMeasure(), 2);
+    const int shown = static_cast<int>(view->Axis().Measures().size());
+    if (shown <= 3) {
+        EXPECT_EQ(SharedEditorPlace().Start.Measure, 2);
+    }
+    // Inside the shown measures the window stays where it is.
+    const AxisStart start = SharedEditorPlace().Start;
+    GetTransportState().Measure.store(static_cast<std::uint16_t>(start.Measure));
+    view->Notify(Notification{kMsgPlayPosition});
+    EXPECT_EQ(SharedEditorPlace().Start, start);
+    GetTransportState().Measure.store(0);
+    Calls().FollowPlayback = {};
+    view->Notify(Notification{kMsgPlayPosition});
+    EXPECT_EQ(view->PlayMeasure(), -1);
 }
 
 }  // namespace
