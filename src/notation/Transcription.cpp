@@ -56,8 +56,16 @@ int ChooseValue(ScoreItem& item, int length) {
     return value;
 }
 
+int GroupingBeat(const ScoreMeasure& measure) {
+    const int beat = measure.ClocksPerBeat > 0 ? measure.ClocksPerBeat : 240;
+    const bool compound =
+        measure.MeterBottom >= 8 && measure.MeterTop > 3 && measure.MeterTop % 3 == 0;
+    // Only a beat of the meter's own unit is grouped by three.
+    return compound && beat * measure.MeterBottom == 960 ? 3 * beat : beat;
+}
+
 int RestLength(int start, int end, const ScoreMeasure& measure) {
-    int beat = measure.ClocksPerBeat > 0 ? measure.ClocksPerBeat : 240;
+    int beat = GroupingBeat(measure);
     int mlen = measure.ClocksPerMeasure > 0 ? measure.ClocksPerMeasure : 960;
     int r = start % beat;
     int gap = end - start;
@@ -280,22 +288,17 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
     ScoreItem& first = note(0);
     int qt = g.Quantize(first.Time);
     int x = g.Column(qt);
-    int nextBeat = qt - (qt % g.Beat) + g.Beat;
-
-    // The written length.
+    // The written length: to the next chord when the chord is held into it (legato playing
+    // reads as succession, not as a chord) or ends within a grid step of it; else to its own
+    // quantized end, taken on to the next beat when it ends a grid step or less before it. What
+    // is left is silence, written as rests, never absorbed by lengthening the chord.
     int L;
-    if (nextBeat >= T) {
-        L = T - qt;
-    } else {
-        int q = g.Quantize(avg);
-        if (qt + q <= nextBeat) {
-            L = nextBeat - qt;
-        } else {
-            int lastBeat = T - (T % g.Beat);
-            L = lastBeat < qt + q ? T - qt : lastBeat - qt;
-        }
+    {
+        const int end = qt + std::max(g.Res, velmora::Quantize(avg, g.Res));
+        const int nextAfterEnd = end - (end % g.Beat) + (end % g.Beat == 0 ? 0 : g.Beat);
+        const int target = std::min(T, nextAfterEnd);
+        L = (end >= T || target - end <= g.Res) ? target - qt : end - qt;
     }
-    if (first.Duration * 4 < L && first.Duration >= 7) L = L / 2;  // staccato
     // A chord shorter than the grid is written at the floor length, never hidden: a played note
     // always shows (a start on the last grid point or a beat finer than the grid gets here).
     if (L < g.Off) {
@@ -400,7 +403,33 @@ void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, const Mea
     CloseChord(score, i, m, g, chord, g.Length, used);
 }
 
+// The lengths of a staff's notes as read: a note held into the next start of its staff by
+// a little (a grid step or less, or under a quarter of its length) ends where that one begins.
+std::vector<int> ReadLengths(const ScoreMeasure& m, int staff, const MeasureGrid& g) {
+    std::vector<int> lengths(m.Items.size(), 0);
+    std::vector<int> starts;
+    for (const ScoreItem& it : m.Items) {
+        if (StaffEntry(it, staff)) starts.push_back(it.Time);
+    }
+    std::sort(starts.begin(), starts.end());
+    for (std::size_t idx = 0; idx < m.Items.size(); ++idx) {
+        const ScoreItem& it = m.Items[idx];
+        if (!StaffEntry(it, staff)) continue;
+        int length = it.Duration;
+        // The next start that is not one of the same chord.
+        auto next = std::upper_bound(starts.begin(), starts.end(), it.Time + g.Off);
+        if (next != starts.end()) {
+            const int gap = *next - it.Time;
+            const int overlap = length - gap;
+            if (overlap > 0 && (overlap <= g.Res || overlap * 4 < length)) length = gap;
+        }
+        lengths[idx] = length;
+    }
+    return lengths;
+}
+
 void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
+    const std::vector<int> readLengths = ReadLengths(m, staff, g);
     int W = 960, code = 2, tolerance = 20;
     while (W > 60 && 4 * g.Res <= W) {
         const int grid = W / 3;
@@ -415,8 +444,8 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
             if (slots != 3) return;
             bool triplet = true;
             for (int s = 0; s < 3; ++s) {
-                int d = m.Items[static_cast<std::size_t>(slotItem[static_cast<std::size_t>(s)])]
-                            .Duration;
+                int d =
+                    readLengths[static_cast<std::size_t>(slotItem[static_cast<std::size_t>(s)])];
                 if (std::abs(d - W / 3) >= tolerance) triplet = false;
             }
             if (!triplet) {
@@ -561,7 +590,7 @@ struct SplitRecord {
 };
 
 void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
-    const int b = (m.MeterTop == 6 && m.MeterBottom == 8) ? 360 : g.Beat;
+    const int b = GroupingBeat(m);
     const int lastBeatStart = g.Length - b;
     int sum = 0, prev = 0, column = -1, qt = 0;
     std::vector<SplitRecord> records;

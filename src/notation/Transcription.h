@@ -26,6 +26,9 @@ struct MeasureGrid {
 
 // Sets ValueCode and Dots for a length L and returns the written value in clocks.
 int ChooseValue(ScoreItem& item, int length);
+// The beat rests and split values are grouped by: the dotted beat of a compound meter (6/8,
+// 9/8, 12/8), else the meter's beat.
+int GroupingBeat(const ScoreMeasure& measure);
 // Length of the next rest of a gap from start to end.
 int RestLength(int start, int end, const ScoreMeasure& measure);
 // A value that may cross a beat unsplit (pos: start within its beat, k: index of the next beat).

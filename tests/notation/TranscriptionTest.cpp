@@ -23,14 +23,15 @@ struct RhythmCase {
 // One measure of notes on the upper staff, written as the transcription lays it out.
 TEST(Transcription, RhythmsAsWritten) {
     const RhythmCase cases[] = {
-        {"a short note fills its beat, rests fill the measure",
+        {"a short note keeps its length, rests fill the measure",
          {4, 4},
          {{0, 72, 100}},
-         {"0 N C4 - 4 0 - - -", "240 R - - 4 0 - - -", "480 R - - 2 0 - - -"}},
-        {"a staccato note takes half its beat",
+         {"0 N C4 - 8 0 - - -", "120 R - - 8 0 - - -", "240 R - - 4 0 - - -",
+          "480 R - - 2 0 - - -"}},
+        {"a staccato note is written as played, a quarter a little short fills its beat",
          {4, 4},
          {{0, 72, 40}, {480, 72, 200}},
-         {"0 N C4 - 8 0 - - -", "120 R - - 8 0 - - -", "240 R - - 4 0 - - -",
+         {"0 N C4 - 16 0 - - -", "60 R - - 8 1 - - -", "240 R - - 4 0 - - -",
           "480 N C4 - 4 0 - - -", "720 R - - 4 0 - - -"}},
         {"a recorded whole note", {4, 4}, {{5, 72, 950}}, {"0 N C4 - 1 0 - - -"}},
         {"dotted half and quarter",
@@ -99,8 +100,7 @@ TEST(Transcription, RhythmsAsWritten) {
         {"6/8 rests",
          {6, 8},
          {{360, 72, 100}},
-         {"0 R - - 8 0 - - -", "120 R - - 8 0 - - -", "240 R - - 8 0 - - -", "360 N C4 - 8 0 - - -",
-          "480 R - - 8 0 - - -", "600 R - - 8 0 - - -"}},
+         {"0 R - - 4 1 - - -", "360 N C4 - 8 0 - - -", "480 R - - 4 0 - - -"}},
         {"a coarse transcribe value",
          {4, 4},
          {{0, 72, 100}, {250, 74, 100}},
@@ -111,9 +111,9 @@ TEST(Transcription, RhythmsAsWritten) {
          {{0, 72, 460}, {480, 74, 440}, {950, 76, 10}},
          {"0 N C4 - 2 0 - - -", "480 N D4 - 4 0 - tie -", "720 N D4 - 8 1 - - 1",
           "900 N E4 - 16 0 - - 1"}},
-        {"the last chord lasts to the end of the measure",
+        {"the last chord held to the end of the measure lasts to it",
          {4, 4},
-         {{0, 72, 480}},
+         {{0, 72, 940}},
          {"0 N C4 - 1 0 - - -"}},
         {"a remainder no single value can write is tied on",
          {4, 4},
@@ -126,6 +126,32 @@ TEST(Transcription, RhythmsAsWritten) {
          {"0 N C4 - 4 1 - tie -", "360 N C4 - 16 0 - - -", "420 N D4 - 4 0 - - -",
           "660 R - - 16 0 - - -"},
          30},
+        {"legato sixteenths held into the next note are a line of sixteenths",
+         {2, 4},
+         {{0, 72, 80},
+          {60, 74, 85},
+          {120, 76, 80},
+          {180, 77, 90},
+          {240, 79, 75},
+          {300, 77, 80},
+          {360, 76, 85},
+          {420, 74, 60}},
+         {"0 N C4 - 16 0 - - 1", "60 N D4 - 16 0 - - 1", "120 N E4 - 16 0 - - 1",
+          "180 N F4 - 16 0 - - 1", "240 N G4 - 16 0 - - 2", "300 N F4 - 16 0 - - 2",
+          "360 N E4 - 16 0 - - 2", "420 N D4 - 16 0 - - 2"}},
+        {"a half note and a half rest",
+         {4, 4},
+         {{0, 72, 470}},
+         {"0 N C4 - 2 0 - - -", "480 R - - 2 0 - - -"}},
+        {"a short eighth keeps its eighth rest",
+         {4, 4},
+         {{0, 72, 100}, {480, 74, 460}},
+         {"0 N C4 - 8 0 - - -", "120 R - - 8 0 - - -", "240 R - - 4 0 - - -",
+          "480 N D4 - 2 0 - - -"}},
+        {"6/8 rests are grouped by the dotted quarter",
+         {6, 8},
+         {{0, 72, 100}},
+         {"0 N C4 - 8 0 - - -", "120 R - - 4 0 - - -", "360 R - - 4 1 - - -"}},
     };
     for (const RhythmCase& c : cases) {
         TestScore t;
@@ -142,9 +168,10 @@ TEST(Transcription, ChordsAreSharedByBothStaves) {
     const std::string dump = Dump(t);
     EXPECT_EQ(StaffLines(dump, 1, 'U'),
               (std::vector<std::string>{"0 N E3 - 4 0 - - -", "0 N C4 - 4 0 - - -",
-                                        "240 N D4 - 2 1 - - -"}));
+                                        "240 N D4 - 2 0 - - -", "720 R - - 4 0 - - -"}));
     EXPECT_EQ(StaffLines(dump, 1, 'L'),
-              (std::vector<std::string>{"0 N C2 - 4 0 - - -", "240 N G1 - 2 1 - - -"}));
+              (std::vector<std::string>{"0 N C2 - 4 0 - - -", "240 N G1 - 2 0 - - -",
+                                        "720 R - - 4 0 - - -"}));
 }
 
 // 33 notes at once: the upper staff's pass takes 32, the lower staff's the rest; none is lost.
