@@ -133,6 +133,30 @@ int SignatureAccidental(int step, int key, int staff) {
     return sign > 0 ? kSharp : sign < 0 ? kFlat : kNoAccidental;
 }
 
+namespace {
+// The alteration of a display pitch written on a staff step: +1 sharp, -1 flat.
+int Alteration(int displayPitch, int step, int staff) {
+    static const int kNaturalClass[7] = {0, 2, 4, 5, 7, 9, 11};
+    return displayPitch -
+           (12 * (StepOctave(step, staff) + 2) + kNaturalClass[StepLetter(step, staff)]);
+}
+}  // namespace
+
+Spelling SpellInLine(int displayPitch, int staff, int key, int direction) {
+    const int p = ClampDisplayPitch(displayPitch);
+    key = ValidKey(key);
+    Spelling keyOwn{SpellPitch(p, staff, key), DisplayAccidental(p, key)};
+    static const bool kBlack[12] = {false, true,  false, true,  false, false,
+                                    true,  false, true,  false, true,  false};
+    if (direction == 0 || !kBlack[p % 12] || keyOwn.Accidental == kNoAccidental) return keyOwn;
+    const int want = direction > 0 ? 1 : -1;
+    if (Alteration(p, keyOwn.Step, staff) != -want) return keyOwn;
+    const int step = keyOwn.Step - want;
+    if (Alteration(p, step, staff) != want) return keyOwn;
+    if (KeyTable[key].Signature[StepLetter(step, staff)] != 0) return keyOwn;
+    return {step, want > 0 ? kSharp : kFlat};
+}
+
 int StaffOf(int displayPitch, int splitPoint) {
     return displayPitch < splitPoint ? kLowerStaff : kUpperStaff;
 }
@@ -147,10 +171,9 @@ int StepOctave(int step, int staff) {
 
 std::string SpelledPitchName(int displayPitch, int step, int staff) {
     static const char kLetters[] = "CDEFGAB";
-    static const int kNatural[7] = {0, 2, 4, 5, 7, 9, 11};
     int letter = StepLetter(step, staff);
     int octave = StepOctave(step, staff);
-    int alter = displayPitch - (12 * (octave + 2) + kNatural[letter]);
+    int alter = Alteration(displayPitch, step, staff);
     std::string name(1, kLetters[letter]);
     if (alter > 0) name.append(static_cast<std::size_t>(alter), '#');
     if (alter < 0) name.append(static_cast<std::size_t>(-alter), 'b');

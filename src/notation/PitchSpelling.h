@@ -32,6 +32,17 @@ int SpellPitch(int displayPitch, int staff, int key);
 int DisplayAccidental(int displayPitch, int key);
 // The key signature's sign at the letter of a staff step: kSharp, kFlat or kNoAccidental.
 int SignatureAccidental(int step, int key, int staff);
+// A staff step and the sign it carries against the key.
+struct Spelling {
+    int Step = 0;
+    int Accidental = 0;
+};
+// The spelling of a note passing chromatically through a line: direction > 0 rising, < 0
+// falling, 0 none. A black-key note outside the key that the key spells against the line's
+// direction is written on the neighbouring letter the line moves toward, raised when rising and
+// lowered when falling, where that letter carries no sign in the key (G#-Ab falling in G major,
+// Db-C# rising in C major); every other note keeps the key's spelling.
+Spelling SpellInLine(int displayPitch, int staff, int key, int direction);
 // 1 (lower staff) when the pitch is below the split point, else 0.
 int StaffOf(int displayPitch, int splitPoint);
 

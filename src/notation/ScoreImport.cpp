@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -201,10 +202,34 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
     std::stable_sort(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(carriedCount),
                      [](const NoteEvent& a, const NoteEvent& b) { return a.Pitch > b.Pitch; });
 
-    for (const NoteEvent& ev : events) {
+    // The direction a single note of a staff's line moves in: rising or falling by a step
+    // (one or two semitones) from the note before to the note after it, 0 otherwise.
+    auto lineDirection = [&](std::size_t k, int dp, int staff) {
+        const NoteEvent* prev = nullptr;
+        const NoteEvent* next = nullptr;
+        const int time = events[k].Time;
+        for (std::size_t j = 0; j < events.size(); ++j) {
+            const NoteEvent& o = events[j];
+            if (j == k || StaffOf(displayPitch(o.Pitch), settings.SplitPoint) != staff) continue;
+            const int d = o.Time - time;
+            if (std::abs(d) < 30) return 0;  // a chord note
+            if (d < 0 && (prev == nullptr || o.Time >= prev->Time)) prev = &o;
+            if (d > 0 && (next == nullptr || o.Time < next->Time)) next = &o;
+        }
+        if (prev == nullptr || next == nullptr) return 0;
+        const int in = dp - displayPitch(prev->Pitch);
+        const int out = displayPitch(next->Pitch) - dp;
+        if (in >= 1 && in <= 2 && out >= 1 && out <= 2) return 1;
+        if (in <= -1 && in >= -2 && out <= -1 && out >= -2) return -1;
+        return 0;
+    };
+
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        const NoteEvent& ev = events[k];
         const int dp = displayPitch(ev.Pitch);
         const int staff = StaffOf(dp, settings.SplitPoint);
-        const int step = SpellPitch(dp, staff, key);
+        const Spelling spelling = SpellInLine(dp, staff, key, lineDirection(k, dp, staff));
+        const int step = spelling.Step;
         bool ltie = (ev.Attribute & kContinuedFromPrevious) != 0;
 
         // A short continuation is not shown: the note before the bar line takes its length.
@@ -276,7 +301,7 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
         // before in the measure. A tie continuation shows no sign and changes nothing.
         if (!ltie) {
             int& entry = memory[staff].At(step);
-            int v = DisplayAccidental(dp, key);
+            int v = spelling.Accidental;
             if (v == entry) {
                 n.SetAccidental(kNoAccidental);
             } else if (v != kNoAccidental) {

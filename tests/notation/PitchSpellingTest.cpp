@@ -171,5 +171,42 @@ TEST(PitchSpelling, TiedNotesCarryTheirAccidental) {
               "2\tL\t0\tR\t-\t-\t1\t0\t-\t-\t-\n");
 }
 
+// A chromatic line is spelled by its direction within the key: sharps rising, flats falling,
+// and the note after a passing flat or sharp takes its natural back.
+TEST(PitchSpelling, ChromaticLinesFollowTheirDirection) {
+    struct LineCase {
+        const char* what;
+        int key;
+        std::vector<int> pitches;  // eighths from the downbeat
+        std::vector<std::string> names;
+    } cases[] = {
+        {"C major rising", 0, {72, 73, 74, 75, 76}, {"C4 -", "C#4 #", "D4 -", "D#4 #", "E4 -"}},
+        {"C major falling", 0, {76, 75, 74, 73, 72}, {"E4 -", "Eb4 b", "D4 -", "Db4 b", "C4 -"}},
+        {"G major falling", 8, {69, 68, 67, 66, 65}, {"A3 -", "Ab3 b", "G3 -", "F#3 -", "F3 n"}},
+        {"F major rising", 1, {67, 68, 69, 70, 71}, {"G3 -", "G#3 #", "A3 -", "Bb3 -", "B3 n"}},
+        {"a leap keeps the key's spelling", 0, {72, 75, 74}, {"C4 -", "Eb4 b", "D4 -"}},
+        {"the sign is cancelled at its letter",
+         0,
+         {74, 73, 72, 74},
+         {"D4 -", "Db4 b", "C4 -", "D4 n"}},
+    };
+    for (const LineCase& c : cases) {
+        TestScore t;
+        t.key = c.key;
+        std::vector<test::TestNote> notes;
+        for (std::size_t k = 0; k < c.pitches.size(); ++k)
+            notes.push_back({static_cast<int>(k) * 120, c.pitches[k], 110});
+        t.measures = {notes};
+        std::vector<std::string> names;
+        for (const std::string& line : test::StaffLines(test::Dump(t), 1, 'U')) {
+            // onset kind pitch accidental ...
+            std::size_t a = line.find(' '), b = line.find(' ', a + 1), c2 = line.find(' ', b + 1),
+                        d = line.find(' ', c2 + 1);
+            if (line.compare(a + 1, 1, "N") == 0) names.push_back(line.substr(b + 1, d - b - 1));
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace velmora
