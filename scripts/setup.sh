@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   libasound2-dev libfluidsynth-dev fluidsynth timgm6mb-soundfont
+  libjack-dev jackd1  # JACK 1: jackd2 conflicts with libfluidsynth-dev; jackd serves the JACK tests
   fonts-dejavu-core
   midicsv python3-mido poppler-utils sox time bc
   clang libclang-rt-14-dev

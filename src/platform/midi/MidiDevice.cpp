@@ -8,6 +8,8 @@ const char* KindLabel(MidiDeviceKind kind) {
             return "synthesizer";
         case MidiDeviceKind::Alsa:
             return "ALSA";
+        case MidiDeviceKind::Jack:
+            return "JACK";
         case MidiDeviceKind::Capture:
             return "capture";
         case MidiDeviceKind::Scripted:

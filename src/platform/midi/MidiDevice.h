@@ -19,6 +19,7 @@ inline constexpr const char* PortLetter(MidiPort port) {
 enum class MidiDeviceKind : std::uint8_t {
     Synthesizer,  // the built-in synthesizer
     Alsa,         // an ALSA sequencer port
+    Jack,         // one of our ports on a JACK server
     Capture,      // records what is sent, for tests and benchmarks
     Scripted,     // plays a prepared list of input bytes, for tests
 };

@@ -3,6 +3,9 @@
 #include "platform/midi/AlsaInput.h"
 #include "platform/midi/AlsaOutput.h"
 #include "platform/midi/AlsaSequencer.h"
+#include "platform/midi/JackClient.h"
+#include "platform/midi/JackInput.h"
+#include "platform/midi/JackOutput.h"
 #include "platform/midi/SynthOutput.h"
 
 namespace velmora::midi {
@@ -39,18 +42,24 @@ MidiDeviceList::MidiDeviceList(const MidiDeviceOptions& options) {
     outputs_.push_back(std::make_unique<SynthOutput>(
         SynthOutputOptions{options.soundFontPath, options.synthAudio, kSoundFontFolder}));
     if (options.useAlsa) sequencer_ = AlsaSequencer::Connect();
-    if (!sequencer_) return;
-    for (AlsaPortInfo& info : sequencer_->Destinations()) {
-        if (OutputCount() >= kMaxMidiDevices) break;
-        outputs_.push_back(std::make_unique<AlsaOutput>(sequencer_, std::move(info)));
+    if (sequencer_) {
+        for (AlsaPortInfo& info : sequencer_->Destinations()) {
+            if (OutputCount() >= kMaxMidiDevices) break;
+            outputs_.push_back(std::make_unique<AlsaOutput>(sequencer_, std::move(info)));
+        }
+        for (AlsaPortInfo& info : sequencer_->Sources()) {
+            if (InputCount() >= kMaxMidiDevices) break;
+            inputs_.push_back(std::make_unique<AlsaInput>(sequencer_, std::move(info)));
+        }
     }
-    for (AlsaPortInfo& info : sequencer_->Sources()) {
-        if (InputCount() >= kMaxMidiDevices) break;
-        inputs_.push_back(std::make_unique<AlsaInput>(sequencer_, std::move(info)));
-    }
+    if (options.useJack) jack_ = JackClient::Connect();
+    if (!jack_) return;
+    for (int port = 0; port < kJackOutputPorts && OutputCount() < kMaxMidiDevices; ++port)
+        outputs_.push_back(std::make_unique<JackOutput>(jack_, port));
+    if (InputCount() < kMaxMidiDevices) inputs_.push_back(std::make_unique<JackInput>(jack_));
 }
 
-// The devices go before the sequencer they use.
+// The devices go before the sequencer and the JACK client they use.
 MidiDeviceList::~MidiDeviceList() {
     outputs_.clear();
     inputs_.clear();

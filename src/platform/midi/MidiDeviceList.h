@@ -3,8 +3,10 @@
 // indices (255 = none) in its setup and preferences, so the order is stable for a given set of
 // devices:
 //   outputs: "Velmora Synth" first (index 0, always present), then the ALSA destinations by name,
-//            then devices added by the caller (capture devices) in the order added;
-//   inputs:  the ALSA sources by name, then devices added by the caller (scripted inputs).
+//            then "JACK Port A" and "JACK Port B" when a JACK server runs, then devices added by
+//            the caller (capture devices) in the order added;
+//   inputs:  the ALSA sources by name, then "JACK Input" when a JACK server runs, then devices
+//            added by the caller (scripted inputs).
 // Every device can also be found by name, for settings kept by name.
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 namespace velmora::midi {
 
 class AlsaSequencer;
+class JackClient;
 
 // The stored index of "no device".
 inline constexpr int kNoMidiDevice = 255;
@@ -28,6 +31,7 @@ struct MidiDeviceOptions {
     std::string soundFontPath;  // the user's SoundFont for "Velmora Synth"; empty = search
     bool synthAudio = true;     // false: the synthesizer never opens an audio device
     bool useAlsa = true;        // false: leave the ALSA sequencer alone (tests)
+    bool useJack = true;        // false: leave a running JACK server alone (tests)
 };
 
 struct MidiDeviceEntry {
@@ -61,9 +65,12 @@ public:
 
     // Whether the ALSA sequencer is there (without it only the synthesizer and added devices are).
     bool HasAlsa() const { return sequencer_ != nullptr; }
+    // Whether our client is on a JACK server.
+    bool HasJack() const { return jack_ != nullptr; }
 
 private:
     std::shared_ptr<AlsaSequencer> sequencer_;
+    std::shared_ptr<JackClient> jack_;
     std::vector<std::unique_ptr<MidiOutput>> outputs_;
     std::vector<std::unique_ptr<MidiInput>> inputs_;
 };

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/MonotonicClock.h"
+#include "platform/midi/CaptureOutput.h"
+#include "platform/midi/JackInput.h"
+#include "platform/midi/JackOutput.h"
+#include "platform/midi/MidiDeviceList.h"
+#include "platform/midi/concurrency/JackTestServer.h"
+
+namespace velmora::midi {
+namespace {
+
+using testing::JackProbe;
+using testing::JackTestServer;
+using testing::kTestSampleRate;
+using testing::ProbeMessage;
+using testing::WaitFor;
+
+MidiDeviceOptions JackOnly() {
+    MidiDeviceOptions options;
+    options.useAlsa = false;
+    options.synthAudio = false;
+    return options;
+}
+
+class JackMidi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!server_.Running())
+            GTEST_SKIP() << "no JACK server for this test: " << server_.WhyNot();
+    }
+    JackTestServer server_;
+};
+
+TEST_F(JackMidi, OurPortsAreListedAfterTheSynthesizerAndBeforeAddedDevices) {
+    MidiDeviceList devices(JackOnly());
+    ASSERT_TRUE(devices.HasJack());
+    devices.AddOutput(std::make_unique<CaptureOutput>());
+    EXPECT_EQ(DescribeDevices(devices),
+              "output 0 Velmora Synth (synthesizer)\n"
+              "output 1 JACK Port A (JACK)\n"
+              "output 2 JACK Port B (JACK)\n"
+              "output 3 Velmora Capture (capture)\n"
+              "input 0 JACK Input (JACK)\n");
+    EXPECT_EQ(devices.FindOutput("JACK Port B"), 2);
+    EXPECT_EQ(devices.FindInput("JACK Input"), 0);
+}
+
+TEST_F(JackMidi, NoDevicesWhenAskedToLeaveTheServerAlone) {
+    MidiDeviceOptions options = JackOnly();
+    options.useJack = false;
+    const MidiDeviceList devices(options);
+    EXPECT_FALSE(devices.HasJack());
+    EXPECT_EQ(DescribeDevices(devices), "output 0 Velmora Synth (synthesizer)\n");
+}
+
+// Messages sent at known moments arrive in order, each at the frame of its moment plus one
+// constant latency, within a frame or two of the dummy driver's own clock wobble.
+TEST_F(JackMidi, OutputArrivesInOrderAtTheFramesOfItsMoments) {
+    MidiDeviceList devices(JackOnly());
+    JackProbe probe;
+    ASSERT_TRUE(probe.Ok());
+    auto* output = dynamic_cast<JackOutput*>(devices.Output(devices.FindOutput("JACK Port A")));
+    ASSERT_NE(output, nullptr);
+    std::string error;
+    ASSERT_TRUE(output->ConnectTo(probe.InName(), &error)) << error;
+    ASSERT_TRUE(output->Open(MidiPort::A));
+    EXPECT_FALSE(output->SendShort(MidiPort::B, std::vector<std::uint8_t>{0x90, 60, 100}, 0))
+        << "port B was never opened";
+
+    constexpr int kCount = 12;
+    std::vector<std::int64_t> sentAt;
+    const std::int64_t start = MonotonicNanos();
+    for (int i = 0; i < kCount; ++i) {
+        // Every 1.5 ms, across period boundaries: note on, and a sysex every fourth.
+        SleepUntilMonotonicNanos(start + i * 1'500'000);
+        sentAt.push_back(MonotonicMicros());
+        if (i % 4 == 3)
+            ASSERT_TRUE(output->SendLong(
+                MidiPort::A, std::vector<std::uint8_t>{0xF0, 0x7E, std::uint8_t(i), 0xF7}, 0));
+        else
+            ASSERT_TRUE(output->SendShort(
+                MidiPort::A, std::vector<std::uint8_t>{0x90, std::uint8_t(60 + i), 100}, 0));
+    }
+    ASSERT_TRUE(WaitFor([&] { return probe.Count() >= kCount; }));
+    const std::vector<ProbeMessage> got = probe.Received();
+    ASSERT_EQ(got.size(), std::size_t{kCount});
+    for (int i = 0; i < kCount; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        ASSERT_EQ(got[at].bytes.size(), i % 4 == 3 ? 4u : 3u) << i;
+        EXPECT_EQ(got[at].bytes[i % 4 == 3 ? 2 : 1], i % 4 == 3 ? i : 60 + i) << i;
+        if (i == 0) continue;
+        const double due = double(sentAt[at] - sentAt[0]) * kTestSampleRate / 1e6;
+        const double arrived = double(std::int32_t(got[at].frame - got[0].frame));
+        EXPECT_NEAR(arrived, due, 48.0) << "message " << i;  // within a millisecond
+        EXPECT_GE(std::int32_t(got[at].frame - got[at - 1].frame), 0) << i;
+    }
+}
+
+TEST_F(JackMidi, InputArrivesWithItsTimeAndStopsAtClose) {
+    MidiDeviceList devices(JackOnly());
+    JackProbe probe;
+    ASSERT_TRUE(probe.Ok());
+    auto* input = dynamic_cast<JackInput*>(devices.Input(devices.FindInput("JACK Input")));
+    ASSERT_NE(input, nullptr);
+    std::string error;
+    ASSERT_TRUE(input->ConnectFrom(probe.OutName(), &error)) << error;
+    std::mutex lock;
+    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> got;
+    ASSERT_TRUE(input->Open([&](std::int64_t at, std::span<const std::uint8_t> bytes) {
+        std::lock_guard<std::mutex> hold(lock);
+        got.emplace_back(at, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }));
+    const std::int64_t before = MonotonicMicros();
+    probe.Send({{0, {0x90, 64, 90}}, {96, {0x80, 64, 0}}});
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return got.size() >= 2;
+    }));
+    input->Close();
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].second, (std::vector<std::uint8_t>{0x90, 64, 90}));
+    EXPECT_EQ(got[1].second, (std::vector<std::uint8_t>{0x80, 64, 0}));
+    // 96 frames apart at 48 kHz: 2 ms, to within the clocks' rounding.
+    EXPECT_NEAR(double(got[1].first - got[0].first), 2000.0, 100.0);
+    EXPECT_GT(got[0].first, before - 10'000);
+    EXPECT_LT(got[0].first, MonotonicMicros());
+}
+
+TEST_F(JackMidi, AServerThatStopsFailsTheOpenDevicesWithAMessage) {
+    MidiDeviceList devices(JackOnly());
+    MidiOutput* output = devices.Output(devices.FindOutput("JACK Port A"));
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(output->Open(MidiPort::A));
+    server_.Stop();
+    ASSERT_TRUE(WaitFor([&] { return output->Failed(); }));
+    EXPECT_EQ(output->LastError(), "JACK Port A: the JACK server has stopped");
+    EXPECT_FALSE(output->SendShort(MidiPort::A, std::vector<std::uint8_t>{0x90, 60, 100}, 0));
+    EXPECT_FALSE(output->Open(MidiPort::B));
+}
+
+}  // namespace
+}  // namespace velmora::midi
