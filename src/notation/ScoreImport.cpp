@@ -205,6 +205,8 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
     // The direction a single note of a staff's line moves in: rising or falling by a step
     // (one or two semitones) from the note before to the note after it, 0 otherwise.
     auto lineDirection = [&](std::size_t k, int dp, int staff) {
+        // Only a note the key writes with a sign of its own can be spelled otherwise.
+        if (DisplayAccidental(dp, key) == kNoAccidental) return 0;
         const NoteEvent* prev = nullptr;
         const NoteEvent* next = nullptr;
         const int time = events[k].Time;
