@@ -29,6 +29,10 @@ MidiDeviceOptions JackOnly() {
 class JackMidi : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // The library's client thread prefaults a stack larger than ThreadSanitizer leaves it.
+        GTEST_SKIP() << "the JACK client library cannot run under ThreadSanitizer";
+#endif
         if (!server_.Running())
             GTEST_SKIP() << "no JACK server for this test: " << server_.WhyNot();
     }
