@@ -9,6 +9,7 @@
 #include "editors/EditorZoom.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "notation/PrintSettings.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/ChangeCommands.h"
@@ -75,6 +76,7 @@ void InstallFileCommands() {
     Routine(kCmdOpen, [] {
         OpenFileDialog();
         if (CurrentSlot() && CurrentSlot()->HasFile) OpenTrackEditorIfNoEditor();
+        ProgramPrintSettings().HeaderTextsNeedFilling = true;  // the score's header follows
         RedrawMemoryAndMarkers();
     });
     Routine(kCmdClose, [] { CloseCurrentSong(); });

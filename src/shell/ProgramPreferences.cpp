@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "media/MciPlayback.h"
+#include "notation/PrintSettings.h"
 #include "shell/WindowPreferences.h"
 #include "song/SharedBlocks.h"
 
@@ -14,6 +15,7 @@ namespace velmora {
 namespace {
 
 constexpr int kSetupOffset = 172;
+constexpr int kHeaderFontOffset = 461;
 
 std::int64_t Get(const PreferencesImage& image, const std::string& name) {
     return PreferenceValue(image, name);
@@ -54,6 +56,14 @@ void ApplyPreferences(const PreferencesImage& image) {
     log.LogErrors = Get(image, "general.MciLogErrors") != 0;
     log.LogSuccesses = Get(image, "general.MciLogSuccesses") != 0;
     ApplyWindowPreferences(image);
+    NotationPrintSettings& print = ProgramPrintSettings();
+    print.MeasuresPerSystem = static_cast<int>(Get(image, "general.MeasuresPerSystem"));
+    print.KeySignatureDisplay = static_cast<int>(Get(image, "general.KeySignatureDisplay"));
+    print.HeaderLine1On = Get(image, "general.HeaderLine1On") != 0;
+    print.HeaderLine2On = Get(image, "general.HeaderLine2On") != 0;
+    print.HeaderFont = DecodeHeaderFont(std::span<const std::uint8_t, kHeaderFontRecordBytes>(
+        image.data() + kHeaderFontOffset, kHeaderFontRecordBytes));
+    CheckPrintSetup(print);
 }
 
 void CapturePreferences(PreferencesImage& image) {
@@ -70,6 +80,14 @@ void CapturePreferences(PreferencesImage& image) {
     Put(image, "general.MciLogErrors", log.LogErrors);
     Put(image, "general.MciLogSuccesses", log.LogSuccesses);
     CaptureWindowPreferences(image);
+    const NotationPrintSettings& print = ProgramPrintSettings();
+    Put(image, "general.MeasuresPerSystem", print.MeasuresPerSystem);
+    Put(image, "general.KeySignatureDisplay", print.KeySignatureDisplay);
+    Put(image, "general.HeaderLine1On", print.HeaderLine1On);
+    Put(image, "general.HeaderLine2On", print.HeaderLine2On);
+    EncodeHeaderFont(print.HeaderFont,
+                     std::span<std::uint8_t, kHeaderFontRecordBytes>(
+                         image.data() + kHeaderFontOffset, kHeaderFontRecordBytes));
 }
 
 RecordTake RecordTakeSettings(const PreferencesImage& image) {

@@ -7,13 +7,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <span>
 
@@ -54,6 +58,8 @@
 #include "shell/editors/EventEditorView.h"
 #include "shell/editors/GraphView.h"
 #include "shell/editors/NotationEditorView.h"
+#include "shell/editors/NotationPrint.h"
+#include "shell/editors/NotationPrintSetupDialog.h"
 #include "shell/editors/PianoRollView.h"
 #include "shell/tracks/TrackBitmaps.h"
 #include "shell/tracks/TrackEditorView.h"
@@ -416,6 +422,54 @@ TEST_F(WindowPicturesFixture, SetupDialogsRenderToPictures) {
                                                         {&click, "click-settings"}};
     SaveDialogPictures(folder, dialogs);
     ClearSong(true);
+}
+
+// Notation Print Setup over the scale, and Print Notation to a PDF file: the shown track's
+// score, measures 1-9 in three systems, its first page kept as a picture.
+TEST_F(WindowPicturesFixture, NotationPrintSetupAndThePrintedScore) {
+    const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ProgramPrintSettings() = NotationPrintSettings{};
+    NotationPrintSetupDialog setup(nullptr, ProgramPrintSettings(), "test-c-major-scale.mid",
+                                   "Piano");
+    const std::pair<QDialog*, const char*> dialogs[] = {{&setup, "notation-print-setup"}};
+    SaveDialogPictures(folder, dialogs);
+    setup.accept();
+
+    const QString pdf = folder + "/printed-score.pdf";
+    QFile::remove(pdf);
+    std::vector<int> systems;
+    NotationPrintQuestions& questions = TheNotationPrintQuestions();
+    questions.ChoosePrinter = [&pdf](QPrinter& printer, int highest, QWidget*) {
+        EXPECT_EQ(highest, SongMeasureCount() + 1);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    questions.Progress = [&systems](int measure) {
+        systems.push_back(measure);
+        return true;
+    };
+    PrintNotation();
+    questions = NotationPrintQuestions{};
+    EXPECT_EQ(systems.size(), static_cast<std::size_t>((SongMeasureCount() + 1 + 2) / 3));
+    std::string info;
+    {
+        FILE* pipe = popen(("pdfinfo '" + pdf.toStdString() + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) info.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << info;
+    }
+    const std::size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), 1) << info;
+    const std::string picture = (folder + "/printed-score").toStdString();
+    EXPECT_EQ(std::system(
+                  ("pdftoppm -r 50 -png -singlefile '" + pdf.toStdString() + "' '" + picture + "'")
+                      .c_str()),
+              0);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
 #include <QStringDecoder>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,46 +58,63 @@ std::vector<PagePlan> PlanPages(const PrintRange& range, int n, const NotationSi
 }
 
 QString DocumentName(const std::string& songName) {
-    std::string name = songName.substr(0, songName.find_first_of("()"));
-    return QString::fromUtf8(kApplicationTitle) + "-" +
-           QString::fromStdString(HeaderText(name, false));
+    return QString::fromStdString(PrintDocumentName(songName));
 }
 
 class PageRenderer {
 public:
-    PageRenderer(ScoreSource& source, const ExportOptions& options, const NotationSize& size)
-        : source_(source), options_(options), size_(size), geometry_(A4Page()) {}
+    PageRenderer(ScoreSource& source, const ExportOptions& options, const NotationSize& size,
+                 const PageGeometry& geometry = A4Page())
+        : source_(source), options_(options), size_(size), geometry_(geometry) {}
 
     const PageGeometry& Geometry() const { return geometry_; }
 
-    // Draws one page; painter units are points from the page's top-left corner.
-    void Draw(QPainter& painter, const PagePlan& plan, bool outlines) {
+    // Draws one page; painter units are points from the page's top-left corner, or from the
+    // printable area's on a printer. Before each system progress is asked whether to go on;
+    // false when it answered no.
+    bool Draw(QPainter& painter, const PagePlan& plan, bool outlines, bool onPrinter = false,
+              const std::function<bool(int measure)>* progress = nullptr) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.fillRect(QRectF(0, 0, geometry_.PageWidth, geometry_.PageHeight), Qt::white);
+        if (!onPrinter) {
+            painter.fillRect(QRectF(0, 0, geometry_.PageWidth, geometry_.PageHeight), Qt::white);
+            painter.translate(geometry_.Left, geometry_.Top);
+        }
         painter.setPen(Qt::black);
-        painter.translate(geometry_.Left, geometry_.Top);
         NotationPainter np(&painter, size_, true);
         np.SetGlyphsAsOutlines(outlines);
         if (plan.Page == 1) DrawHeader(np);
+        bool going = true;
         for (std::size_t k = 0; k < plan.SystemFirsts.size(); ++k) {
+            if (progress && !(*progress)(plan.SystemFirsts[k] + 1)) {
+                going = false;
+                break;
+            }
             DrawSystem(np, plan.Page, static_cast<int>(k), plan.SystemFirsts[k]);
         }
         painter.restore();
+        return going;
     }
 
 private:
     void DrawHeader(NotationPainter& np) {
-        QFont font(QString::fromUtf8(kTextFontFamily));
-        font.setPixelSize(kHeaderFontSize);
+        QFont font(QString::fromStdString(
+            options_.HeaderFontFace.empty() ? kTextFontFamily : options_.HeaderFontFace));
+        font.setPixelSize(options_.HeaderFontPoints > 0 ? options_.HeaderFontPoints
+                                                        : kHeaderFontSize);
+        font.setBold(options_.HeaderFontBold);
+        font.setItalic(options_.HeaderFontItalic);
         QFontMetrics metrics(font);
         int h = metrics.height();
         int left = 0;
         int right = SystemRightEnd(geometry_);
         std::string track = source_.TrackName();
-        const std::string lines[2] = {HeaderText(source_.SongName(), false),
-                                      HeaderText(track, true)};
+        const std::string lines[2] = {
+            options_.HeaderTextsGiven ? HeaderText(options_.HeaderText1, false)
+                                      : HeaderText(source_.SongName(), false),
+            options_.HeaderTextsGiven ? HeaderText(options_.HeaderText2, false)
+                                      : HeaderText(track, true)};
         const bool on[2] = {options_.HeaderLine1On, options_.HeaderLine2On};
         for (int k = 0; k < 2; ++k) {
             if (!on[k]) continue;
@@ -334,6 +353,11 @@ std::string HeaderText(const std::string& name, bool trackName) {
     return text.left(kHeaderTextLength).toStdString();
 }
 
+std::string PrintDocumentName(const std::string& songName) {
+    std::string name = songName.substr(0, songName.find_first_of("()"));
+    return std::string(kApplicationTitle) + "-" + HeaderText(name, false);
+}
+
 void EnsureGuiApplication() {
     if (QCoreApplication::instance() != nullptr) return;
     // The program reports its own failures: Qt's notes about them ("QPainter::begin(): Returned
@@ -354,10 +378,10 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
     return ExportScore(source, options, error, written);
 }
 
-bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string& error,
-                 std::vector<std::string>& written) {
-    written.clear();
-    NotationSize size;
+namespace {
+
+// The checks every export and print job makes before it draws; false with a message in error.
+bool CheckOptions(const ExportOptions& options, NotationSize& size, std::string& error) {
     if (!NotationSizeForHeight(options.FontHeight, size)) {
         error =
             "the notation size must be 16, 20, 24 or 36, not " + std::to_string(options.FontHeight);
@@ -368,16 +392,26 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
             "a system holds 2, 3 or 4 measures, not " + std::to_string(options.MeasuresPerSystem);
         return false;
     }
-    if (options.OutputPath.empty()) {
-        error = "no output file given";
-        return false;
-    }
     EnsureGuiApplication();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr ||
         !NotationFontAvailable()) {
         error = NotationFontMissingMessage();
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string& error,
+                 std::vector<std::string>& written) {
+    written.clear();
+    if (options.OutputPath.empty()) {
+        error = "no output file given";
+        return false;
+    }
+    NotationSize size;
+    if (!CheckOptions(options, size, error)) return false;
     PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount,
                                     source.SongMeasureCount(), options.MeasuresPerSystem);
     PageRenderer renderer(source, options, size);
@@ -390,6 +424,50 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
         return true;
     }
     return WritePageImages(renderer, pages, options, songName, error, written);
+}
+
+PrintOutcome PrintScore(ScoreSource& source, const ExportOptions& options,
+                        QPagedPaintDevice& device, int copies,
+                        const std::function<bool(int measure)>& progress, std::string& error) {
+    NotationSize size;
+    if (!CheckOptions(options, size, error)) return PrintOutcome::Refused;
+    // The printable area in points, where the device's layout puts it on its page.
+    const QPageLayout layout = device.pageLayout();
+    const QRectF page = layout.fullRect(QPageLayout::Point);
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    PageGeometry geometry;
+    geometry.PageWidth = static_cast<int>(page.width());
+    geometry.PageHeight = static_cast<int>(page.height());
+    geometry.Left = static_cast<int>(printable.left());
+    geometry.Top = static_cast<int>(printable.top());
+    geometry.Width = std::max(1, static_cast<int>(printable.width()));
+    geometry.Height = std::max(1, static_cast<int>(printable.height()));
+
+    PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount,
+                                    source.SongMeasureCount(), options.MeasuresPerSystem);
+    PageRenderer renderer(source, options, size, geometry);
+    std::vector<PagePlan> pages = PlanPages(range, options.MeasuresPerSystem, size, geometry);
+    QPainter painter;
+    if (!painter.begin(&device)) return PrintOutcome::NotStarted;
+    // Points to device units: the device's own resolution, whatever scale it was given.
+    painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+    copies = std::clamp(copies, 1, 999);
+    bool first = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (const PagePlan& plan : pages) {
+            if (!first && !device.newPage()) {
+                painter.end();
+                return PrintOutcome::PageFailed;
+            }
+            first = false;
+            if (!renderer.Draw(painter, plan, false, true, &progress)) {
+                painter.end();  // the page in progress is closed
+                return PrintOutcome::Cancelled;
+            }
+        }
+    }
+    if (!painter.end()) return PrintOutcome::PageFailed;
+    return PrintOutcome::Printed;
 }
 
 }  // namespace velmora

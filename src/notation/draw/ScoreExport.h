@@ -5,10 +5,13 @@
 // write one file per page, the first under the name given, page p as NAME-p.svg / NAME-p.png.
 // Runs without a display: when the program has no GUI application yet, one is made on the
 // "offscreen" platform.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "notation/draw/ScoreSource.h"
+
+class QPagedPaintDevice;
 
 namespace velmora {
 
@@ -24,6 +27,15 @@ struct ExportOptions {
     int KeySignatureDisplay = 1;  // 0 key changes not shown, 1 and 2 by their letter
     bool HeaderLine1On = true;
     bool HeaderLine2On = true;
+    // The header's texts as the print setup gives them; empty: the song's and track's names.
+    bool HeaderTextsGiven = false;
+    std::string HeaderText1;
+    std::string HeaderText2;
+    // The header's font; an empty face is the default text font.
+    std::string HeaderFontFace;
+    int HeaderFontPoints = 12;
+    bool HeaderFontBold = false;
+    bool HeaderFontItalic = false;
     int PngDotsPerInch = 150;
 };
 
@@ -32,6 +44,8 @@ std::vector<std::string> ExportFileNames(const ExportOptions& options, int pages
 // Header texts: the song's name, and the track's name or "(Track Name Not Specified)"; each at most
 // 31 characters, control characters shown as spaces.
 std::string HeaderText(const std::string& name, bool trackName);
+// The document's name: the program's title and the song's name cut before its first parenthesis.
+std::string PrintDocumentName(const std::string& songName);
 
 // Makes the offscreen GUI application when the program has none (the fonts need one).
 void EnsureGuiApplication();
@@ -41,5 +55,20 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
 // The same, also telling which files were written.
 bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string& error,
                  std::vector<std::string>& written);
+
+// Prints the score on a paged device (a printer, or a PDF writer standing for one) from the
+// top-left corner of its printable area, copies times over (for a device that cannot make copies
+// itself). Before each system, progress is told the 1-based number of its first measure; when it
+// answers false no further system or page is drawn and the job ends as cancelled.
+enum class PrintOutcome {
+    Printed,
+    Cancelled,
+    NotStarted,  // the device could not be opened
+    PageFailed,  // a new page could not be begun: the pages before it are kept
+    Refused,     // options out of range or no music font: error tells why
+};
+PrintOutcome PrintScore(ScoreSource& source, const ExportOptions& options,
+                        QPagedPaintDevice& device, int copies,
+                        const std::function<bool(int measure)>& progress, std::string& error);
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "shell/editors/NotationEditorView.h"
+#include "shell/editors/NotationPrint.h"
 #include "shell/tracks/SmallDialogs.h"
 #include "song/Measures.h"
 #include "song/Undo.h"
@@ -72,6 +73,7 @@ StepRemoteKeys ProgramRemoteKeys() {
 }  // namespace
 
 void InstallNotationEditor() {
+    InstallNotationPrint();
     SetKindViewFactory(kNotationEditor, [](int kind) {
         auto* view = new NotationEditorView(kind);
         view->SetAuditionSender([](int port, std::span<const std::uint8_t> bytes) {

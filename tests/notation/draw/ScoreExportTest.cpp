@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <array>
@@ -265,6 +268,81 @@ TEST_F(ScoreExportTest, ASongWithoutMeasuresPrintsEmptyStaves) {
     int status = 0;
     RunTool("pdfinfo " + Quoted(options.OutputPath), status);
     EXPECT_EQ(status, 0);
+}
+
+// Printing on a paged device: a PDF writer with the margins of a printer stands for one.
+struct PrintRun {
+    PrintOutcome Outcome = PrintOutcome::Refused;
+    std::vector<int> Systems;  // the first measure (1-based) of each system asked about
+    std::string Info;          // pdfinfo
+    std::string Text;          // pdftotext
+};
+
+PrintRun PrintToPdf(ScoreSource& song, const ExportOptions& options, const std::string& name,
+                    int copies, int stopAt = -1) {
+    PrintRun run;
+    const std::string path = (ExportOutputDir() / name).string();
+    {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Point);
+        writer.setResolution(600);
+        std::string error;
+        run.Outcome = PrintScore(
+            song, options, writer, copies,
+            [&run, stopAt](int measure) {
+                if (static_cast<int>(run.Systems.size()) == stopAt) return false;
+                run.Systems.push_back(measure);
+                return true;
+            },
+            error);
+    }
+    int status = 0;
+    run.Info = RunTool("pdfinfo " + Quoted(path), status);
+    run.Text = RunTool("pdftotext -layout " + Quoted(path) + " -", status);
+    return run;
+}
+
+TEST_F(ScoreExportTest, PrintingGoesSystemBySystemAndStopsBetweenSystemsOnCancel) {
+    MeasureListSource song = ShowcaseSong("Piano", 12, "Twelve");
+    ExportOptions options;
+    options.HeaderTextsGiven = true;
+    options.HeaderText1 = "Print Header One";
+    options.HeaderText2 = "Second Line";
+    // All on 12 measures, 3 per system: measures 1-15 in 5 systems, 4 on page 1, 1 on page 2.
+    PrintRun all = PrintToPdf(song, options, "print-all.pdf", 1);
+    EXPECT_EQ(all.Outcome, PrintOutcome::Printed);
+    EXPECT_EQ(all.Systems, (std::vector<int>{1, 4, 7, 10, 13}));
+    EXPECT_EQ(PageCount(all.Info), 2) << all.Info;
+    // The header on the first page only.
+    const std::size_t pageBreak = all.Text.find('\f');
+    ASSERT_NE(pageBreak, std::string::npos) << all.Text;
+    EXPECT_LT(all.Text.find("Print Header One"), pageBreak) << all.Text;
+    EXPECT_LT(all.Text.find("Second Line"), pageBreak) << all.Text;
+    EXPECT_EQ(all.Text.find("Print Header One", pageBreak), std::string::npos);
+
+    // Measures 1 to 4 print measures 1-6: the last system is always full.
+    options.FirstMeasure = 0;
+    options.MeasureCount = 4;
+    options.HeaderLine2On = false;
+    PrintRun some = PrintToPdf(song, options, "print-range.pdf", 1);
+    EXPECT_EQ(some.Systems, (std::vector<int>{1, 4}));
+    EXPECT_EQ(PageCount(some.Info), 1);
+    EXPECT_EQ(some.Text.find("Second Line"), std::string::npos);
+
+    // Two copies drawn by the program when the device cannot make them.
+    PrintRun twice = PrintToPdf(song, options, "print-copies.pdf", 2);
+    EXPECT_EQ(PageCount(twice.Info), 2) << twice.Info;
+
+    // Cancel after two systems: nothing more is drawn, the page in progress is closed.
+    options.MeasureCount = -1;
+    PrintRun cancelled = PrintToPdf(song, options, "print-cancelled.pdf", 1, 2);
+    EXPECT_EQ(cancelled.Outcome, PrintOutcome::Cancelled);
+    EXPECT_EQ(cancelled.Systems, (std::vector<int>{1, 4}));
+    EXPECT_EQ(PageCount(cancelled.Info), 1) << cancelled.Info;
+
+    options.MeasuresPerSystem = 5;
+    EXPECT_EQ(PrintToPdf(song, options, "print-refused.pdf", 1).Outcome, PrintOutcome::Refused);
 }
 
 TEST(ScoreExportNames, HeaderTextsAreCutAndCleaned) {
