@@ -18,6 +18,9 @@ echo "== layout"
 
 echo "== build and test"
 "$here/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== lint of the core"
+"$here/scripts/check-tidy.sh" build
 (cd "$here/build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
 echo "== all tests under AddressSanitizer + UndefinedBehaviorSanitizer"

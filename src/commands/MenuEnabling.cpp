@@ -5,18 +5,12 @@
 #include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kTextClose = 430;
-constexpr int kTextHide = 632;
-constexpr int kTextShow = 633;
-constexpr int kTextDeviceNames = 635;
-constexpr int kTextMarkers = 636;
-constexpr int kTextGrid = 637;
 
 void Set(MenuStates& states, std::initializer_list<int> ids, bool enabled) {
     for (int id : ids) states[id].Enabled = enabled;

@@ -5,16 +5,10 @@
 
 #include "notation/Score.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Pitch.h"
 
 namespace velmora {
-namespace {
-
-constexpr int kTextPitchOutOfRange = 182;
-constexpr int kTextOctaveView = 3801;
-
-}  // namespace
-
 NotationSetupFields NotationSetupFieldsOf(const NotationSetupValues& values) {
     NotationSetupFields f;
     f.SplitPoint = FormatPitch(std::clamp(values.SplitPoint, 1, 127));

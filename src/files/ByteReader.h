@@ -12,10 +12,10 @@ class ByteReader {
 public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::size_t Position() const { return pos_; }
-    std::size_t Remaining() const { return bytes_.size() - pos_; }
-    bool AtEnd() const { return pos_ >= bytes_.size(); }
-    const std::uint8_t* Here() const { return bytes_.data() + pos_; }
+    [[nodiscard]] std::size_t Position() const { return pos_; }
+    [[nodiscard]] std::size_t Remaining() const { return bytes_.size() - pos_; }
+    [[nodiscard]] bool AtEnd() const { return pos_ >= bytes_.size(); }
+    [[nodiscard]] const std::uint8_t* Here() const { return bytes_.data() + pos_; }
 
     [[nodiscard]] bool Skip(std::size_t n) {
         if (n > Remaining()) return false;

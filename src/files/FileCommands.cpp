@@ -23,20 +23,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextProblemReading = 114;
-constexpr int kTextSongSetDropped = 119;
-constexpr int kTextCommandLineSongBad = 241;
-constexpr int kTextAlreadyOpen = 541;
-constexpr int kTextExtensionConflict = 638;
-constexpr int kTextErrorOpening = 644;
-constexpr int kTextDoesFileExist = 645;
-constexpr int kTextSaveChanges = 658;
-constexpr int kTextBeforeClosing = 659;
-constexpr int kTextTheFileNamed = 660;
-constexpr int kTextFileOfOtherSong = 2300;
-constexpr int kTextSaveOverOtherSong = 2301;
-constexpr int kTextWildcardInName = 2507;
-
 std::string Text(int id) {
     return std::string(LoadText(id));
 }
@@ -402,7 +388,7 @@ bool SaveSongAs() {
     const SaveAsTarget target = SaveAsTargetFor(choice->Path, choice->Type);
     const std::string& path = target.Path;
     if (FileNameOf(path).find_first_of("*?") != std::string::npos) {
-        SongMessage(Text(kTextWildcardInName) + FileNameOf(path));
+        SongMessage(Text(kTextWildcardInSongName) + FileNameOf(path));
         return false;
     }
     list.LastDirectory = FolderOf(ResolvedPath(path));

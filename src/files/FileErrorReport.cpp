@@ -4,22 +4,6 @@
 #include "resources/TextIds.h"
 
 namespace velmora {
-namespace {
-
-constexpr int kTextReadingFrom = 350;
-constexpr int kTextLoaded = 351;
-constexpr int kTextWritingTo = 352;
-constexpr int kTextSaved = 353;
-constexpr int kTextFileNotFound = 355;
-constexpr int kTextDiskReadError = 356;
-constexpr int kTextDiskFull = 358;
-constexpr int kTextDiskLocked = 360;
-constexpr int kTextErrorWhile = 433;      // "An error occured while "
-constexpr int kTextTheDiskFileNot = 434;  // "\nthe disk. The file was not "
-constexpr int kTextErrorReason = 435;     // "\n\nError: "
-
-}  // namespace
-
 int FileErrorReasonText(FileError error) {
     switch (error) {
         case FileError::None:

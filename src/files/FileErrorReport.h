@@ -4,16 +4,9 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
-
-inline constexpr int kTextPermissionDenied = 2500;
-inline constexpr int kTextIsFolder = 2501;
-inline constexpr int kTextNotRegularFile = 2502;
-inline constexpr int kTextFileEmpty = 2503;
-inline constexpr int kTextMidiFormatTwo = 2504;
-inline constexpr int kTextNeitherSongNorMidi = 2505;
-inline constexpr int kTextOutputIsInput = 2506;
 
 // The string number of the reason for an error (354-361, or a reason of its own).
 int FileErrorReasonText(FileError error);

@@ -18,9 +18,9 @@ struct MidiEvent {
     std::uint8_t MetaType = 0;
     std::span<const std::uint8_t> Payload;  // meta or sysex data
 
-    bool IsMeta() const { return Status == kMetaEvent; }
-    bool IsSysex() const { return Status == kSysexStart || Status == kSysexEnd; }
-    bool IsChannel() const { return IsChannelStatus(Status); }
+    [[nodiscard]] bool IsMeta() const { return Status == kMetaEvent; }
+    [[nodiscard]] bool IsSysex() const { return Status == kSysexStart || Status == kSysexEnd; }
+    [[nodiscard]] bool IsChannel() const { return IsChannelStatus(Status); }
 };
 
 class MidiEventStream {

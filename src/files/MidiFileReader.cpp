@@ -11,6 +11,7 @@
 #include "files/SongHeader.h"
 #include "files/SongMarkers.h"
 #include "files/TextEncoding.h"
+#include "resources/TextIds.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/ExactTempo.h"
@@ -26,8 +27,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextKeep = 95;  // bytes of a text kept, with room for the terminating zero
 
 // Song clocks from ticks at the file's division, carrying the remainders so that no clock is
 // lost between events (ticks 1 + 1 at 96 per quarter make clock 5, not 4). A time signature's
@@ -130,8 +129,8 @@ public:
     MidiReadResult Read();
 
 private:
-    bool GivesConductor() const { return role_ == ChunkRole::Conductor; }
-    bool IsDataTrack() const { return role_ == ChunkRole::Data; }
+    [[nodiscard]] bool GivesConductor() const { return role_ == ChunkRole::Conductor; }
+    [[nodiscard]] bool IsDataTrack() const { return role_ == ChunkRole::Data; }
     void MoveBy(std::int64_t clocks);
     void Meta(const MidiEvent& e);
     void Text(const MidiEvent& e);
@@ -139,7 +138,7 @@ private:
     MidiReadResult Channel(const MidiEvent& e);
     // The last measure something of the event lands in: a note-off on a bar line ends its note
     // in the measure before and makes no measure of its own.
-    int MeasureOfEvent(const MidiEvent& e) const {
+    [[nodiscard]] int MeasureOfEvent(const MidiEvent& e) const {
         return IsNoteOff(e) && position_ == 0 && measure_ > 0 ? measure_ - 1 : measure_;
     }
 

@@ -7,6 +7,7 @@
 
 #include "files/CurrentSong.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Markers.h"
 #include "song/SharedBlocks.h"
 #include "song/Smpte.h"
@@ -15,12 +16,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextRule = 233;
-constexpr int kTextMarkerHeads = 234;
-constexpr int kTextMarkerTitle = 235;
-constexpr int kTextTrackHeads = 236;
-constexpr int kTextTrackTitle = 237;
 
 // A name field read from a song file need not carry its terminator.
 template <std::size_t N>

@@ -1,14 +1,9 @@
 #include "files/PlayListRun.h"
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr int kTextPlayListCaption = 653;  // "Song Play List - "
-
-}  // namespace
 
 PlayListRun::PlayListRun(PlayListHost& host, const PlayListSettings& settings)
     : host_(host), settings_(settings) {}

@@ -20,13 +20,13 @@ namespace velmora {
 class PlayListHost {
 public:
     virtual ~PlayListHost() = default;
-    virtual int SongCount() const = 0;
-    virtual int CurrentSong() const = 0;
+    [[nodiscard]] virtual int SongCount() const = 0;
+    [[nodiscard]] virtual int CurrentSong() const = 0;
     // Makes song index current; false when it cannot be switched to.
     virtual bool SwitchToSong(int index) = 0;
-    virtual bool CurrentSongHasMeasures() const = 0;
-    virtual std::string CurrentSongTitle() const = 0;
-    virtual bool TransportStopped() const = 0;
+    [[nodiscard]] virtual bool CurrentSongHasMeasures() const = 0;
+    [[nodiscard]] virtual std::string CurrentSongTitle() const = 0;
+    [[nodiscard]] virtual bool TransportStopped() const = 0;
     virtual void StartPlayback() = 0;
     virtual void StopPlayback() = 0;
     // The Transport window's caption: "Song Play List - " and the title while a run plays it,
@@ -62,14 +62,14 @@ public:
     // EndPlayList: back to the song the run started from.
     void End();
 
-    PlayListPhase Phase() const { return phase_; }
-    bool Active() const { return phase_ != PlayListPhase::Idle; }
-    bool Waiting() const {
+    [[nodiscard]] PlayListPhase Phase() const { return phase_; }
+    [[nodiscard]] bool Active() const { return phase_ != PlayListPhase::Idle; }
+    [[nodiscard]] bool Waiting() const {
         return phase_ == PlayListPhase::Waiting || phase_ == PlayListPhase::WaitingFirst;
     }
-    int StartingSong() const { return startingSong_; }
-    int PlayingSong() const { return playing_; }
-    std::int64_t Deadline() const { return deadline_; }
+    [[nodiscard]] int StartingSong() const { return startingSong_; }
+    [[nodiscard]] int PlayingSong() const { return playing_; }
+    [[nodiscard]] std::int64_t Deadline() const { return deadline_; }
 
 private:
     void BeginWait(PlayListPhase phase, std::int64_t nowMs);

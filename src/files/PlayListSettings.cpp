@@ -24,7 +24,7 @@ FieldCheck CheckPlayListFields(const PlayListFields& fields, PlayListSettings& s
         CheckedField(check, kPlayListControllerField, fields.Controller, 0, 127);
     if (!check.Ok()) return check;
     settings.WaitNote = *note;
-    settings.WaitMs = *seconds * 1000;
+    settings.WaitMs = *seconds * kMsPerWaitSecond;
     settings.WaitController = *controller;
     return check;
 }

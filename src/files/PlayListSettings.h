@@ -32,14 +32,18 @@ enum class PlayListWait {
     None = kPlayListNoWait,
 };
 
+inline constexpr int kMsPerWaitSecond = 1000;
+inline constexpr int kDefaultWaitNote = 96;
+inline constexpr int kDefaultWaitController = 65;  // the portamento switch
+
 struct PlayListSettings {
     PlayListWait Event = PlayListWait::AnyKey;
-    int WaitMs = 1000;        // the seconds event's delay: 0-999 seconds
-    int WaitNote = 96;        // key number 0-127
-    int WaitController = 65;  // controller number 0-127
+    int WaitMs = kMsPerWaitSecond;                // the seconds event's delay: 0-999 seconds
+    int WaitNote = kDefaultWaitNote;              // key number 0-127
+    int WaitController = kDefaultWaitController;  // controller number 0-127
     bool WaitBeforeFirst = false;
 
-    bool WaitEnabled() const { return Event != PlayListWait::None; }
+    [[nodiscard]] bool WaitEnabled() const { return Event != PlayListWait::None; }
     // Choosing the wait event; "No wait event" also clears "Wait before first song".
     void Choose(PlayListWait event);
     // The check box flips the setting, except with no wait event.

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "files/PreferencesLayout.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
-
-inline constexpr int kTextPreferencesReadError = 150;   // "Error reading preference file"
-inline constexpr int kTextPreferencesWriteError = 151;  // "Unable to write preferences file."
-inline constexpr int kTextPreferencesOldVersion = 180;  // from an earlier version
-inline constexpr int kTextSavePreferences = 111;        // "Save current setup as preferences?"
 
 struct PreferencesRefusal {
     std::string Field;

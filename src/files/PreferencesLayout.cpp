@@ -58,6 +58,8 @@ std::string Indexed(const char* base, int k, const char* field = nullptr) {
     return field != nullptr ? s + "." + field : s;
 }
 
+// NOLINTBEGIN(readability-magic-numbers): the byte map of the preferences file, field by field,
+// with each field's default and range as docs/preferences-file.md lists them
 std::vector<PreferencesField> MakeFields() {
     Builder b;
     for (int k = 0; k < kWindowKinds; ++k) {
@@ -183,6 +185,7 @@ std::vector<PreferencesField> MakeFields() {
         b.Kept(Indexed("trackEditor", k), kTrackEditor + 2 * k, 2, k == 0 ? 1 : 0);
     return b.fields;
 }
+// NOLINTEND(readability-magic-numbers)
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/SongSlots.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
@@ -20,8 +21,5 @@ SaveAsTarget SaveAsTargetFor(const std::string& typedPath, SaveType chosen);
 
 // The type's name as the Save As dialog lists it ("MIDI Type 1"), from its filter table.
 std::string SaveTypeName(SaveType type);
-
-inline constexpr int kTextTypeFollowsName = 2804;
-inline constexpr int kTextTypeFollowsNameQuestion = 2805;
 
 }  // namespace velmora

@@ -21,13 +21,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextUnableToLoad = 112;
-constexpr int kTextNotEnoughToLoad = 94;
-constexpr int kTextNotEnoughForWhole = 184;
-constexpr int kTextCantRead = 361;
-constexpr int kTextRiff = 540;
-constexpr int kTextDamaged = 2200;
-constexpr int kTextEndedEarly = 2201;
 constexpr std::int64_t kLoadMargin = 25000;
 
 std::string Text(int id) {

@@ -19,14 +19,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextSongListOpenFailed = 126;  // "Error opening the song list file named "
-constexpr int kTextSaveSetChanges = 133;      // "Save current changes to the Song Play List?"
-constexpr int kTextSetFileEmpty = 240;        // "... song play list file size was 0. ..."
-constexpr int kTextPlayListCaption = 653;     // "Song Play List - "
-constexpr int kTextNoSet = 2059;              // "None"
-constexpr int kTextSetFileTooLarge = 3900;
-constexpr int kTextSetLinesRefused = 3901;
-
 std::string Text(int id) {
     return std::string(LoadText(id));
 }
@@ -62,7 +54,7 @@ SongSet& TheSongSet() {
 std::string PlayListCaption() {
     const SongSet& set = TheSongSet();
     const bool named = !set.Path.empty();
-    return Text(kTextPlayListCaption) + (named ? FileNameOf(set.Path) : Text(kTextNoSet));
+    return Text(kTextPlayListCaption) + (named ? FileNameOf(set.Path) : Text(kTextNone));
 }
 
 bool OpenSongSet(const SongSetDialogs& dialogs) {

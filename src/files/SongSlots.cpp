@@ -18,10 +18,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextNoMemoryForSlot = 128;
-constexpr int kTextNoMemoryForSong = 131;
-constexpr int kTextCannotLocateSong = 129;
-
 SongQuestions*& Questions() {
     static SongQuestions* questions = nullptr;
     return questions;

@@ -11,6 +11,7 @@
 
 #include "files/KeptEvents.h"
 #include "files/SongHeader.h"
+#include "resources/TextIds.h"
 #include "song/SongState.h"
 #include "song/TrackRecord.h"
 
@@ -112,9 +113,6 @@ void SongNotice(const std::string& text);
 // The guard of every operation that replaces or frees the current song: while the engine plays
 // or records from it, the operation is refused with a message and false is returned.
 bool SongsMayChange(int messageText);
-inline constexpr int kTextSongListInPlay = 96;
-inline constexpr int kTextStopBeforeSwitching = 2800;
-inline constexpr int kTextStopBeforeReplacing = 2302;
 
 // Copies the live song into the slot, and back.
 void ParkSong(SongSlot& slot);

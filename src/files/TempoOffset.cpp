@@ -38,7 +38,8 @@ ConductorAtPosition ConductorAtPlayPosition() {
 AppliedTempoOffset WorkOutTempoOffset(int t, int beat, int o) {
     beat = std::max(1, beat);
     AppliedTempoOffset a;
-    int e = t + t * o / 100;
+    constexpr int kPercent = 100;
+    int e = t + t * o / kPercent;
     e = std::min(e, BeatTempo(kMaxTempo, beat));
     e = std::max(e, BeatTempo(kMinTempo, beat));
     a.Effective = e;

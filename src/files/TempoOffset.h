@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "song/TimeBase.h"
+
 namespace velmora {
 
 inline constexpr int kMinTempoOffset = -100;
@@ -14,10 +16,10 @@ inline constexpr int kMaxTempoOffset = 100;
 
 // What the conductor says at the play position.
 struct ConductorAtPosition {
-    int ShownTempo = 120;  // the tempo in force in beats of ClocksPerBeat per minute
-    int ClocksPerBeat = 240;
+    int ShownTempo = kDefaultTempo;  // the tempo in force in beats of ClocksPerBeat per minute
+    int ClocksPerBeat = kClocksPerQuarter;
     int MeterTop = 4, MeterBottom = 4;
-    int ClocksPerMeasure = 960;
+    int ClocksPerMeasure = kClocksPerWholeNote;
     friend bool operator==(const ConductorAtPosition&, const ConductorAtPosition&) = default;
 };
 ConductorAtPosition ConductorAtPlayPosition();
@@ -25,7 +27,7 @@ ConductorAtPosition ConductorAtPlayPosition();
 // The shown tempo t raised by offset o: e = t + t x o / 100, held within the shown tempos of 10
 // and 300; the engine gets e x beat / 240 - t x beat / 240 quarter notes per minute.
 struct AppliedTempoOffset {
-    int Effective = 120;
+    int Effective = kDefaultTempo;
     int EngineOffset = 0;
 };
 AppliedTempoOffset WorkOutTempoOffset(int shownTempo, int clocksPerBeat, int offset);

@@ -1,12 +1,11 @@
 #include "media/ManufacturerNames.h"
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
-namespace {
-constexpr int kTextHighId = 438;  // " ID# "
-}
+namespace {}
 
 std::string ManufacturerName(int id) {
     if (id >= kFirstManufacturerText && id <= kLastManufacturerText)

@@ -6,20 +6,13 @@
 #include <vector>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Conductor.h"
 #include "song/Markers.h"
 #include "song/Selection.h"
 #include "song/Smpte.h"
 
 namespace velmora {
-namespace {
-
-inline constexpr int kTextMarkerName = 668;  // "Marker   "
-inline constexpr int kTextMciKind = 674;     // "MCI"
-inline constexpr int kTextTextKind = 675;    // "TEXT"
-
-}  // namespace
-
 std::string MarkerPositionText(const MarkerRecord& marker) {
     char text[24];
     std::snprintf(text, sizeof text, "%04d:%02d:%03d", marker.Measure + 1, marker.Beat + 1,

@@ -6,12 +6,11 @@
 #include <new>
 
 #include "platform/mci/MciWords.h"
+#include "resources/TextIds.h"
 #include "song/MemoryEnvironment.h"
 
 namespace velmora {
 namespace {
-
-constexpr int kTextNoMemoryForAlias = 163;
 
 bool Blank(char c) {
     return c == ' ' || c == '\t';

@@ -3,26 +3,12 @@
 #include <cctype>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kTextToStart = 550;
-constexpr int kTextTo = 551;
-constexpr int kTextToEnd = 552;
-constexpr int kTextInsert = 553;
-constexpr int kTextOverwrite = 554;
-constexpr int kTextFrom = 555;
-constexpr int kTextShareable = 556;
-constexpr int kTextStart = 557;
-constexpr int kTextEnd = 558;
-constexpr int kTextCloseAll = 611;
-constexpr int kTextType = 683;   // "type "
-constexpr int kTextAlias = 684;  // "alias "
-constexpr int kTextOutput = 685;
-constexpr int kTextInput = 686;
-constexpr int kTextCommandTooLong = 3904;
 constexpr std::size_t kMciEventChars = 95;
 
 std::string Text(int id) {
@@ -174,14 +160,14 @@ std::string ComposeMciCommand(const MciControls& c) {
         case MciCommandChoice::Record:
             if (c.FromChecked) {
                 out.Add(Text(kTextFrom));
-                out.Add(FirstLetter(Trimmed(c.From)) == 's' ? Text(kTextStart) : c.From);
+                out.Add(FirstLetter(Trimmed(c.From)) == 's' ? Text(kTextMciStart) : c.From);
             }
             if (c.ToChecked) {
                 out.Add(Text(kTextTo));
                 out.Add(FirstLetter(Trimmed(c.To)) == 'e' ? Text(kTextEnd) : c.To);
             }
             if (c.Command == MciCommandChoice::Record) {
-                if (c.RecordMode == MciRecordMode::Insert) out.Add(Text(kTextInsert));
+                if (c.RecordMode == MciRecordMode::Insert) out.Add(Text(kTextMciInsert));
                 if (c.RecordMode == MciRecordMode::Overwrite) out.Add(Text(kTextOverwrite));
             }
             break;

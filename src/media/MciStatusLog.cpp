@@ -2,15 +2,10 @@
 
 #include <new>
 
+#include "resources/TextIds.h"
 #include "song/MemoryEnvironment.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr int kTextNoMemoryForLogEntry = 164;
-
-}  // namespace
 
 void MciStatusLog::Add(std::string_view text, MciLogKind kind) {
     try {

@@ -33,9 +33,9 @@ public:
 
     void Add(std::string_view text, MciLogKind kind);
     void Clear() { entries_.clear(); }
-    const std::vector<MciLogEntry>& Entries() const { return entries_; }
+    [[nodiscard]] const std::vector<MciLogEntry>& Entries() const { return entries_; }
     // The log as a file's bytes: each entry's text followed by CR, CR, LF.
-    std::string FileText() const;
+    [[nodiscard]] std::string FileText() const;
     // Writes FileText to path through a temporary file renamed over the old one.
     [[nodiscard]] FileError Save(const std::string& path) const;
 

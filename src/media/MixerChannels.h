@@ -4,13 +4,11 @@
 // mixer-line tracks, its program is an index into the line table, and its controller is volume.
 #include <optional>
 
+#include "resources/TextIds.h"
 #include "song/TrackRecord.h"
 
 namespace velmora {
 
-inline constexpr int kTextMixerChannelNotUnique = 177;
-inline constexpr int kTextAllMixerChannelsUsed = 178;
-inline constexpr int kTextMixerLineNeedsVolume = 518;
 inline constexpr int kMixerChannels = 16;
 
 inline bool OnMixerLine(const TrackRecord& track) {

@@ -5,14 +5,11 @@
 #include <mutex>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kTextLeft = 2130;
-constexpr int kTextRight = 2131;
-constexpr int kTextBoth = 2132;
 
 void AddEntry(MixerState& m, std::uint16_t lineId, std::uint8_t side, const std::string& name) {
     if (m.LineCount >= kMixerLineTableSize) return;

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
+#include "resources/TextIds.h"
 #include "song/RecordBuffer.h"
 #include "song/SharedBlocks.h"
 
@@ -11,7 +12,6 @@ namespace {
 constexpr int kEngineIdle = 7;
 constexpr int kEngineNormal = 3;
 constexpr int kEngineRate = 120;
-constexpr int kTextNoRecordDevice = 3603;
 }  // namespace
 
 SysexDevices::SysexDevices(std::function<void()> filled)

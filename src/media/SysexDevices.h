@@ -37,7 +37,7 @@ public:
     void StopInput();
     bool Send(int port, std::span<const std::uint8_t> bytes);
     std::vector<std::uint8_t> TakeFilled() { return buffers_->TakeFilled(); }
-    std::size_t Lost() const { return buffers_->Lost(); }
+    [[nodiscard]] std::size_t Lost() const { return buffers_->Lost(); }
 
 private:
     std::unique_ptr<midi::SysexInputBuffers> buffers_;

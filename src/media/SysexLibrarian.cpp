@@ -6,25 +6,11 @@
 #include "files/FileErrorReport.h"
 #include "media/SysexFile.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr int kTextBufferOverflow = 152;
-constexpr int kTextSaveBeforeQuitting = 154;
-constexpr int kTextWaiting = 439;
-constexpr int kTextSendingMessage = 442;
-constexpr int kTextSendingOnA = 443;
-constexpr int kTextSendingOnB = 445;
-constexpr int kTextNoMessages = 447;
-constexpr int kTextOneMessage = 448;
-constexpr int kTextThereAre = 449;
-constexpr int kTextMessagesInBuffer = 450;
-constexpr int kTextMessageLimit = 3600;
-constexpr int kTextSaveBeforeReplacing = 3601;
-constexpr int kTextNotSentOn = 3602;
-constexpr int kTextInputLost = 3604;
 
 std::string SendingText(std::size_t number) {
     return std::string(LoadText(kTextSendingMessage)) + " " + std::to_string(number);

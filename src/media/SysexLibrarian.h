@@ -73,16 +73,16 @@ public:
     // portBUsable: port B has a device of its own, not port A's.
     SysexLibrarian(SysexLibrarianHost& host, std::span<std::uint8_t> store, bool portBUsable);
 
-    const SysexControls& Controls() const { return controls_; }
+    [[nodiscard]] const SysexControls& Controls() const { return controls_; }
     void SetMemo(const std::string& memo);
     void SetPortA(bool on) { controls_.PortA = on; }
     void SetPortB(bool on) { controls_.PortB = on; }
 
-    bool Receiving() const { return receiving_; }
-    bool Sending() const { return sending_; }
-    bool Unsaved() const { return unsaved_; }
-    int MessageCount() const { return count_; }
-    std::span<const std::uint8_t> Data() const { return store_.first(dataLength_); }
+    [[nodiscard]] bool Receiving() const { return receiving_; }
+    [[nodiscard]] bool Sending() const { return sending_; }
+    [[nodiscard]] bool Unsaved() const { return unsaved_; }
+    [[nodiscard]] int MessageCount() const { return count_; }
+    [[nodiscard]] std::span<const std::uint8_t> Data() const { return store_.first(dataLength_); }
 
     void StartReceive();
     void StopReceive();

@@ -30,9 +30,9 @@ public:
     ReceiveOutcome TakeBuffer(std::span<const std::uint8_t> bytes, std::string& memo);
 
     // Bytes of complete messages at the start of the store, and their number.
-    std::size_t DataLength() const { return dataLength_; }
-    int MessageCount() const { return count_; }
-    std::size_t ReceivedLength() const { return received_; }
+    [[nodiscard]] std::size_t DataLength() const { return dataLength_; }
+    [[nodiscard]] int MessageCount() const { return count_; }
+    [[nodiscard]] std::size_t ReceivedLength() const { return received_; }
 
 private:
     void Complete(std::size_t end, std::string& memo);

@@ -90,9 +90,9 @@ struct BeamSegment {
     std::uint8_t SegmentFlags = 0;
     std::uint8_t Level = 0;
 
-    int BeamLevel() const { return LevelByte & 0x3F; }
-    bool Hook() const { return (LevelByte & kSegmentHook) != 0; }
-    bool HookLeft() const { return (LevelByte & kSegmentHookLeft) != 0; }
+    [[nodiscard]] int BeamLevel() const { return LevelByte & 0x3F; }
+    [[nodiscard]] bool Hook() const { return (LevelByte & kSegmentHook) != 0; }
+    [[nodiscard]] bool HookLeft() const { return (LevelByte & kSegmentHookLeft) != 0; }
 };
 
 struct ScoreItem {
@@ -133,70 +133,72 @@ struct ScoreItem {
     std::uint8_t BeamFlags = 0;  // tuplet denominator in bits 0-3, kBeamStemsDown
     std::array<BeamSegment, kMaxBeamSegments> Segments{};
 
-    int Kind() const { return Status & 0xF0; }
-    bool IsNote() const { return Kind() == kItemNote || Kind() == kItemImportedNote; }
+    [[nodiscard]] int Kind() const { return Status & 0xF0; }
+    [[nodiscard]] bool IsNote() const { return Kind() == kItemNote || Kind() == kItemImportedNote; }
     // A note the transcription has written (a note still waiting has no written value or column).
-    bool IsWrittenNote() const { return Kind() == kItemNote; }
-    bool IsRest() const { return Kind() == kItemRest; }
-    bool IsTie() const { return Kind() == kItemTie; }
-    bool IsBeam() const { return Kind() == kItemBeam; }
-    bool Deleted() const { return (ItemMarks & kMarkDeleted) != 0; }
-    bool Live() const { return !Deleted(); }
-    int StaffIndex() const { return Staff & 0x3F; }
+    [[nodiscard]] bool IsWrittenNote() const { return Kind() == kItemNote; }
+    [[nodiscard]] bool IsRest() const { return Kind() == kItemRest; }
+    [[nodiscard]] bool IsTie() const { return Kind() == kItemTie; }
+    [[nodiscard]] bool IsBeam() const { return Kind() == kItemBeam; }
+    [[nodiscard]] bool Deleted() const { return (ItemMarks & kMarkDeleted) != 0; }
+    [[nodiscard]] bool Live() const { return !Deleted(); }
+    [[nodiscard]] int StaffIndex() const { return Staff & 0x3F; }
     void SetStaff(int staff) { Staff = static_cast<std::uint8_t>((Staff & 0xC0) | (staff & 0x3F)); }
-    int ItemWords() const;
+    [[nodiscard]] int ItemWords() const;
 
-    int Value() const { return ValueCode & 0x0F; }
+    [[nodiscard]] int Value() const { return ValueCode & 0x0F; }
     void SetValue(int code) {
         ValueCode = static_cast<std::uint8_t>((ValueCode & 0xF0) | (code & 0x0F));
     }
-    bool OppositeStem() const { return (ValueCode & kOppositeStem) != 0; }
-    bool Has(std::uint8_t noteFlag) const { return (NoteFlags & noteFlag) != 0; }
+    [[nodiscard]] bool OppositeStem() const { return (ValueCode & kOppositeStem) != 0; }
+    [[nodiscard]] bool Has(std::uint8_t noteFlag) const { return (NoteFlags & noteFlag) != 0; }
     void Set(std::uint8_t noteFlag, bool on) {
         NoteFlags = static_cast<std::uint8_t>(on ? NoteFlags | noteFlag : NoteFlags & ~noteFlag);
     }
-    int TupletNumerator() const { return TupletRatio & 0x0F; }
-    int TupletDenominator() const { return TupletRatio >> 4; }
+    [[nodiscard]] int TupletNumerator() const { return TupletRatio & 0x0F; }
+    [[nodiscard]] int TupletDenominator() const { return TupletRatio >> 4; }
 
-    int Dots() const { return DotField & 0x03; }
+    [[nodiscard]] int Dots() const { return DotField & 0x03; }
     void SetDots(int dots) {
         DotField = static_cast<std::uint8_t>((DotField & ~0x03) | (dots & 0x03));
     }
-    int DotOffset() const { return (DotField >> 2) & 0x07; }  // displacement in steps + 6
+    [[nodiscard]] int DotOffset() const {
+        return (DotField >> 2) & 0x07;
+    }  // displacement in steps + 6
     void SetDotOffset(int offset) {
         DotField = static_cast<std::uint8_t>((DotField & ~0x1C) | ((offset & 0x07) << 2));
     }
-    bool DotsRight() const { return (DotField & 0x20) != 0; }
+    [[nodiscard]] bool DotsRight() const { return (DotField & 0x20) != 0; }
     void SetDotsRight(bool on) {
         DotField = static_cast<std::uint8_t>(on ? DotField | 0x20 : DotField & ~0x20);
     }
 
-    bool StemDown() const { return (StemField & 0x80) != 0; }
+    [[nodiscard]] bool StemDown() const { return (StemField & 0x80) != 0; }
     void SetStemDown(bool down) {
         StemField = static_cast<std::uint8_t>(down ? StemField | 0x80 : StemField & 0x7F);
     }
-    int StemLength() const { return StemField & 0x7F; }
+    [[nodiscard]] int StemLength() const { return StemField & 0x7F; }
     void SetStemLength(int steps) {
         StemField = static_cast<std::uint8_t>((StemField & 0x80) | (steps < 0     ? 0
                                                                     : steps > 127 ? 127
                                                                                   : steps));
     }
 
-    int Accidental() const { return AccidentalField & 0x07; }
+    [[nodiscard]] int Accidental() const { return AccidentalField & 0x07; }
     void SetAccidental(int sign) {
         AccidentalField = static_cast<std::uint8_t>((AccidentalField & ~0x07) | (sign & 0x07));
     }
-    int AccidentalColumn() const { return (AccidentalField >> 3) & 0x07; }
+    [[nodiscard]] int AccidentalColumn() const { return (AccidentalField >> 3) & 0x07; }
     void SetAccidentalColumn(int column) {
         AccidentalField =
             static_cast<std::uint8_t>((AccidentalField & ~0x38) | ((column & 0x07) << 3));
     }
-    bool HeadRight() const { return (AccidentalField & 0x40) != 0; }
+    [[nodiscard]] bool HeadRight() const { return (AccidentalField & 0x40) != 0; }
     void SetHeadRight(bool on) {
         AccidentalField =
             static_cast<std::uint8_t>(on ? AccidentalField | 0x40 : AccidentalField & ~0x40);
     }
-    bool HeadLeft() const { return (AccidentalField & 0x80) != 0; }
+    [[nodiscard]] bool HeadLeft() const { return (AccidentalField & 0x80) != 0; }
     void SetHeadLeft(bool on) {
         AccidentalField =
             static_cast<std::uint8_t>(on ? AccidentalField | 0x80 : AccidentalField & 0x7F);
@@ -237,8 +239,10 @@ class ScoreList {
 public:
     // Score measure i of the range; -1 is the leading node. Null outside the list.
     ScoreMeasure* ScoreMeasureAt(int i);
-    const ScoreMeasure* ScoreMeasureAt(int i) const;
-    int Count() const { return measures_.empty() ? 0 : static_cast<int>(measures_.size()) - 1; }
+    [[nodiscard]] const ScoreMeasure* ScoreMeasureAt(int i) const;
+    [[nodiscard]] int Count() const {
+        return measures_.empty() ? 0 : static_cast<int>(measures_.size()) - 1;
+    }
     void Clear() { measures_.clear(); }
     // Empties the list and makes the leading node plus count empty measures.
     void Reset(int count);

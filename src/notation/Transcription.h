@@ -20,8 +20,8 @@ struct MeasureGrid {
     int Length = 960;
     int Beat = 240;
     MeasureGrid(const ScoreMeasure& measure, int transcribeValue);
-    int Quantize(int t) const;
-    int Column(int t) const;  // t x 256 / Length, at most 255
+    [[nodiscard]] int Quantize(int t) const;
+    [[nodiscard]] int Column(int t) const;  // t x 256 / Length, at most 255
 };
 
 // Sets ValueCode and Dots for a length L and returns the written value in clocks.

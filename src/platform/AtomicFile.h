@@ -36,8 +36,8 @@ public:
     [[nodiscard]] bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
     // Flushes, syncs and renames over the target. False leaves the target as it was.
     bool Commit();
-    FileError Error() const { return error_; }
-    const std::string& Target() const { return target_; }
+    [[nodiscard]] FileError Error() const { return error_; }
+    [[nodiscard]] const std::string& Target() const { return target_; }
 
 private:
     void Fail(int err);

@@ -24,12 +24,13 @@ public:
     [[nodiscard]] static ProfileFile Parse(std::string_view text);
 
     // The value of the key, or nothing when the section or key is missing.
-    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> Get(std::string_view section,
+                                                 std::string_view key) const;
     // Sets the key (adding the section and key where missing), after cleaning all three.
     void Set(std::string_view section, std::string_view key, std::string_view value);
-    bool HasSection(std::string_view section) const;
+    [[nodiscard]] bool HasSection(std::string_view section) const;
 
-    std::string Text() const;  // as written, lines ended by "\n"
+    [[nodiscard]] std::string Text() const;  // as written, lines ended by "\n"
     // Writes the profile through an AtomicFile.
     [[nodiscard]] FileError Write(const std::string& path) const;
 
@@ -43,7 +44,7 @@ private:
         std::vector<Entry> Entries;
     };
     Section* FindSection(std::string_view name);
-    const Section* FindSection(std::string_view name) const;
+    [[nodiscard]] const Section* FindSection(std::string_view name) const;
     std::vector<Section> sections_;
 };
 

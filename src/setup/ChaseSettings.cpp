@@ -91,7 +91,7 @@ ChaseTexts ChaseTextsOf(const ChaseSettings& s) {
     ChaseTexts t;
     for (int k = 0; k < 4; ++k) {
         t[static_cast<std::size_t>(k)] = std::to_string(s.Only[static_cast<std::size_t>(k)]);
-        t[static_cast<std::size_t>(k + 4)] = std::to_string(s.Except[static_cast<std::size_t>(k)]);
+        t[static_cast<std::size_t>(k) + 4] = std::to_string(s.Except[static_cast<std::size_t>(k)]);
     }
     return t;
 }

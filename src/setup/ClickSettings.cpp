@@ -48,7 +48,7 @@ ClickTexts ClickTextsOf(const ClickSettings& s) {
     const ClickVoiceSettings* voices[2] = {&s.Bar, &s.Beat};
     for (int v = 0; v < 2; ++v) {
         const ClickVoiceSettings& c = *voices[v];
-        const auto at = static_cast<std::size_t>(5 * v);
+        const auto at = static_cast<std::size_t>(v) * 5;
         t[at] = std::string(1, c.Port == 1 ? 'B' : 'A');
         t[at + 1] = std::to_string(c.Channel + 1);
         t[at + 2] = FormatPitch(c.Pitch);
@@ -67,7 +67,7 @@ FieldCheck CheckClick(bool midi, const ClickTexts& texts, ClickSettings& out) {
         ClickVoiceSettings& c = *voices[v];
         const int base = v == 0 ? kClickBarPortId : kClickBeatPortId;
         const auto text = [&texts, v](int k) -> const std::string& {
-            return texts[static_cast<std::size_t>(5 * v + k)];
+            return texts[static_cast<std::size_t>(v) * 5 + static_cast<std::size_t>(k)];
         };
         const auto port = [&] {
             const std::optional<int> p = PortFromLetter(text(0));

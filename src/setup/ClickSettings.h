@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/PreferencesLayout.h"
+#include "resources/TextIds.h"
 #include "transform/FieldCheck.h"
 
 namespace velmora {
@@ -23,7 +24,6 @@ inline constexpr int kClickBeatChannelId = 1611;
 inline constexpr int kClickBeatPitchId = 1612;
 inline constexpr int kClickBeatVelocityId = 1613;
 inline constexpr int kClickBeatDurationId = 1614;
-inline constexpr int kTextPortMustBeAOrB = 2091;
 
 // Clocks of one step of "Dur(1-8)".
 inline constexpr int kClickDurationClocks = 10;

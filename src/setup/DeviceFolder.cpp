@@ -6,6 +6,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ProfileFile.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 
@@ -15,8 +16,6 @@ constexpr std::string_view kListSection = "DEVICES";
 constexpr std::string_view kDeviceSection = "DEVICE";
 constexpr std::string_view kTitleKey = "TITLE";
 constexpr std::string_view kAbbreviationKey = "ABBREVIATION";
-constexpr int kTextNoFreeSlot = 2900;
-constexpr int kTextDeviceFileTooLarge = 2901;
 
 bool FixedSlot(int slot) {
     return slot == kGenericDevice || slot == kGeneralMidiDevice;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/TextIds.h"
+
 namespace velmora {
 
 inline constexpr int kGenericDevice = 0;
@@ -23,14 +25,6 @@ inline constexpr std::size_t kProgramNameLimit = 31;
 inline constexpr std::string_view kNotInUse = "NOT_IN_USE";
 
 // Texts of the device operations.
-inline constexpr int kTextCannotWriteFile = 144;  // "Cannot write to the file named:\n"
-inline constexpr int kTextDiskReadError = 356;
-inline constexpr int kTextCannotRenameGeneric = 2071;
-inline constexpr int kTextCannotRenameGeneralMidi = 2072;
-inline constexpr int kTextCannotDeleteGeneric = 2073;
-inline constexpr int kTextCannotDeleteGeneralMidi = 2074;
-inline constexpr int kTextSourceFileError = 2076;  // "Error opening source file:\n"
-inline constexpr int kTextWriteError = 2077;
 
 // What a device operation did: the slot it made or changed, or the text of its refusal and the
 // file name that goes behind that text.
@@ -38,37 +32,39 @@ struct DeviceOutcome {
     int Slot = -1;
     int Text = 0;  // 0 = done
     std::string Name;
-    bool Ok() const { return Text == 0; }
+    [[nodiscard]] bool Ok() const { return Text == 0; }
 };
 
 class DeviceFolder {
 public:
     explicit DeviceFolder(std::string folder);  // the DEVICES folder, with or without "/"
 
-    const std::string& Path() const { return folder_; }
-    std::string ListPath() const;
-    std::string DevicePath(int slot) const;
+    [[nodiscard]] const std::string& Path() const { return folder_; }
+    [[nodiscard]] std::string ListPath() const;
+    [[nodiscard]] std::string DevicePath(int slot) const;
 
     // Every key of DEVICES.INI from "0" up to the first missing one: a title or NOT_IN_USE.
-    std::vector<std::string> SlotTitles() const;
+    [[nodiscard]] std::vector<std::string> SlotTitles() const;
     // The slots in use, in slot order.
-    std::vector<int> UsedSlots() const;
+    [[nodiscard]] std::vector<int> UsedSlots() const;
     // The first slot in use at or after `slot`; 1 when the list ends first.
-    int ValidDevice(int slot) const;
+    [[nodiscard]] int ValidDevice(int slot) const;
 
-    std::string Title(int slot) const;
-    std::string Abbreviation(int slot) const;
+    [[nodiscard]] std::string Title(int slot) const;
+    [[nodiscard]] std::string Abbreviation(int slot) const;
     // The names of keys "0" ... "128" (missing keys are empty); nothing when the device's file
     // cannot be read.
-    std::optional<std::array<std::string, kProgramKeys>> ProgramNames(int slot) const;
-    std::optional<std::string> ProgramName(int slot, int program) const;
+    [[nodiscard]] std::optional<std::array<std::string, kProgramKeys>> ProgramNames(int slot) const;
+    [[nodiscard]] std::optional<std::string> ProgramName(int slot, int program) const;
     // Writes a program name into the device's file; refused (false) for slots 0 and 1.
-    bool SetProgramName(int slot, int program, std::string_view name) const;
+    [[nodiscard]] bool SetProgramName(int slot, int program, std::string_view name) const;
 
-    DeviceOutcome Add(std::string_view title, std::string_view abbreviation) const;
-    DeviceOutcome Clone(int slot, std::string_view title, std::string_view abbreviation) const;
-    DeviceOutcome Rename(int slot, std::string_view title, std::string_view abbreviation) const;
-    DeviceOutcome Delete(int slot) const;
+    [[nodiscard]] DeviceOutcome Add(std::string_view title, std::string_view abbreviation) const;
+    [[nodiscard]] DeviceOutcome Clone(int slot, std::string_view title,
+                                      std::string_view abbreviation) const;
+    [[nodiscard]] DeviceOutcome Rename(int slot, std::string_view title,
+                                       std::string_view abbreviation) const;
+    [[nodiscard]] DeviceOutcome Delete(int slot) const;
     // Copies a device file into the first free slot under the title it names.
     [[nodiscard]] DeviceOutcome Load(const std::string& path) const;
     // Copies the device's file to path.
@@ -76,9 +72,9 @@ public:
 
 private:
     // The first NOT_IN_USE slot, else the first missing key.
-    int FreeSlot() const;
-    DeviceOutcome Install(const std::string& source, std::string_view title,
-                          std::optional<std::string_view> abbreviation) const;
+    [[nodiscard]] int FreeSlot() const;
+    [[nodiscard]] DeviceOutcome Install(const std::string& source, std::string_view title,
+                                        std::optional<std::string_view> abbreviation) const;
     std::string folder_;
 };
 

@@ -14,6 +14,7 @@ bool IsOutput(int assignment) {
 
 std::vector<std::string> NamesOf(const std::vector<midi::MidiDeviceEntry>& entries) {
     std::vector<std::string> names;
+    names.reserve(entries.size());
     for (const midi::MidiDeviceEntry& e : entries) names.push_back(e.name);
     return names;
 }

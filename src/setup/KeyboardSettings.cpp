@@ -82,7 +82,7 @@ KeyboardTexts KeyboardTextsOf(const KeyboardSettings& s) {
         t[static_cast<std::size_t>(k)] =
             FormatPitch(s.Transport[static_cast<std::size_t>(k)].Pitch);
     for (int k = 0; k < kStepKeys; ++k)
-        t[static_cast<std::size_t>(kTransportKeys + k)] =
+        t[static_cast<std::size_t>(kTransportKeys) + static_cast<std::size_t>(k)] =
             FormatPitch(s.Step[static_cast<std::size_t>(k)].Pitch);
     return t;
 }

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "files/PreferencesLayout.h"
+#include "resources/TextIds.h"
 #include "transform/FieldCheck.h"
 
 namespace velmora {
 
 inline constexpr int kKeysTransportOnId = 1500;
 inline constexpr int kKeysStepOnId = 1700;
-inline constexpr int kTextPitchInUse = 2090;  // "Highlighted pitch is already being used!"
 
 // The transport functions in the dialog's order, with their boxes (1600 + k) and key fields
 // (1616 + k), and the command number each sends (message 1027: 0 Play, 1 Stop, 2 Record,

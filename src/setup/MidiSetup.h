@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/TextIds.h"
 #include "song/SharedBlocks.h"
 #include "transform/FieldCheck.h"
 
@@ -31,16 +32,6 @@ inline constexpr int kSetupFrameId = 398;
 inline constexpr int kSetupDropoutId = 399;
 
 // The messages.
-inline constexpr int kTextPortAFailed = 2050;
-inline constexpr int kTextPortBFailed = 2051;
-inline constexpr int kTextRecordPortFailed = 2052;
-inline constexpr int kTextSyncPortFailed = 2053;
-inline constexpr int kTextDropoutLabel = 2054;
-inline constexpr int kTextHourLabel = 2055;
-inline constexpr int kTextMinuteLabel = 2056;
-inline constexpr int kTextSecondLabel = 2057;
-inline constexpr int kTextFrameLabel = 2058;
-inline constexpr int kTextNoneDevice = 2059;
 
 // The four assignments, in the order they are tested, opened and reported.
 enum SetupAssignment : int { kAssignPortA = 0, kAssignPortB, kAssignRecord, kAssignSync };

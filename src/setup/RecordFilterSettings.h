@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/PreferencesLayout.h"
+#include "resources/TextIds.h"
 #include "transform/FieldCheck.h"
 
 namespace velmora {
@@ -26,8 +27,6 @@ inline constexpr int kRecFilterTupletTopId = 1816;
 inline constexpr int kRecFilterTupletBottomId = 1817;
 inline constexpr int kRecFilterAheadId = 1820;
 inline constexpr int kRecFilterNotePictureId = 1821;
-
-inline constexpr int kTextRecordGridLabel = 3101;  // the computed grid's own label
 
 struct RecordFilterSettings {
     bool PitchBend = true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Drawing.h"
 #include "shell/Windows.h"
 #include "song/NoteValues.h"
@@ -16,8 +17,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextOffsetTempo = 452;
 
 QRect ToQRect(const Rect& r) {
     return QRect(r.Left, r.Top, r.Width(), r.Height());

@@ -34,15 +34,4 @@ inline constexpr std::string_view kKaraokePattern = "*.kar";
 // name the dialog shows when the patterns are hidden; -1 when it is none of them.
 int FilterPosition(const QStringList& filters, const QString& filter);
 
-inline constexpr int kTextOpenFilters = 83;
-inline constexpr int kTextSaveTitle = 198;
-inline constexpr int kTextOpenTitle = 199;
-inline constexpr int kTextCloseAllCaption = 2303;
-inline constexpr int kTextCloseAllQuestion = 2304;
-inline constexpr int kTextCloseAllBeforeClosing = 2305;
-inline constexpr int kTextYes = 2450;
-inline constexpr int kTextNo = 2451;
-inline constexpr int kTextCancel = 2452;
-inline constexpr int kTextIgnoreAll = 2454;
-
 }  // namespace velmora

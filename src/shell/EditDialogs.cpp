@@ -21,8 +21,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextPasteAt = 647;
-
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }

@@ -9,6 +9,7 @@
 #include "media/SendMci.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
@@ -17,9 +18,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextAllowMci = 3902;
-constexpr int kTextAllowMciAfter = 3903;
 
 QString Qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<int>(s.size()));

@@ -28,10 +28,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextDiscardString = 165;
-constexpr int kTextEvents = 681;
-constexpr int kTextMediaTitle = 682;
-constexpr int kTextMediaFilters = 88;
 constexpr int kFirstDeviceType = 500;    // texts 500-509
 constexpr int kFirstOtherCommand = 520;  // texts 520-539
 

@@ -37,14 +37,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextSetFilters = 85;
-constexpr int kTextOpenSetTitle = 195;
-constexpr int kTextSaveSetTitle = 196;
-constexpr int kTextPlay = 612;
-constexpr int kTextPaused = 651;
-constexpr int kTextPause = 652;
-constexpr int kTextStop = 654;
-
 // The clock of the idle work, which ends the waits.
 std::int64_t NowMs() {
     using namespace std::chrono;

@@ -6,6 +6,8 @@
 // same line.
 #include <string>
 
+#include "resources/TextIds.h"
+
 namespace velmora {
 
 // What start-up found out about the output.
@@ -29,10 +31,5 @@ std::string ShowPortASound(bool opened, const std::string& error);
 const std::string& SoundStatusLine();
 // Shows a status line on the main window; an empty one takes it away.
 void ShowSoundStatus(const std::string& line);
-
-inline constexpr int kTextNoSoundFont = 2801;
-inline constexpr int kTextNoAudioOutput = 2802;
-inline constexpr int kTextOutputNotOpened = 2803;
-inline constexpr int kTextNoPortA = 3100;
 
 }  // namespace velmora

@@ -2,6 +2,8 @@
 // Start-up of the desktop program, the main loop and what follows it.
 #include <string>
 
+#include "resources/TextIds.h"
+
 namespace velmora {
 
 // The program: returns its exit code. 0 also when the program was running already and took the
@@ -11,8 +13,6 @@ int Main(int argc, char** argv);
 // Opens the song named on the command line (or handed over by a second start) beside the open
 // songs; with play the transport starts once it loaded. False leaves the songs as they were.
 bool OpenCommandLineFile(const std::string& path, bool play = false);
-
-inline constexpr int kTextWildcardInName = 109;  // "* or ? not allowed in file name."
 
 // Ties the song list to the windows: its questions become the desktop's boxes and dialogs, its
 // changes reach the Transport's caption and the windows.

@@ -17,6 +17,7 @@
 #include "media/SysexDevices.h"
 #include "media/SysexFile.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
 #include "shell/Windows.h"
@@ -24,10 +25,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextSysexFilters = 87;
-constexpr int kTextSysexExtension = 440;
-constexpr int kTextSysexInitialName = 441;
 
 QString Qs(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<int>(s.size()));

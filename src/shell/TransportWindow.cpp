@@ -22,8 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextTimeLabel = 615;
-
 const std::array<Rect, kTransportControls> kRects = {{
     {174, 33, 218, 62},  // Stop
     {174, 2, 218, 30},   // Play

@@ -17,8 +17,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextNoMemoryForUndo = 232;
-
 void FreeClipMarkers(ClipboardState& c) {
     HeapFree(RefTo<void>(c.ClipMarkers));
     c.ClipMarkers = kNullRef;

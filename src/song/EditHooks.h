@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 #include "song/RedrawSink.h"
 #include "song/TimeBase.h"
@@ -14,12 +15,6 @@
 namespace velmora {
 
 // The texts of the locked-marker warning (LOCKWARN): its two lines and its buttons.
-inline constexpr int kTextLockedMarkers = 2601;
-inline constexpr int kTextMarkersTo = 2602;
-inline constexpr int kTextMoveWithMusic = 2603;
-inline constexpr int kTextStayWithTime = 2604;
-inline constexpr int kTextAlwaysMove = 2605;
-inline constexpr int kTextAlwaysStay = 2606;
 
 // The buttons of the locked-marker warning (LOCKWARN), by their control ids.
 enum class LockWarnAnswer {

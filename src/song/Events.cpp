@@ -53,7 +53,9 @@ struct PieceMeasure {
 
     explicit PieceMeasure(int measure) : n(measure), conductor(ConductorMeasureAt(measure)) {}
     explicit PieceMeasure(const ConductorCursor& at) : n(at.Measure()), conductor(at.Block()) {}
-    int Length() const { return std::max<int>(1, ConductorData(conductor)->ClocksPerMeasure); }
+    [[nodiscard]] int Length() const {
+        return std::max<int>(1, ConductorData(conductor)->ClocksPerMeasure);
+    }
     void Advance() {
         ++n;
         if (const MeasureBlock* next = NextMeasure(conductor)) conductor = next;

@@ -54,7 +54,7 @@ public:
     // `afterEqualTime`, so that events written in their order keep it).
     bool InsertShort(int n, const ShortEvent& event, bool afterEqualTime = false);
     // The first measure an insertion has written into since the inserter was made or reset.
-    int LowestChanged() const { return lowestChanged_; }
+    [[nodiscard]] int LowestChanged() const { return lowestChanged_; }
     void ResetLowestChanged() { lowestChanged_ = kNoMeasureChanged; }
     static constexpr int kNoMeasureChanged = 1 << 30;
 

@@ -21,30 +21,30 @@ public:
     void Clear();
 
     // The chunk whose unit space holds `ref`, or -1.
-    int ChunkOf(SongRef ref) const;
+    [[nodiscard]] int ChunkOf(SongRef ref) const;
     // The end of that chunk's unit space.
-    SongRef ChunkEnd(int chunk) const;
+    [[nodiscard]] SongRef ChunkEnd(int chunk) const;
     // A unit boundary of the chunk's space.
-    bool IsUnitStart(int chunk, SongRef ref) const;
+    [[nodiscard]] bool IsUnitStart(int chunk, SongRef ref) const;
 
     // `block` lies in `chunk` (as found by ChunkOf).
     void Mark(int chunk, SongRef block);
     void Unmark(int chunk, SongRef block);
-    bool IsMarked(int chunk, SongRef block) const;
+    [[nodiscard]] bool IsMarked(int chunk, SongRef block) const;
     // The free block with the highest address below `block`, or kNullRef when there is none.
-    SongRef FreeBlockBelow(int chunk, SongRef block) const;
+    [[nodiscard]] SongRef FreeBlockBelow(int chunk, SongRef block) const;
     // The chunk's free block with the highest address (the chunk has one).
-    SongRef LastFreeBlock(int chunk) const;
-    std::size_t MarkedBlocks() const;
+    [[nodiscard]] SongRef LastFreeBlock(int chunk) const;
+    [[nodiscard]] std::size_t MarkedBlocks() const;
 
     // No free block of the chunk is larger than this, so a search for more can pass the chunk.
     // Raised whenever a free block grows; lowered only from a count of all its free blocks.
-    std::uint32_t MaxFreeUnits(int chunk) const { return slots_[chunk].maxFreeUnits; }
+    [[nodiscard]] std::uint32_t MaxFreeUnits(int chunk) const { return slots_[chunk].maxFreeUnits; }
     void RaiseMaxFreeUnits(int chunk, std::uint32_t units) {
         if (units > slots_[chunk].maxFreeUnits) slots_[chunk].maxFreeUnits = units;
     }
     void SetMaxFreeUnits(int chunk, std::uint32_t units) { slots_[chunk].maxFreeUnits = units; }
-    SongRef ChunkStart(int chunk) const { return slots_[chunk].space; }
+    [[nodiscard]] SongRef ChunkStart(int chunk) const { return slots_[chunk].space; }
 
 private:
     struct Chunk {
@@ -60,7 +60,9 @@ private:
     };
     static constexpr unsigned kPageShift = 12;
     static int HighestBelow(const Chunk& c, std::uint32_t unit);  // bit, or -1
-    std::uint32_t UnitOf(const Chunk& c, SongRef ref) const { return (ref - c.space) / kUnitBytes; }
+    [[nodiscard]] std::uint32_t UnitOf(const Chunk& c, SongRef ref) const {
+        return (ref - c.space) / kUnitBytes;
+    }
     static constexpr std::uint32_t kUnitBytes = 6;
     void Rerank();
 

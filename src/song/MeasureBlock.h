@@ -33,7 +33,9 @@ struct MeasureBlock {
     std::uint16_t DataLength;  // bytes of data behind this header
 
     std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this) + 6; }
-    const std::uint8_t* Data() const { return reinterpret_cast<const std::uint8_t*>(this) + 6; }
+    [[nodiscard]] const std::uint8_t* Data() const {
+        return reinterpret_cast<const std::uint8_t*>(this) + 6;
+    }
 };
 
 struct NoteEvent {  // Status kNoteOn + channel

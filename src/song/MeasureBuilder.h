@@ -112,9 +112,11 @@ public:
     MeasureBuildStatus Finish(std::int64_t endClock);
     MeasureBuildStatus Finish() { return Finish(lastClock_); }
 
-    MeasureBuildStatus Status() const { return status_; }
-    int SoundingNotes() const { return soundingCount_; }
-    int DroppedNotes() const { return droppedNotes_; }  // note-ons beyond 64 sounding notes
+    [[nodiscard]] MeasureBuildStatus Status() const { return status_; }
+    [[nodiscard]] int SoundingNotes() const { return soundingCount_; }
+    [[nodiscard]] int DroppedNotes() const {
+        return droppedNotes_;
+    }  // note-ons beyond 64 sounding notes
 
 private:
     struct Sounding {

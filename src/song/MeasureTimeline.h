@@ -13,17 +13,17 @@ class MeasureTimeline {
 public:
     explicit MeasureTimeline(ConductorSource& conductor, int tempoOffset = 0);
 
-    int Measures() const { return static_cast<int>(startClock_.size()) - 1; }
-    std::int64_t StartClock(int measure) const;
+    [[nodiscard]] int Measures() const { return static_cast<int>(startClock_.size()) - 1; }
+    [[nodiscard]] std::int64_t StartClock(int measure) const;
     // The position of an absolute clock (clock 0 = the song's start).
-    SongPosition PositionAt(std::int64_t absoluteClock) const;
-    double SecondsAt(SongPosition position) const;
-    double SecondsAtClock(std::int64_t absoluteClock) const {
+    [[nodiscard]] SongPosition PositionAt(std::int64_t absoluteClock) const;
+    [[nodiscard]] double SecondsAt(SongPosition position) const;
+    [[nodiscard]] double SecondsAtClock(std::int64_t absoluteClock) const {
         return SecondsAt(PositionAt(absoluteClock));
     }
 
 private:
-    const MeasureBlock* BlockOf(int measure) const;
+    [[nodiscard]] const MeasureBlock* BlockOf(int measure) const;
     std::vector<const MeasureBlock*> blocks_;  // measure n's conductor block; one entry at least
     std::vector<std::int64_t> startClock_;     // Measures() + 1 entries: the end follows the last
     std::vector<double> startSeconds_;

@@ -24,7 +24,6 @@ inline constexpr int kUndoLists = 256;       // 256-320
 inline constexpr int kListsPerBuffer = kTrackCount + 1;
 
 // String numbers of the song layout's messages.
-inline constexpr int kTextMeasureInputRange = 145;
 
 // The clipboard and the undo copy register their tables of 65 list heads (null unregisters).
 void SetBufferListHeads(int firstList, SongRef* heads);

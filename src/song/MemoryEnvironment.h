@@ -12,14 +12,6 @@
 namespace velmora {
 
 // String numbers of the messages and labels of song memory.
-inline constexpr int kTextMemoryTitle = 306;
-inline constexpr int kTextLockableMemoryLow = 451;
-inline constexpr int kTextScoreSizeLabel = 453;
-inline constexpr int kTextKilobyteUnit = 454;
-inline constexpr int kTextClipboardSizeLabel = 455;
-inline constexpr int kTextFreeMemoryLabel = 456;
-inline constexpr int kTextLargestBlockLabel = 457;
-inline constexpr int kTextRecordBufferLabel = 458;
 
 // The system figures song memory uses; null restores the Linux figures.
 void InstallSystemMemory(SystemMemory* memory);

@@ -13,11 +13,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextSnapshotQuestion = 100;
-constexpr int kTextSnapshotOperation = 101;
-constexpr int kTextSnapshotRecording = 102;
-constexpr int kTextSnapshotContinue = 103;
-
 void ExchangeNext(MeasureBlock* a, MeasureBlock* b) {
     const SongRef t = a->Next;  // fields of packed blocks: no references to them
     a->Next = b->Next;

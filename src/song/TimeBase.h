@@ -89,10 +89,10 @@ private:
 class ConductorCursor {
 public:
     explicit ConductorCursor(ConductorSource& conductor);
-    int Measure() const { return measure_; }
-    std::int64_t StartClock() const { return start_; }  // absolute clock of clock 0
-    const MeasureBlock* Block() const { return block_; }
-    int Length() const;  // ClocksPerMeasure of the measure, at least 1
+    [[nodiscard]] int Measure() const { return measure_; }
+    [[nodiscard]] std::int64_t StartClock() const { return start_; }  // absolute clock of clock 0
+    [[nodiscard]] const MeasureBlock* Block() const { return block_; }
+    [[nodiscard]] int Length() const;  // ClocksPerMeasure of the measure, at least 1
     void Advance();
     // Advances until the absolute clock lies inside the current measure (never goes back).
     void AdvanceTo(std::int64_t absoluteClock);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Clipboard.h"
 #include "song/Compaction.h"
 #include "song/EditHooks.h"
@@ -16,16 +17,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kTextUndoNameBase = 200;
-constexpr int kTextDeleteMeasuresName = 2600;
-constexpr int kTextNotationEditName = 3400;
-constexpr int kTextEventEditName = 3500;
-constexpr int kTextPianoRollEditName = 3550;
-constexpr int kTextUndoGreyed = 646;
-constexpr int kTextUndoPrefix = 648;
-constexpr int kTextUndoSuffix = 649;
-constexpr int kTextRedoPrefix = 650;
 
 void ItemChanged() {
     const EditHooks& h = CurrentEditHooks();

@@ -8,14 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "resources/TextIds.h"
 #include "song/TimeBase.h"
 #include "song/TrackRecord.h"
 #include "transform/FieldCheck.h"
 
 namespace velmora {
-
-inline constexpr int kTextPortAOrB = 2040;     // "Port Must be A or B."
-inline constexpr int kTextOutBeforeIn = 2041;  // "Out time must be greater than in time."
 
 // CVALUE: the number in low..high; "-" stands for low when the caller allows none. Nothing for
 // any other text (the dialog beeps and puts the previous value back).

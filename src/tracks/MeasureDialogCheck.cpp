@@ -7,16 +7,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextInsert = 592;
-constexpr int kTextBefore = 593;
-constexpr int kTextDelete = 594;
-constexpr int kTextStartingAt = 595;
-constexpr int kTextMeasureTitle = 596;
-constexpr int kTextMeasureWord = 597;
-constexpr int kTextNumberOfMeasures = 610;
-constexpr int kTextAllTracks = 2607;
-constexpr int kTextOnlyTrack = 2608;
-
 std::string Text(int id) {
     return std::string(LoadText(id));
 }

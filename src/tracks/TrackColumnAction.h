@@ -7,16 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "resources/TextIds.h"
 #include "tracks/DialogChecks.h"
 #include "tracks/TrackEditorLayout.h"
 #include "tracks/TrackSettings.h"
 
 namespace velmora {
 
-inline constexpr int kTextProgramNumber = 2044;
-inline constexpr int kTextControllerNumber = 2045;
-inline constexpr int kTextTrackVolume = 2046;
-inline constexpr int kTextControllerValue = 2047;
 inline constexpr int kTrackNameLimit = 31;
 
 struct TrackQuestions {

@@ -38,16 +38,16 @@ struct TrackEditorGeometry {
     bool MarkersShown = true;
     TrackEditorForms Forms;
 
-    int ColumnLeft(int column) const;
-    int ColumnWidth(int column) const;  // 0 for a column the form hides
-    int GridLeft() const;               // the track area's width
-    int RowsTop() const;
-    int RowTop(int track) const;  // may be outside the area
-    int VisibleRows() const;      // whole or partly shown
-    int VisibleMeasures() const;
-    int MeasureLeft(int measure) const;
+    [[nodiscard]] int ColumnLeft(int column) const;
+    [[nodiscard]] int ColumnWidth(int column) const;  // 0 for a column the form hides
+    [[nodiscard]] int GridLeft() const;               // the track area's width
+    [[nodiscard]] int RowsTop() const;
+    [[nodiscard]] int RowTop(int track) const;  // may be outside the area
+    [[nodiscard]] int VisibleRows() const;      // whole or partly shown
+    [[nodiscard]] int VisibleMeasures() const;
+    [[nodiscard]] int MeasureLeft(int measure) const;
     // The measure at x in the grid (may be before the first shown one for x left of the grid).
-    int MeasureAt(int x) const;
+    [[nodiscard]] int MeasureAt(int x) const;
 };
 
 enum class TrackEditorArea {

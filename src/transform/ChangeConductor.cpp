@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 #include "song/Conductor.h"
 #include "song/EditHooks.h"
@@ -22,15 +23,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextTopOutOfRange = 155;
-constexpr int kTextBottomNotAllowed = 156;
-constexpr int kTextClickTooLong = 157;
-constexpr int kTextClickDoesNotDivide = 158;
-constexpr int kTextTempoOutOfRange = 159;
-constexpr int kTextLowLimitOutOfRange = 160;
-constexpr int kTextHighLimitOutOfRange = 161;
-constexpr int kTextPercentageRange = 2010;
 
 constexpr int kMaxMeasureInput = 9999;
 constexpr int kMaxPercent = 999;

@@ -16,7 +16,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextSmoothPercent = 2023;  // "The change smoothly by percent to value"
 constexpr int kBendCenter = 8192;
 constexpr int kBendMax = 16383;
 

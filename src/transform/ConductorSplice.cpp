@@ -22,8 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextTooManyNotes = 3230;
-
 // The conductor as it reads once the new blocks are linked: the old blocks up to `before`, then
 // the new chain, whose last block leads on to the old blocks after the range.
 class SplicedConductor final : public ConductorSource {

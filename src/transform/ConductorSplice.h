@@ -27,17 +27,17 @@ public:
     // 0 <= first <= last < SongMeasureCount.
     ConductorSplice(int first, int last);
 
-    int First() const { return first_; }
+    [[nodiscard]] int First() const { return first_; }
     // The range's drafts, then the measure after the range when the song has one.
     std::vector<MeasureDraft>& Drafts() { return drafts_; }
-    int RangeCount() const { return rangeCount_; }
-    bool HasFollowing() const { return following_; }
+    [[nodiscard]] int RangeCount() const { return rangeCount_; }
+    [[nodiscard]] bool HasFollowing() const { return following_; }
 
     // Replaces the range's drafts by measures of the new meter (the rule of transform/Rebar.h).
     void Rebar(int top, int bottom, int beatClocks);
-    bool Rebarred() const { return rebarred_; }
+    [[nodiscard]] bool Rebarred() const { return rebarred_; }
     // Clocks by which the music after the range moves later.
-    std::int64_t Filling() const { return filling_; }
+    [[nodiscard]] std::int64_t Filling() const { return filling_; }
 
     // Writes the drafts into the song (and, after Rebar, the tracks and markers), recomputes
     // every measure's Seconds, refreshes the template and marks the song modified. Anything

@@ -3,18 +3,11 @@
 #include <cstdio>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "song/Pitch.h"
 #include "song/TimeBase.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr int kTextHighlightedValue = 432;
-constexpr int kTextMustBeBetween = 436;
-constexpr int kTextPitchOutOfRange = 182;
-
-}  // namespace
 
 std::string RangeMessage(std::string_view label, int low, int high) {
     char range[48];

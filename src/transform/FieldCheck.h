@@ -11,7 +11,7 @@ namespace velmora {
 struct FieldCheck {
     int FailedId = 0;  // control id of the failing field; 0 when every field passed
     std::string Message;
-    bool Ok() const { return FailedId == 0; }
+    [[nodiscard]] bool Ok() const { return FailedId == 0; }
 };
 
 // "The highlighted value must be between low - high." (texts 432 and 436).

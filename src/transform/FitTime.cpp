@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 #include "song/Conductor.h"
 #include "song/LockedMarkers.h"
@@ -18,9 +19,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextTempoQuestion = 2030;
-constexpr int kTextTempoQuestionMeasureEnd = 2031;
-constexpr int kTextTempoQuestionAsk = 2032;
 constexpr int kMaxPasses = kMaxTempo;  // a correction pass moves every tempo by one at most
 
 // The stretch over the splice's drafts: for draft i, the clocks [From, To) that lie in it.
@@ -41,8 +39,8 @@ public:
         }
     }
     MeasureDraft& Draft(int i) { return splice_.Drafts()[static_cast<std::size_t>(i)]; }
-    const Span& SpanOf(int i) const { return spans_[static_cast<std::size_t>(i)]; }
-    int Count() const { return static_cast<int>(spans_.size()); }
+    [[nodiscard]] const Span& SpanOf(int i) const { return spans_[static_cast<std::size_t>(i)]; }
+    [[nodiscard]] int Count() const { return static_cast<int>(spans_.size()); }
     double Seconds(int i) { return DraftSeconds(Draft(i), SpanOf(i).From, SpanOf(i).To); }
     double Milliseconds() {
         double sum = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
 #include "song/Conductor.h"
 #include "song/Measures.h"
@@ -14,12 +15,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextFirstMajorKey = 734;
-constexpr int kTextFirstMinorKey = 749;
-constexpr int kTextMeasuresRange = 2011;
-constexpr int kTextMajor = 2012;
-constexpr int kTextMinor = 2013;
 
 int Held(int value) {
     return std::clamp(value, 0, kKeySignatureCount - 1);

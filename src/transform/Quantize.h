@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "resources/TextIds.h"
 #include "transform/FieldCheck.h"
 #include "transform/RegionWalk.h"
 #include "transform/WorkEntry.h"
@@ -99,7 +100,6 @@ inline constexpr int kQuantizeSwingBarId = 925;
 inline constexpr int kQuantizeSwingPictureId = 926;
 inline constexpr int kQuantizeGridPictureId = 930;
 
-inline constexpr int kTextSwingInvalid = 2020;
 inline constexpr int kMaxSlideClocks = 9999;
 
 // The dialog's edit fields as typed.

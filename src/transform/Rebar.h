@@ -26,7 +26,7 @@ struct RebarredMeasures {
     std::vector<MeasureDraft> Measures;
     std::int64_t OldClocks = 0;
     std::int64_t NewClocks = 0;
-    std::int64_t Filling() const { return NewClocks - OldClocks; }
+    [[nodiscard]] std::int64_t Filling() const { return NewClocks - OldClocks; }
 };
 
 // The measures of meter top/bottom with beats of beatClocks that replace `range`.

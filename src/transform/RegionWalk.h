@@ -22,14 +22,12 @@
 
 namespace velmora {
 
-inline constexpr int kTextMeasureTooFull = 181;
-
 // What a walk works on: the selection with its owner and test, and the filter in use (null
 // when "&Use" is not ticked).
 struct ChangeRegion {
     const SelectionState& State;
     const ChangeFilterSettings* Filter = nullptr;
-    const Selection& Region() const { return State.EditSelection; }
+    [[nodiscard]] const Selection& Region() const { return State.EditSelection; }
 };
 // The current selection and, when "&Use" is ticked, the applied filter.
 ChangeRegion CurrentChangeRegion();

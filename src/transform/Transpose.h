@@ -4,6 +4,7 @@
 // of the key range folds back by octaves into the top or bottom octave.
 #include <string>
 
+#include "resources/TextIds.h"
 #include "transform/FieldCheck.h"
 #include "transform/Quantize.h"
 #include "transform/RegionWalk.h"
@@ -38,8 +39,6 @@ inline constexpr int kTransposeToId = 706;
 inline constexpr int kTransposeBarId = 707;
 inline constexpr int kTransposeSetAllId = 708;
 inline constexpr int kTransposeSetPitchId = 709;
-
-inline constexpr int kTextMiddleC = 517;  // "C3", the fields' first text
 
 struct TransposeTexts {
     std::string From, To, SetPitch;

@@ -37,7 +37,7 @@ public:
         if (hold.owns_lock()) HandOver();
     }
     // Engine side: copies not yet taken, also those not yet handed over.
-    std::size_t Waiting() const { return handed_.load() + keptCount_; }
+    [[nodiscard]] std::size_t Waiting() const { return handed_.load() + keptCount_; }
     // Engine side: forgets every copy.
     void Clear() {
         keptCount_ = 0;

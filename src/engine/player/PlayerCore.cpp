@@ -36,7 +36,7 @@ public:
     }
     ListVisit(const ListVisit&) = delete;
     ListVisit& operator=(const ListVisit&) = delete;
-    bool Inside() const { return inside_; }
+    [[nodiscard]] bool Inside() const { return inside_; }
 
 private:
     int list_;

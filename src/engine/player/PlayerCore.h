@@ -59,7 +59,7 @@ public:
     // The device behind port 0 (A) or 1 (B) and the device port it plays on; null = no device
     // (messages for that port are dropped).
     void SetPort(int port, midi::MidiOutput* device, midi::MidiPort devicePort);
-    midi::MidiOutput* PortDevice(int port) const {
+    [[nodiscard]] midi::MidiOutput* PortDevice(int port) const {
         return port == 0 || port == 1 ? device_[port] : nullptr;
     }
     void SetClickSound(const ClickSound& click) { click_ = click; }
@@ -84,28 +84,28 @@ public:
     void Start(std::int64_t nowMicros);
     // Stops: note-offs for every sounding note, all-notes-off on every channel used, MIDI stop.
     void Stop(std::int64_t nowMicros);
-    bool Running() const { return running_; }
+    [[nodiscard]] bool Running() const { return running_; }
     // Past the song's end (or the stop position): nothing more will play.
-    bool Ended() const { return ended_; }
+    [[nodiscard]] bool Ended() const { return ended_; }
     // When the song's end (or the stop position) was reached, on the player's clock.
-    double EndedAt() const { return endedAt_; }
+    [[nodiscard]] double EndedAt() const { return endedAt_; }
 
     // Sends everything due at or before nowMicros and brings the position up to date.
     void Advance(std::int64_t nowMicros);
     // Due time of the first message Advance left for later (INFINITY: none scheduled).
-    double NextDue() const { return nextDue_; }
+    [[nodiscard]] double NextDue() const { return nextDue_; }
     // Waiting for an external master (MIDI clock or time code) to start or go on.
-    bool WaitingForMaster() const { return waitingForMaster_; }
+    [[nodiscard]] bool WaitingForMaster() const { return waitingForMaster_; }
 
     void SetTempoOffset(int quarterNotesPerMinute, std::int64_t nowMicros);
-    int TempoOffset() const { return tempoOffset_; }
+    [[nodiscard]] int TempoOffset() const { return tempoOffset_; }
     void SetPaused(bool paused, std::int64_t nowMicros);
-    bool Paused() const { return paused_; }
+    [[nodiscard]] bool Paused() const { return paused_; }
     // Releases every sounding note (pause).
     void ReleaseNotes(std::int64_t nowMicros) { ReleaseAll(static_cast<double>(nowMicros), false); }
     // Clocks played since the start position (0 before it, during a count-in), for the time
     // stamps of recorded data.
-    std::int64_t ClocksSinceStart(std::int64_t nowMicros) const;
+    [[nodiscard]] std::int64_t ClocksSinceStart(std::int64_t nowMicros) const;
     // Releases the notes a track has sounding (it was muted by solo or its output changed).
     void SilenceTrack(int track, std::int64_t nowMicros);
     // All notes off and controllers reset on every channel the player used; forgets them.
@@ -117,14 +117,14 @@ public:
     // External sync: a MIDI clock, song position, start/continue/stop or time code message
     // arriving from the sync input (engine/player/ExternalSync.cpp).
     void ReceiveSync(std::int64_t arrivalMicros, std::span<const std::uint8_t> bytes);
-    std::uint32_t ReceivedTimeCode() const { return sync_.receivedTimeCode; }
+    [[nodiscard]] std::uint32_t ReceivedTimeCode() const { return sync_.receivedTimeCode; }
 
     // The message of the failure that stopped playing (a device that went away), or "".
-    const std::string& Failure() const { return failure_; }
+    [[nodiscard]] const std::string& Failure() const { return failure_; }
     void ClearFailure() { failure_.clear(); }
 
     // Notes sounding now (for checks).
-    int SoundingCount() const { return static_cast<int>(sounding_.size()); }
+    [[nodiscard]] int SoundingCount() const { return static_cast<int>(sounding_.size()); }
 
 private:
     struct TrackCursor {
@@ -146,11 +146,11 @@ private:
     };
 
     // Conductor.
-    ConductorRecord& ConductorRec() const;
+    [[nodiscard]] ConductorRecord& ConductorRec() const;
     bool LoadMeasure(int measure);
     void PlaceAt(SongPosition position, double startMicros);
-    bool ExternalClock() const { return setup_.SyncSource == kSyncMidiClock; }
-    bool ExternalTimeCode() const { return setup_.SyncSource == kSyncTimeCode; }
+    [[nodiscard]] bool ExternalClock() const { return setup_.SyncSource == kSyncMidiClock; }
+    [[nodiscard]] bool ExternalTimeCode() const { return setup_.SyncSource == kSyncTimeCode; }
     // A tempo of the measure being played: its clock, its whole tempo and its exact
     // microseconds per quarter.
     struct TempoPoint {
@@ -158,18 +158,18 @@ private:
         int Tempo = 120;
         std::uint32_t Micros = 500000;
     };
-    double UsPerClock(const TempoPoint& tempo) const;
-    const TempoPoint& TempoAt(int clock) const;
-    double MicrosBetween(int from, int to) const;  // clocks of the current measure
-    double TimeOfClock(int clock) const;           // clock of the current measure
-    int ClockAtTime(double micros) const;
-    int ReachedClock(double micros) const;  // the last clock whose time has come
+    [[nodiscard]] double UsPerClock(const TempoPoint& tempo) const;
+    [[nodiscard]] const TempoPoint& TempoAt(int clock) const;
+    [[nodiscard]] double MicrosBetween(int from, int to) const;  // clocks of the current measure
+    [[nodiscard]] double TimeOfClock(int clock) const;           // clock of the current measure
+    [[nodiscard]] int ClockAtTime(double micros) const;
+    [[nodiscard]] int ReachedClock(double micros) const;  // the last clock whose time has come
     void Reanchor(int clock, double micros);
 
     // Tracks.
-    bool TrackAudible(const TrackRecord& r) const;
-    bool MixerLinePlays(const TrackRecord& r) const;
-    SongRef TrackBlock(const TrackRecord& r, int measure) const;
+    [[nodiscard]] bool TrackAudible(const TrackRecord& r) const;
+    [[nodiscard]] bool MixerLinePlays(const TrackRecord& r) const;
+    [[nodiscard]] SongRef TrackBlock(const TrackRecord& r, int measure) const;
     void PlaceCursor(int track);
     int PeekTrack(int track);  // next event clock in this measure, or INT32_MAX
     void PlayTrackAt(int track, int clock, double due);
@@ -179,7 +179,7 @@ private:
     // Output.
     bool Send(int port, std::span<const std::uint8_t> bytes, double due);
     void SendSync(std::span<const std::uint8_t> bytes, double due);
-    bool SyncOut() const;
+    [[nodiscard]] bool SyncOut() const;
     void NoteOff(const Sounding& s, double due);
     void ReleaseAll(double due, bool allNotesOff);
     void Fail(const std::string& message, double due);
@@ -192,11 +192,11 @@ private:
     void FinishSong(double due);
     // While recording the clock runs on past the song's end (in the last measure's meter and
     // tempo) until the transport stops, so that a take longer than the song keeps its timing.
-    bool RecordsPastTheEnd() const;
+    [[nodiscard]] bool RecordsPastTheEnd() const;
     void UpdatePosition(double now);
     void SendTimeCodeDue(double now);
     void StartTimeCode(double due);
-    double NextTimeCodeDue() const;
+    [[nodiscard]] double NextTimeCodeDue() const;
     void FollowTimeCode(double arrival);
 
     TrackRecord* table_;

@@ -24,10 +24,10 @@ public:
     void Start(Step step, std::int64_t periodMicros);
     // Stops and joins the thread; the step is not running when this returns. Not from the step.
     void Stop();
-    bool Running() const { return thread_.joinable(); }
+    [[nodiscard]] bool Running() const { return thread_.joinable(); }
     void SetPeriod(std::int64_t periodMicros) { period_.store(periodMicros); }
     // Whether the thread got real-time priority (known once it has started).
-    bool RealTimePriority() const { return realTime_.load(); }
+    [[nodiscard]] bool RealTimePriority() const { return realTime_.load(); }
 
 private:
     void Run();

@@ -33,11 +33,11 @@ public:
     // the eighth quarter frame of a run in order). The completed code already includes the two
     // frames that a run of quarter frames takes to arrive.
     bool Receive(std::span<const std::uint8_t> bytes);
-    std::uint32_t Label() const { return label_; }  // packed, last completed
-    int SmpteFormat() const { return format_; }
+    [[nodiscard]] std::uint32_t Label() const { return label_; }  // packed, last completed
+    [[nodiscard]] int SmpteFormat() const { return format_; }
     // The last code came from quarter frames: its eighth piece arrives a quarter frame before
     // the frame the code names (a full-frame message names the frame it arrives in).
-    bool FromQuarterFrames() const { return fromQuarterFrames_; }
+    [[nodiscard]] bool FromQuarterFrames() const { return fromQuarterFrames_; }
     void Reset();
 
 private:

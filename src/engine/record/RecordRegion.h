@@ -11,7 +11,7 @@ namespace velmora {
 struct RecordRegion {
     std::int64_t Start = 0;
     std::int64_t End = 0;  // exclusive
-    bool Empty() const { return End <= Start; }
+    [[nodiscard]] bool Empty() const { return End <= Start; }
 };
 
 // Tracks t1-t2 from the region's first clock to its last.

@@ -9,16 +9,13 @@
 
 #include "engine/record/RecordFilter.h"
 #include "engine/record/RecordRegion.h"
+#include "resources/TextIds.h"
 #include "song/Selection.h"
 #include "song/TimeBase.h"
 
 namespace velmora {
 
 // Texts of a take.
-inline constexpr int kTextTranslateError = 187;  // "Error translating recorded data."
-inline constexpr int kTextRecordOverflow = 230;  // the question whether to keep an overflowed take
-inline constexpr int kTextConvertingTake = 231;  // the wait box of a long take
-inline constexpr int kTextMultiTrackRecord = 515;  // "Multi &Track Record"
 // Takes of more bytes than this show the wait box.
 inline constexpr std::uint32_t kWaitBoxTakeBytes = 8000;
 

@@ -41,14 +41,6 @@ enum TransportControl : int {
 inline constexpr int kTransportControls = 17;
 
 // Texts the transport shows.
-inline constexpr int kTextNoRecordTrack = 162;  // "You must first select a track to record."
-inline constexpr int kTextTimeCodeBeyondEnd = 183;
-inline constexpr int kTextCloseAll = 611;  // MCI "close all"
-inline constexpr int kTextThru = 616;
-inline constexpr int kTextSyncInternal = 617;
-inline constexpr int kTextSyncExternal = 618;
-inline constexpr int kTextSyncTimeCode = 619;
-inline constexpr int kTextSync = 621;
 
 // The tempo offset that fast forward plays with while the button is held.
 inline constexpr int kFastForwardTempoOffset = 600;
@@ -153,18 +145,18 @@ public:
     void FastForwardRelease();
 
     // Counters.
-    std::string PositionText() const;  // "0001:01:000"
-    std::string TimeText() const;      // "00:00:00:00"
-    std::string ThruText() const;      // "Thru\nA1"
-    std::string SyncText() const;      // "INT\nSync"
+    [[nodiscard]] std::string PositionText() const;  // "0001:01:000"
+    [[nodiscard]] std::string TimeText() const;      // "00:00:00:00"
+    [[nodiscard]] std::string ThruText() const;      // "Thru\nA1"
+    [[nodiscard]] std::string SyncText() const;      // "INT\nSync"
 
     // Typing into a counter field (12, 13 or 14) while stopped.
     bool BeginCounterEdit(int field);
     // Digits, Backspace ('\b'), '+', '-', '.' (next field); Enter ('\r') applies; false when the
     // key was refused (with a beep).
     bool CounterKey(char key);
-    int EditField() const { return editField_; }
-    int EditValue() const { return editValue_; }
+    [[nodiscard]] int EditField() const { return editField_; }
+    [[nodiscard]] int EditValue() const { return editValue_; }
 
     // Keys of the transport window and the main window.
     enum class Key { Enter, Space, Home, End, Left, Down, Up, Right };
@@ -175,24 +167,24 @@ public:
 
     // Positions.
     void SetPosition(int measure, int clockInMeasure);
-    int ClockInMeasure() const { return clockInMeasure_; }
-    TransportPosition StartPosition() const { return startPosition_; }
-    int StartClockInMeasure() const;
-    TransportPosition StopPosition() const { return stopPosition_; }
+    [[nodiscard]] int ClockInMeasure() const { return clockInMeasure_; }
+    [[nodiscard]] TransportPosition StartPosition() const { return startPosition_; }
+    [[nodiscard]] int StartClockInMeasure() const;
+    [[nodiscard]] TransportPosition StopPosition() const { return stopPosition_; }
 
-    bool EngineRunning() const { return engineRunning_; }
-    bool Paused() const { return paused_; }
-    bool PunchMode() const { return punchMode_; }
-    bool KeyStart() const { return keyStart_; }
-    bool KeyStartWaiting() const { return keyStartWaiting_; }
-    bool AutoReturn() const { return autoReturn_; }
-    bool CountIn() const { return countIn_; }
+    [[nodiscard]] bool EngineRunning() const { return engineRunning_; }
+    [[nodiscard]] bool Paused() const { return paused_; }
+    [[nodiscard]] bool PunchMode() const { return punchMode_; }
+    [[nodiscard]] bool KeyStart() const { return keyStart_; }
+    [[nodiscard]] bool KeyStartWaiting() const { return keyStartWaiting_; }
+    [[nodiscard]] bool AutoReturn() const { return autoReturn_; }
+    [[nodiscard]] bool CountIn() const { return countIn_; }
 
 private:
-    int ClocksPerBeat(int measure) const;
-    int ClocksPerMeasure(int measure) const;
-    int RecordTrackCount() const;
-    bool AtSongStart() const;
+    [[nodiscard]] int ClocksPerBeat(int measure) const;
+    [[nodiscard]] int ClocksPerMeasure(int measure) const;
+    [[nodiscard]] int RecordTrackCount() const;
+    [[nodiscard]] bool AtSongStart() const;
     void Press(int control, bool pressed);
     void Message(int text);
     void RewindEngine();

@@ -42,9 +42,9 @@ public:
     void CloseAll();
 
     // The open devices by name (the alias, or the file or type they were opened by).
-    const std::map<std::string, MciDevice>& Devices() const { return devices_; }
+    [[nodiscard]] const std::map<std::string, MciDevice>& Devices() const { return devices_; }
     // Where the device stands now; playing ends by itself at EndMs.
-    std::int64_t PositionOf(const MciDevice& device) const;
+    [[nodiscard]] std::int64_t PositionOf(const MciDevice& device) const;
 
 private:
     MciResult Open(const std::vector<std::string>& words);

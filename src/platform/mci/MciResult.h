@@ -39,7 +39,7 @@ inline constexpr std::size_t kMciReturnChars = 127;
 struct MciResult {
     MciCode Code = MciCode::Success;
     std::string ReturnText;
-    bool Ok() const { return Code == MciCode::Success; }
+    [[nodiscard]] bool Ok() const { return Code == MciCode::Success; }
 };
 
 // The string number of the text that explains code.

@@ -35,8 +35,8 @@ public:
     static std::string OutputPortName(int port);
     static std::string InputPortName();
     // The full name of one of our ports on the server ("Velmora:Port A").
-    std::string FullOutputName(int port) const;
-    std::string FullInputName() const;
+    [[nodiscard]] std::string FullOutputName(int port) const;
+    [[nodiscard]] std::string FullInputName() const;
 
     // Queues one complete MIDI message for output port 0 or 1. false with `error` when the
     // server has stopped or the ring is full.
@@ -54,9 +54,9 @@ public:
     // Calls `watcher` (from a thread of the JACK library) when the server goes away.
     int WatchStopped(std::function<void()> watcher);
     void Unwatch(int id);
-    bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
+    [[nodiscard]] bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
 
-    std::uint32_t SampleRate() const;
+    [[nodiscard]] std::uint32_t SampleRate() const;
 
 private:
     struct Handles;

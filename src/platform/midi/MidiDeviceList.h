@@ -47,26 +47,26 @@ public:
     MidiDeviceList(const MidiDeviceList&) = delete;
     MidiDeviceList& operator=(const MidiDeviceList&) = delete;
 
-    int OutputCount() const { return static_cast<int>(outputs_.size()); }
-    int InputCount() const { return static_cast<int>(inputs_.size()); }
+    [[nodiscard]] int OutputCount() const { return static_cast<int>(outputs_.size()); }
+    [[nodiscard]] int InputCount() const { return static_cast<int>(inputs_.size()); }
     // The device at a stored index; null for 255 ("none") and any index beyond the list.
-    MidiOutput* Output(int index) const;
-    MidiInput* Input(int index) const;
+    [[nodiscard]] MidiOutput* Output(int index) const;
+    [[nodiscard]] MidiInput* Input(int index) const;
     // The index of the device with this name, or -1.
-    int FindOutput(std::string_view name) const;
-    int FindInput(std::string_view name) const;
+    [[nodiscard]] int FindOutput(std::string_view name) const;
+    [[nodiscard]] int FindInput(std::string_view name) const;
 
-    std::vector<MidiDeviceEntry> Outputs() const;
-    std::vector<MidiDeviceEntry> Inputs() const;
+    [[nodiscard]] std::vector<MidiDeviceEntry> Outputs() const;
+    [[nodiscard]] std::vector<MidiDeviceEntry> Inputs() const;
 
     // Appends a device of the caller's; returns its index, or -1 when the list is full.
     int AddOutput(std::unique_ptr<MidiOutput> device);
     int AddInput(std::unique_ptr<MidiInput> device);
 
     // Whether the ALSA sequencer is there (without it only the synthesizer and added devices are).
-    bool HasAlsa() const { return sequencer_ != nullptr; }
+    [[nodiscard]] bool HasAlsa() const { return sequencer_ != nullptr; }
     // Whether our client is on a JACK server.
-    bool HasJack() const { return jack_ != nullptr; }
+    [[nodiscard]] bool HasJack() const { return jack_ != nullptr; }
 
 private:
     std::shared_ptr<AlsaSequencer> sequencer_;

@@ -32,8 +32,8 @@ public:
     template <typename Fn>
     int Drain(Fn&& fn);
 
-    std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
-    bool Empty() const {
+    [[nodiscard]] std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+    [[nodiscard]] bool Empty() const {
         return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
     }
 

@@ -31,8 +31,8 @@ public:
     Synthesizer(const Synthesizer&) = delete;
     Synthesizer& operator=(const Synthesizer&) = delete;
 
-    int SampleRate() const { return sampleRate_; }
-    const std::string& SoundFontPath() const { return soundFontPath_; }
+    [[nodiscard]] int SampleRate() const { return sampleRate_; }
+    [[nodiscard]] const std::string& SoundFontPath() const { return soundFontPath_; }
 
     // Plays a short message or a complete sysex (0xF0 ... 0xF7) at once. false for bytes that do
     // not form one message. Safe to call while the audio driver renders.
@@ -46,21 +46,23 @@ public:
     // applying fed messages as their frames come. Not while the audio driver runs.
     void RenderFloat(float* interleaved, int frames);
     void RenderInt16(std::int16_t* interleaved, int frames);
-    std::int64_t FramesRendered() const { return framesRendered_; }
+    [[nodiscard]] std::int64_t FramesRendered() const { return framesRendered_; }
     // The frame a time on the playback clock falls on (time 0 = frame 0).
-    std::int64_t FrameAt(std::int64_t micros) const { return micros * sampleRate_ / 1'000'000; }
+    [[nodiscard]] std::int64_t FrameAt(std::int64_t micros) const {
+        return micros * sampleRate_ / 1'000'000;
+    }
 
     // Silences every voice at once and resets all controllers and programs.
     void Reset();
     // Number of voices still sounding (0 once notes have been released and have died away).
-    int ActiveVoices() const;
+    [[nodiscard]] int ActiveVoices() const;
 
     // Real-time playing through the machine's audio output: tries PulseAudio, then ALSA. false
     // when neither works (the synthesizer then keeps accepting messages silently); *driver names
     // the driver that was started.
     bool StartAudio(std::string* driver);
     void StopAudio();
-    bool AudioRunning() const;
+    [[nodiscard]] bool AudioRunning() const;
 
 private:
     struct Fluid;

@@ -19,10 +19,10 @@ public:
     bool Open(const std::string& path, int sampleRate);
     // Appends frames: interleaved left, right samples (an odd count is refused).
     bool Append(std::span<const std::int16_t> interleavedStereo);
-    std::uint64_t FramesWritten() const { return frames_; }
+    [[nodiscard]] std::uint64_t FramesWritten() const { return frames_; }
     // Fixes the header's lengths and renames the file over the target.
     bool Commit();
-    const std::string& Error() const { return error_; }
+    [[nodiscard]] const std::string& Error() const { return error_; }
 
 private:
     bool Fail(std::string message);

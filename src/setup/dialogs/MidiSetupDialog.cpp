@@ -64,7 +64,7 @@ MidiSetupDialog::MidiSetupDialog(QWidget* parent, const MidiSetupShown& shown,
         const auto& r = rows[a];
         auto* combo = new QComboBox(ports);
         combo->setObjectName(QString::number(r.id));
-        combo->addItem(Qs(LoadText(kTextNoneDevice)));
+        combo->addItem(Qs(LoadText(kTextNone)));
         for (const std::string& name : r.list) combo->addItem(QString::fromStdString(name));
         combo->setCurrentIndex(
             DeviceRow(c.Devices[static_cast<std::size_t>(a)], static_cast<int>(r.list.size())));

@@ -18,13 +18,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextTuplet = 260;
-constexpr int kTextArticulation = 261;
-constexpr int kTextNoTrackName = 561;
-constexpr int kTextTrackNameLabel = 698;
-constexpr int kTextSetup = 806;
-constexpr int kTextSelectTrackNumber = 2048;
-
 constexpr int kButtonWidth = 22;
 constexpr int kGap = 4;
 

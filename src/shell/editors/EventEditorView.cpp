@@ -15,6 +15,7 @@
 #include "editors/EditContext.h"
 #include "media/MixerChannels.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Bitmaps.h"
 #include "shell/Drawing.h"
 #include "shell/EditDialogs.h"
@@ -38,15 +39,6 @@ namespace velmora {
 namespace {
 
 constexpr int kClearCommand = 214;
-constexpr int kTextGoto = 2100;
-constexpr int kTextFilter = 2101;
-constexpr int kTextInsert = 2102;
-constexpr int kTextEvent = 2103;
-constexpr int kTextChan = 2104;
-constexpr int kTextData = 2105;
-constexpr int kTextNoTrackName = 561;
-constexpr int kTextGotoEvent = 665;
-constexpr int kTextMeasureTitle = 676;
 constexpr int kScrollBarWidth = 16;
 constexpr int kTypeLeft = 3;
 constexpr int kTypeRight = 26;
@@ -193,7 +185,7 @@ void EventEditorView::resizeEvent(QResizeEvent* event) {
 int EventEditorView::PaletteLeft() const {
     // After "Insert:", however wide the font makes it.
     return std::max(kEventPaletteLeft,
-                    76 + QFontMetrics(ListFont()).horizontalAdvance(Text(kTextInsert)) + 3);
+                    76 + QFontMetrics(ListFont()).horizontalAdvance(Text(kTextInsertLabel)) + 3);
 }
 
 void EventEditorView::PaintKind(QPainter& p, const QRect& area) {
@@ -212,7 +204,7 @@ void EventEditorView::DrawHeader(QPainter& p) {
     p.fillRect(QRect(0, 0, width(), kEventHeaderBottom), ButtonFaceColour());
     const QFontMetrics fm(ListFont());
     p.setPen(ButtonTextColour());
-    p.drawText(76, 3 + fm.ascent(), Text(kTextInsert));
+    p.drawText(76, 3 + fm.ascent(), Text(kTextInsertLabel));
     for (int i = 0; i < kEventTypeCount; ++i) {
         const int type = kFirstEventType + i;
         const int x = PaletteLeft() + i * kPaletteButtonWidth;
@@ -235,7 +227,7 @@ void EventEditorView::DrawTitles(QPainter& p) {
     p.setPen(ButtonTextColour());
     const int h = kEventListTop - top;
     p.drawText(QRect(0, top, 29, h), Qt::AlignCenter, Text(kTextEvent));
-    p.drawText(QRect(31, top, 69, h), Qt::AlignCenter, Text(kTextMeasureTitle));
+    p.drawText(QRect(31, top, 69, h), Qt::AlignCenter, Text(kTextMeasureLabel));
     p.drawText(QRect(100, top, 28, h), Qt::AlignCenter, Text(kTextChan));
     p.drawText(QRect(128, top, 152, h), Qt::AlignCenter, Text(kTextData));
     p.setPen(Qt::black);

@@ -34,15 +34,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextGraphChannel = 495;
-constexpr int kTextSelectController = 513;
-constexpr int kTextChangeController = 514;
-constexpr int kTextCtrlField = 625;
-constexpr int kTextPitchField = 626;
-constexpr int kTextControllerTitle = 627;
-constexpr int kTextProgram = 630;
-constexpr int kTextNoPathMemory = 3552;
-
 constexpr int kControlHeight = 18;
 constexpr int kRulerHeight = kNotationRulerHeight;
 constexpr int kValuesWidth = 40;  // the values of the axis, left of the measures

@@ -6,6 +6,7 @@
 
 #include "editors/NoteRespelling.h"
 #include "editors/PianoRollEdit.h"
+#include "resources/TextIds.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
 #include "shell/editors/NotationEditorView.h"
@@ -17,8 +18,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextPitchOutOfRange = 182;  // "The highlighted pitch is out of range."
-constexpr int kDragSlop = 2;               // pixels a press may move and still be a click
+constexpr int kDragSlop = 2;  // pixels a press may move and still be a click
 
 int EditorTrack() {
     return SharedEditorPlace().Track;

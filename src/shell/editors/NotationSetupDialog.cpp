@@ -15,6 +15,7 @@
 
 #include "notation/Score.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Bitmaps.h"
 #include "shell/editors/EditorBitmaps.h"
 #include "shell/tracks/DialogRun.h"
@@ -22,14 +23,6 @@
 
 namespace velmora {
 namespace {
-
-constexpr int kTextCaption = 3800;
-constexpr int kTextOctaveView = 3801;
-constexpr int kTextSplitPoint = 3802;
-constexpr int kTextTranscribe = 3803;
-constexpr int kTextSignatures = 3804;
-constexpr int kTextShow = 3805;
-constexpr int kTextUpdate = 3806;
 
 QString Text(int id) {
     const std::string_view t = LoadText(id);
@@ -119,7 +112,7 @@ NotationSetupDialog::NotationSetupDialog(const NotationSetupValues& values, Appl
         values_[static_cast<std::size_t>(i)] = b;
     }
     auto* signatures = new QGroupBox(Text(kTextSignatures), this);
-    show_ = new QCheckBox(Text(kTextShow), signatures);
+    show_ = new QCheckBox(Text(kTextShowSignatures), signatures);
     show_->setChecked(values.ShowInitialSignatures);
     (new QVBoxLayout(signatures))->addWidget(show_);
 

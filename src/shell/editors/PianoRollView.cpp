@@ -30,8 +30,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kTextNoNewNote = 624;
-constexpr int kTextNoteKeptForMemory = 3551;
 constexpr int kToolbarHeight = kNotationToolbarHeight;
 constexpr int kRulerHeight = kNotationRulerHeight;
 constexpr int kMeasuresLeft = kPianoKeyboardWidth + 1;

@@ -12,6 +12,7 @@
 
 #include "media/MixerChannels.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/tracks/DialogRun.h"
 #include "song/Measures.h"
 #include "song/TrackRecord.h"
@@ -19,13 +20,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextChooseChannel = 2905;
-constexpr int kTextForTrack = 2042;
-constexpr int kTextChannelLabel = 2919;
-constexpr int kTextPortLabel = 2920;
-constexpr int kTextMidi = 2914;
-constexpr int kTextMixer = 2915;
 
 QString Text(int id) {
     return QString::fromStdString(std::string(LoadText(id)));

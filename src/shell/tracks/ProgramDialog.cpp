@@ -35,26 +35,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextChooseInstrument = 2903;
-constexpr int kTextDeviceOperations = 2910;
-constexpr int kTextCopyToAll = 2911;
-constexpr int kTextChooseMixerLine = 2912;
-constexpr int kTextNoMixerLines = 2930;
-constexpr int kTextDeviceLabel = 2921;
-constexpr int kTextProgramLabel = 2922;
-constexpr int kTextAbbreviationLabel = 2925;
-constexpr int kTextNone = 2059;
-constexpr int kTextProgramRange = 2070;
-constexpr int kTextDeleteDevice = 2075;
-constexpr int kTextAddNewDevice = 2078;
-constexpr int kTextCloneDevice = 2079;
-constexpr int kTextRenameDevice = 2080;
-constexpr int kTextNewDeviceName = 2081;
-constexpr int kTextCustom = 2082;
-constexpr int kTextMaximize = 2083;
-constexpr int kTextMinimize = 2084;
-constexpr int kTextDeviceFilter = 86;
-constexpr int kTextSaveDeviceTitle = 197;
 constexpr int kFirstOperation = 471;  // Add, Rename, Delete, Clone, Load, Save
 
 QString Text(int id) {

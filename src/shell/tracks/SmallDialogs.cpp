@@ -23,18 +23,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextPunchSettings = 2913;
-constexpr int kTextInAt = 2916;
-constexpr int kTextOutAt = 2917;
-constexpr int kTextSelectPitch = 2906;
-constexpr int kTextMidiNote = 2926;
-constexpr int kTextEditNote = 2907;
-constexpr int kTextStart = 2927;
-constexpr int kTextKey = 2928;
-constexpr int kTextDuration = 2929;
-constexpr int kTextPleaseWait = 2908;
-constexpr int kTextVersion = 82;
-constexpr int kTextVersionCaption = 562;
 constexpr int kAboutStartUpMs = 5000;
 
 QString Text(int id) {

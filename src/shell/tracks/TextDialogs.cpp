@@ -9,6 +9,7 @@
 
 #include "platform/ProfileFile.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/tracks/DialogRun.h"
 #include "song/MarkerRecord.h"
 
@@ -16,9 +17,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextEnterText = 2904;
-constexpr int kTextMarkerName = 2043;
-constexpr int kTextAddMciEvent = 2909;
 constexpr int kMarkerTextLimit = static_cast<int>(sizeof MarkerRecord::Text) - 1;
 
 QString Text(int id) {
@@ -58,7 +56,7 @@ std::optional<std::string> AskText(const std::string& label, const std::string& 
 }
 
 std::optional<std::string> AskMarkerText(const MarkerTextRequest& request) {
-    TextForm form(std::string(LoadText(kTextMarkerName)), request.Text, kMarkerTextLimit);
+    TextForm form(std::string(LoadText(kTextMarkerNameLabel)), request.Text, kMarkerTextLimit);
     bool mci = false;
     if (!request.Existing && request.AddMciEvent) {
         QPushButton* add =

@@ -6,6 +6,7 @@
 #include "commands/CommandTable.h"
 #include "media/MixerLines.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
@@ -27,10 +28,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr int kTextTrackName = 2918;
-constexpr int kTextSelectController = 513;
-constexpr int kTextChangeController = 514;
 
 TrackEditorView* View() {
     return qobject_cast<TrackEditorView*>(KindViewOf(kTrackEditor));

@@ -13,6 +13,7 @@
 
 #include "commands/CommandTable.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "setup/ProgramNameText.h"
 #include "setup/ShippedDevices.h"
 #include "shell/Bitmaps.h"
@@ -37,8 +38,6 @@ namespace {
 constexpr int kClearCommand = 214;
 constexpr int kManyRows = 8;
 constexpr int kTransportWatchMs = 200;
-constexpr int kTextExclusiveSolo = 2931;
-constexpr int kTextExclusiveLoop = 2932;
 constexpr int kTextExclusiveRecord =
     2933;  // more changed rows than this: the whole window is drawn again
 const QColor kHeaderFace(232, 232, 228);

@@ -22,9 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kTextTwoValues = 260;  // "Tuplet"
-constexpr int kTextNumberLabel = 2924;
-
 // A vertical bar whose top is the high end, as the value dialogs have it.
 QScrollBar* ValueBar(int low, int high, QWidget* parent) {
     auto* bar = new QScrollBar(Qt::Vertical, parent);
@@ -111,7 +108,7 @@ std::optional<int> AskValue(const ValueRequest& request) {
 
 std::optional<std::pair<int, int>> AskTwoValues(const TwoValueRequest& request) {
     QDialog dialog(DialogOwner());
-    dialog.setWindowTitle(QString::fromStdString(std::string(LoadText(kTextTwoValues))));
+    dialog.setWindowTitle(QString::fromStdString(std::string(LoadText(kTextTuplet))));
     auto* label = new QLabel(QString::fromStdString(request.Label), &dialog);
     auto* first = new QLineEdit(QString::number(request.Current.first), &dialog);
     auto* second = new QLineEdit(QString::number(request.Current.second), &dialog);
