@@ -14,9 +14,6 @@ class QWidget;
 
 namespace velmora {
 
-inline constexpr int kTextOpenNotationToPrint = 519;
-inline constexpr int kTextCannotPrint = 809;
-
 // What the job asks of the user; tests answer in place of the dialogs.
 struct NotationPrintQuestions {
     // The print dialog over a printer set up with the measure range 1 ... highest; false on

@@ -15,11 +15,11 @@
 
 #include "notation/draw/ScoreExport.h"
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kTextSampleHeader = 516;  // "Sample Header"
 constexpr const char* kDefaultHeaderFace = "DejaVu Sans";
 constexpr int kDefaultHeaderPoints = 12;
 

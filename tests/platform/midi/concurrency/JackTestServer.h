@@ -101,8 +101,9 @@ private:
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         const std::string rate = std::to_string(kTestSampleRate);
         const std::string period = std::to_string(kTestPeriod);
-        std::vector<std::string> args = {"jackd", "-n", name_, "-d",  "dummy",
-                                         "-r",    rate, "-p",  period};
+        // A long client timeout: on a loaded machine a slow cycle must not cost a client.
+        std::vector<std::string> args = {"jackd", "-n", name_, "-t", "10000", "-d",
+                                         "dummy", "-r", rate,  "-p", period};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -156,8 +157,12 @@ struct ProbeMessage {
 class JackProbe {
 public:
     JackProbe() {
-        jack_status_t status{};
-        client_ = jack_client_open("probe", JackNoStartServer, &status);
+        // The server may be busy with the cycle of a client that just left: try again a little.
+        for (int attempt = 0; attempt < 20 && !client_; ++attempt) {
+            jack_status_t status{};
+            client_ = jack_client_open("probe", JackNoStartServer, &status);
+            if (!client_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         if (!client_) return;
         in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
