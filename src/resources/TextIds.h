@@ -79,6 +79,7 @@ inline constexpr int kTextTrack = 264;
 inline constexpr int kTextChannel = 265;
 inline constexpr int kTextProgramCaption = 300;  // the program's name, caption of its boxes
 inline constexpr int kTextMemoryTitle = 306;
+inline constexpr int kTextMciLogCaption = 310;  // "MCI Status Log"
 inline constexpr int kTextReadingFrom = 350;
 inline constexpr int kTextLoaded = 351;
 inline constexpr int kTextWritingTo = 352;

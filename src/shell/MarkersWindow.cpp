@@ -551,8 +551,9 @@ void MciLogView::Command(int id) {
                                                           "ASCII Text (*.txt);;All Files (*)");
         if (name.isEmpty()) return;
         if (TheMciStatusLog().Save(name.toStdString()) != FileError::None)
-            QMessageBox::warning(this, QString::fromStdString(std::string(LoadText(310))),
-                                 QString::fromStdString(std::string(LoadText(144))) + name);
+            QMessageBox::warning(
+                this, QString::fromStdString(std::string(LoadText(kTextMciLogCaption))),
+                QString::fromStdString(std::string(LoadText(kTextCannotWriteFile))) + name);
     } else {
         return;
     }

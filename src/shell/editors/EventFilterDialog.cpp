@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Bitmaps.h"
 #include "shell/editors/EventBitmaps.h"
 
@@ -25,7 +26,7 @@ QString Text(int id) {
 EventFilterDialog::EventFilterDialog(QWidget* owner, const EventFilter& filter, bool only)
     : QDialog(owner), filter_(filter), only_(only) {
     setObjectName("EVENTFILTER");
-    setWindowTitle(Text(2101));
+    setWindowTitle(Text(kTextFilter));
     AddEventBitmaps();
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < kEventTypeCount; ++i) {

@@ -46,7 +46,7 @@ QDialogButtonBox* Buttons(QDialog* dialog) {
 class AboutBox : public QDialog {
 public:
     AboutBox(bool atStartUp, QWidget* parent) : QDialog(parent) {
-        setWindowTitle(Text(300));
+        setWindowTitle(Text(kTextProgramCaption));
         const QImage* picture = FindBitmap("bmAbout");
         setFixedSize(picture ? picture->size() + QSize(4, 4) : QSize(320, 200));
         if (atStartUp) QTimer::singleShot(kAboutStartUpMs, this, &QDialog::accept);

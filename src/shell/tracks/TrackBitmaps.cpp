@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include "resources/StringTable.h"
+#include "resources/TextIds.h"
 #include "shell/Bitmaps.h"
 
 namespace velmora {
@@ -113,13 +114,13 @@ QImage About() {
     p.setFont(title);
     p.setPen(QColor(30, 40, 90));
     p.drawText(QRect(0, 70, 320, 50), Qt::AlignCenter,
-               QString::fromStdString(std::string(LoadText(300))));
+               QString::fromStdString(std::string(LoadText(kTextProgramCaption))));
     QFont small("DejaVu Sans");
     small.setPixelSize(11);
     p.setFont(small);
     p.setPen(QColor(60, 60, 60));
     p.drawText(QRect(0, 125, 320, 20), Qt::AlignCenter,
-               QString::fromStdString(std::string(LoadText(82))));
+               QString::fromStdString(std::string(LoadText(kTextVersion))));
     return image;
 }
 
