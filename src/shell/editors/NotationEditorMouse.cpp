@@ -137,7 +137,8 @@ void NotationEditorView::PressInScore(QMouseEvent* event) {
             return;
         }
         case EditorTool::Keyboard: {
-            const AxisMeasure* m = Axis().Find(point.Measure);
+            const TimeAxis axis = Axis();  // Find points into it: it must outlive m
+            const AxisMeasure* m = axis.Find(point.Measure);
             const int clocks = m != nullptr ? m->Meter.ClocksPerMeasure : 960;
             const AxisPoint snapped = SnapPoint(point, SnapUnit(tools_.Steps), clocks);
             step_.SetPosition(snapped);
@@ -154,8 +155,10 @@ void NotationEditorView::mouseMoveEvent(QMouseEvent* event) {
     int pitch = 0;
     QString text;
     if (at.y() >= kNotationToolbarHeight && PlaceAt(at, point, pitch)) {
-        const AxisMeasure* m = Axis().Find(point.Measure);
-        text = QString::fromStdString(PositionReadout(point, m->Meter.ClocksPerBeat) + "  " +
+        const TimeAxis axis = Axis();
+        const AxisMeasure* m = axis.Find(point.Measure);
+        const int beat = m != nullptr ? m->Meter.ClocksPerBeat : 240;
+        text = QString::fromStdString(PositionReadout(point, beat) + "  " +
                                       FormatPitch(std::clamp(pitch, 0, 127)));
     }
     if (text != readout_) {
@@ -207,9 +210,10 @@ void NotationEditorView::mouseReleaseEvent(QMouseEvent* event) {
                 ShowMessage(kTextPitchOutOfRange);
                 break;
             }
-            const AxisMeasure* m = Axis().Find(point.Measure);
-            const AxisPoint snapped =
-                SnapPoint(point, SnapUnit(tools_.Steps), m->Meter.ClocksPerMeasure);
+            const TimeAxis axis = Axis();
+            const AxisMeasure* m = axis.Find(point.Measure);
+            const AxisPoint snapped = SnapPoint(point, SnapUnit(tools_.Steps),
+                                                m != nullptr ? m->Meter.ClocksPerMeasure : 960);
             NoteSpec note;
             note.Time = snapped.Clock;
             note.Status = static_cast<std::uint8_t>(kNoteOn + SharedEditorPlace().Channel);
