@@ -37,6 +37,17 @@ void StartFastSong() {
     }
 }
 
+// Keeps the last change, stops the engine and empties the song: every note the engine started
+// was ended, and it played something.
+void EndPlaying(testing::CapturedPlayback& playback) {
+    CommitPendingChange();
+    playback.Stop();
+    ResetEditStateForTests();
+    ClearSong(true);
+    playback.ExpectNotesEnded();
+    EXPECT_GT(playback.Capture().Count(), 0u);
+}
+
 TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
     ASSERT_NO_FATAL_FAILURE(StartFastSong());
     for (int t = 0; t < 4; ++t) {
@@ -66,12 +77,7 @@ TEST(ChangeWhilePlaying, QuantizeTransposeAndUndoWhileTheEngineThreadPlays) {
             UndoRedo();
         }
     }
-    CommitPendingChange();
-    playback.Stop();
-    ResetEditStateForTests();
-    ClearSong(true);
-    playback.ExpectNotesEnded();
-    EXPECT_GT(playback.Capture().Count(), 0u);
+    EndPlaying(playback);
 }
 
 // The in-place commands change the bytes of tied notes the engine is playing: their pieces
@@ -115,12 +121,7 @@ TEST(ChangeWhilePlaying, VelocityDurationAndChannelWhileTheEngineThreadPlays) {
         UndoRedo();
         if (round % 2 == 0) UndoRedo();
     }
-    CommitPendingChange();
-    playback.Stop();
-    ResetEditStateForTests();
-    ClearSong(true);
-    playback.ExpectNotesEnded();
-    EXPECT_GT(playback.Capture().Count(), 0u);
+    EndPlaying(playback);
 }
 
 // The continuous-data commands change, thin and cut the controllers and bends the engine is
@@ -184,12 +185,7 @@ TEST(ChangeWhilePlaying, ContinuousDataCommandsWhileTheEngineThreadPlays) {
         UndoRedo();
         if (round % 2 == 0) UndoRedo();
     }
-    CommitPendingChange();
-    playback.Stop();
-    ResetEditStateForTests();
-    ClearSong(true);
-    playback.ExpectNotesEnded();
-    EXPECT_GT(playback.Capture().Count(), 0u);
+    EndPlaying(playback);
 }
 
 // Change Conductor re-bars every track and Fit Time replaces the conductor's measures while the
@@ -219,11 +215,7 @@ TEST(ChangeWhilePlaying, ConductorAndFitTimeWhileTheEngineThreadPlays) {
         const FitRegion region{{0, 0}, {1, 0}};
         ASSERT_FALSE(RunFitTime(region, 300 + 10 * round, {}).Cancelled) << round;
     }
-    playback.Stop();
-    ResetEditStateForTests();
-    ClearSong(true);
-    playback.ExpectNotesEnded();
-    EXPECT_GT(playback.Capture().Count(), 0u);
+    EndPlaying(playback);  // nothing is pending: neither command can be undone
 }
 
 }  // namespace
