@@ -1,5 +1,7 @@
 #include "media/SendMci.h"
 
+#include "media/SequencerOutput.h"
+#include "platform/mci/WaveOutput.h"
 #include "resources/StringTable.h"
 
 namespace velmora {
@@ -16,7 +18,10 @@ MciResult SendMciCommand(MciInterpreter& mci, MciStatusLog& log, std::string_vie
 }
 
 MciInterpreter& TheMciInterpreter() {
-    static MciInterpreter mci;
+    static MciInterpreter mci(
+        {}, {},
+        MciOutputs{[](const std::string& file) { return OpenWaveOutput(file); },
+                   OpenEngineSequencerOutput});
     return mci;
 }
 

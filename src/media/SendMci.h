@@ -11,7 +11,8 @@ namespace velmora {
 
 MciResult SendMciCommand(MciInterpreter& mci, MciStatusLog& log, std::string_view text);
 
-// The program's one interpreter.
+// The program's one interpreter: the wave device plays through the sound card, the sequencer
+// through port B of the engine.
 MciInterpreter& TheMciInterpreter();
 
 }  // namespace velmora

@@ -725,7 +725,7 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     // Media commands: the text of each answer code.
     {3700, "The command was carried out."},
     {3701, "The command is not one the media devices know."},
-    {3702, "This device type is not supported on this system."},
+    {3702, "This device type is not supported on this system: only waveaudio and sequencer work."},
     {3703, "No device is open under that name."},
     {3704, "The media file could not be opened."},
     {3705, "The command string is longer than 95 characters."},

@@ -84,9 +84,10 @@ std::string_view MciModeText(MciMode mode) {
     return "stopped";
 }
 
-MciInterpreter::MciInterpreter(Clock clock, ReplaceQuestion askReplace)
+MciInterpreter::MciInterpreter(Clock clock, ReplaceQuestion askReplace, MciOutputs outputs)
     : clock_(clock ? std::move(clock) : Clock([] { return MonotonicNanos() / 1'000'000; })),
-      askReplace_(std::move(askReplace)) {}
+      askReplace_(std::move(askReplace)),
+      outputs_(std::move(outputs)) {}
 
 MciResult MciInterpreter::Send(std::string_view command) {
     MciWords split = SplitMciWords(command);
@@ -106,7 +107,12 @@ MciResult MciInterpreter::Send(std::string_view command) {
 }
 
 void MciInterpreter::CloseAll() {
+    // Each output stops as it goes.
     devices_.clear();
+}
+
+void MciInterpreter::Silence(MciDevice& device) {
+    if (device.Output) device.Output->Stop();
 }
 
 MciDevice* MciInterpreter::Find(std::string_view name) {
@@ -169,11 +175,20 @@ MciResult MciInterpreter::Open(const std::vector<std::string>& words) {
         if (element.empty()) return Answer(MciCode::NoDeviceName);
         if (HasParentPart(element)) return Answer(MciCode::ParentPath);
         if (type == "waveaudio") {
-            const WaveLength wave = ReadWaveLength(element);
+            const WaveFormat wave = ReadWaveFormat(element);
             if (wave.Code != MciCode::Success) return Answer(wave.Code);
             device.LengthMs = wave.Milliseconds;
         } else if (const MciCode code = CheckMidiFile(element); code != MciCode::Success) {
             return Answer(code);
+        }
+        const auto& open = type == "waveaudio" ? outputs_.Wave : outputs_.Sequencer;
+        if (open) {
+            MciOpenedOutput opened = open(element);
+            if (opened.Code != MciCode::Success) return Answer(opened.Code);
+            if (opened.Output) {
+                device.LengthMs = opened.Output->LengthMs();
+                device.Output = std::move(opened.Output);
+            }
         }
     }
     device.Type = type;
@@ -201,6 +216,7 @@ MciResult MciInterpreter::OnDevice(const std::vector<std::string>& words) {
 
     if (SameMciWord(verb, "close")) {
         if (!rest.empty()) return Answer(MciCode::BadOption);
+        Silence(*device);
         devices_.erase(Lower(words[1]));
         return Answer(MciCode::Success);
     }
@@ -222,6 +238,7 @@ MciResult MciInterpreter::OnDevice(const std::vector<std::string>& words) {
         device->EndMs = to;
         device->StartedMs = clock_();
         device->Mode = MciMode::Playing;
+        if (device->Output) device->Output->Play(from, to);
         return Answer(MciCode::Success);
     }
     if (SameMciWord(verb, "stop") || SameMciWord(verb, "pause")) {
@@ -229,6 +246,7 @@ MciResult MciInterpreter::OnDevice(const std::vector<std::string>& words) {
         device->PositionMs = PositionOf(*device);
         const bool pause = SameMciWord(verb, "pause") && device->Mode != MciMode::Stopped;
         device->Mode = pause ? MciMode::Paused : MciMode::Stopped;
+        Silence(*device);
         return Answer(MciCode::Success);
     }
     if (SameMciWord(verb, "resume")) {
@@ -236,6 +254,7 @@ MciResult MciInterpreter::OnDevice(const std::vector<std::string>& words) {
         if (device->Mode == MciMode::Paused) {
             device->StartedMs = clock_();
             device->Mode = MciMode::Playing;
+            if (device->Output) device->Output->Play(device->PositionMs, device->EndMs);
         }
         return Answer(MciCode::Success);
     }
@@ -253,6 +272,7 @@ MciResult MciInterpreter::OnDevice(const std::vector<std::string>& words) {
         }
         device->PositionMs = to;
         device->Mode = MciMode::Stopped;
+        Silence(*device);
         return Answer(MciCode::Success);
     }
     if (SameMciWord(verb, "cue")) {

@@ -3,15 +3,19 @@
 // "open take.wav type waveaudio alias take", "play take from 0", "close all". Only the commands
 // and devices listed here exist; a string selects among them and is never run as a program.
 // Files: the wave device opens RIFF WAVE files, the sequencer standard MIDI files; every other
-// device type answers UnsupportedDevice. Paths with a ".." part are refused, and saving never
+// device type answers UnsupportedDevice. What a device plays is heard through its output
+// (MciOutputs): the wave device through the sound card, the sequencer through the program's own
+// MIDI output. Paths with a ".." part are refused, and saving never
 // replaces a file unless the replace question says yes. Times are in milliseconds.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/mci/MciMediaOutput.h"
 #include "platform/mci/MciResult.h"
 
 namespace velmora {
@@ -25,9 +29,10 @@ struct MciDevice {
     bool NewRecording = false;
     MciMode Mode = MciMode::Stopped;
     std::int64_t LengthMs = 0;
-    std::int64_t PositionMs = 0;  // where play started, or where it stands still
-    std::int64_t StartedMs = 0;   // the clock when it started
-    std::int64_t EndMs = 0;       // where play stops
+    std::int64_t PositionMs = 0;             // where play started, or where it stands still
+    std::int64_t StartedMs = 0;              // the clock when it started
+    std::int64_t EndMs = 0;                  // where play stops
+    std::shared_ptr<MciMediaOutput> Output;  // null: the device plays silently
 };
 
 class MciInterpreter {
@@ -35,7 +40,8 @@ public:
     using Clock = std::function<std::int64_t()>;                      // milliseconds, steady
     using ReplaceQuestion = std::function<bool(const std::string&)>;  // true: replace the file
 
-    explicit MciInterpreter(Clock clock = {}, ReplaceQuestion askReplace = {});
+    explicit MciInterpreter(Clock clock = {}, ReplaceQuestion askReplace = {},
+                            MciOutputs outputs = {});
 
     MciResult Send(std::string_view command);
     // "close all": every device closed.
@@ -51,9 +57,11 @@ private:
     MciResult OnDevice(const std::vector<std::string>& words);
     MciDevice* Find(std::string_view name);
     void Settle(MciDevice& device) const;
+    static void Silence(MciDevice& device);
 
     Clock clock_;
     ReplaceQuestion askReplace_;
+    MciOutputs outputs_;
     std::map<std::string, MciDevice> devices_;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/mci/MciMediaFiles.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +13,22 @@ namespace velmora {
 namespace {
 
 // How many bytes of a WAV file are searched for its "fmt " and "data" chunks.
-constexpr std::size_t kWaveHeadBytes = 4096;
+constexpr std::size_t kWaveHeadBytes = 65536;
+constexpr std::size_t kRiffHeaderBytes = 12;
+constexpr std::size_t kChunkHeaderBytes = 8;
+constexpr std::size_t kFormatBytes = 16;
+constexpr std::size_t kExtensibleBytes = 40;
+constexpr std::size_t kSubFormatOffset = 24;
+constexpr int kFormatPcm = 1;
+constexpr int kFormatFloat = 3;
+constexpr int kFormatExtensible = 0xFFFE;
+constexpr int kMaxChannels = 8;
+constexpr int kMinFramesPerSecond = 1000;
+constexpr int kMaxFramesPerSecond = 384000;
+
+int Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8;
+}
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
@@ -38,31 +56,63 @@ bool HasParentPart(std::string_view path) {
     return false;
 }
 
-WaveLength ReadWaveLength(const std::string& path) {
-    WaveLength result;
+std::int64_t WaveFormat::ByteAt(std::int64_t ms) const {
+    if (BytesPerFrame <= 0 || ms <= 0) return 0;
+    const std::int64_t frame = ms * FramesPerSecond / 1000;
+    return std::min(DataBytes, frame * BytesPerFrame);
+}
+
+WaveFormat ReadWaveFormat(const std::string& path) {
+    WaveFormat format;
     std::vector<std::uint8_t> head;
     if (const FileError error = ReadFileStart(path, kWaveHeadBytes, head);
         error != FileError::None) {
-        result.Code = CodeOf(error);
-        return result;
+        format.Code = CodeOf(error);
+        return format;
     }
-    result.Code = MciCode::NotWaveFile;
-    if (head.size() < 12 || !TagAt(head, 0, "RIFF") || !TagAt(head, 8, "WAVE")) return result;
-    std::uint32_t bytesPerSecond = 0;
-    std::size_t at = 12;
-    while (at + 8 <= head.size()) {
+    struct stat info {};
+    const std::int64_t fileBytes = stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+    WaveFormat refused;
+    refused.Code = MciCode::NotWaveFile;
+    if (head.size() < kRiffHeaderBytes || !TagAt(head, 0, "RIFF") || !TagAt(head, 8, "WAVE"))
+        return refused;
+    bool haveFormat = false;
+    std::size_t at = kRiffHeaderBytes;
+    while (at + kChunkHeaderBytes <= head.size()) {
         const std::uint32_t size = Le32(head, at + 4);
-        if (TagAt(head, at, "fmt ") && size >= 16 && at + 8 + 16 <= head.size()) {
-            bytesPerSecond = Le32(head, at + 8 + 8);
+        const std::size_t body = at + kChunkHeaderBytes;
+        if (TagAt(head, at, "fmt ") && size >= kFormatBytes && body + kFormatBytes <= head.size()) {
+            int tag = Le16(head, body);
+            if (tag == kFormatExtensible && size >= kExtensibleBytes &&
+                body + kExtensibleBytes <= head.size())
+                tag = Le16(head, body + kSubFormatOffset);
+            format.Channels = Le16(head, body + 2);
+            format.FramesPerSecond = static_cast<int>(Le32(head, body + 4));
+            format.BitsPerSample = Le16(head, body + 14);
+            format.Float = tag == kFormatFloat;
+            const bool pcm =
+                tag == kFormatPcm && (format.BitsPerSample == 8 || format.BitsPerSample == 16 ||
+                                      format.BitsPerSample == 24 || format.BitsPerSample == 32);
+            const bool floating = format.Float && format.BitsPerSample == 32;
+            if (!(pcm || floating) || format.Channels < 1 || format.Channels > kMaxChannels ||
+                format.FramesPerSecond < kMinFramesPerSecond ||
+                format.FramesPerSecond > kMaxFramesPerSecond)
+                return refused;
+            format.BytesPerFrame = format.Channels * (format.BitsPerSample / 8);
+            haveFormat = true;
         } else if (TagAt(head, at, "data")) {
-            if (bytesPerSecond == 0) return result;
-            result.Code = MciCode::Success;
-            result.Milliseconds = static_cast<std::int64_t>(size) * 1000 / bytesPerSecond;
-            return result;
+            if (!haveFormat) return refused;
+            format.DataOffset = static_cast<std::int64_t>(body);
+            const std::int64_t present = std::max<std::int64_t>(0, fileBytes - format.DataOffset);
+            const std::int64_t bytes = std::min<std::int64_t>(size, present);
+            format.DataBytes = bytes - bytes % format.BytesPerFrame;
+            format.Milliseconds =
+                format.DataBytes / format.BytesPerFrame * 1000 / format.FramesPerSecond;
+            return format;
         }
-        at += 8 + std::size_t{size} + (size & 1);
+        at = body + std::size_t{size} + (size & 1);
     }
-    return result;
+    return refused;
 }
 
 MciCode CheckMidiFile(const std::string& path) {
