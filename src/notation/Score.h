@@ -205,12 +205,24 @@ struct ScoreItem {
     }
 };
 
-// Measure width and position within a line of music, written by the drawing and printing.
+// Where a column of a measure stands when the measure has its natural width: X from the
+// measure's left edge, in the units of the drawing.
+struct ColumnPlace {
+    std::uint8_t Column = 0;
+    std::uint16_t Onset = 0;  // written clocks from the start of the measure
+    std::int16_t X = 0;
+};
+
+// Measure width and position within a line of music, written by the drawing and printing. The
+// column spacing gives the measure its natural width and its columns' places; without places the
+// columns are spread evenly over the width.
 struct MeasureDisplay {
     std::uint16_t WidthWeight = 200;
     std::int16_t Left = 0;
     std::int16_t Width = 0;
     std::int16_t Line = 0;
+    std::int16_t NaturalWidth = 0;
+    std::vector<ColumnPlace> Places;  // ascending Column
 };
 
 struct ScoreMeasure {

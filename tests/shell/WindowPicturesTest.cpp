@@ -452,7 +452,8 @@ TEST_F(WindowPicturesFixture, NotationPrintSetupAndThePrintedScore) {
     };
     PrintNotation();
     questions = NotationPrintQuestions{};
-    EXPECT_EQ(systems.size(), static_cast<std::size_t>((SongMeasureCount() + 1 + 2) / 3));
+    // Three measures a system, as the print setup asks; the last system holds what is left.
+    EXPECT_EQ(systems.size(), static_cast<std::size_t>((SongMeasureCount() + 2) / 3));
     std::string info;
     {
         FILE* pipe = popen(("pdfinfo '" + pdf.toStdString() + "'").c_str(), "r");

@@ -25,6 +25,8 @@ double Thickness(LineKind kind) {
             return 0.12;
         case LineKind::Bar:
             return 0.16;
+        case LineKind::ThickBar:
+            return 0.5;
     }
     return 0.13;
 }
@@ -119,6 +121,37 @@ int NotationPainter::GlyphWidth(int code, int height) const {
     return static_cast<int>(metrics.horizontalAdvance(QChar(static_cast<ushort>(m->Codepoint))));
 }
 
+QRectF NotationPainter::Ink(char16_t codepoint, int height) const {
+    auto key = std::make_pair(codepoint, height);
+    auto at = inks_.find(key);
+    if (at != inks_.end()) return at->second;
+    QRectF ink;
+    if (NotationFontAvailable())
+        ink =
+            QFontMetricsF(NotationFont(height)).boundingRect(QChar(static_cast<ushort>(codepoint)));
+    inks_.emplace(key, ink);
+    return ink;
+}
+
+QRect NotationPainter::GlyphBox(int code, int x, int y, int height) const {
+    if (height <= 0) height = size_.FontHeight;
+    const GlyphMapping* m = MapGlyph(code);
+    if (m == nullptr) return {};
+    QRectF ink = Ink(m->Codepoint, height);
+    if (ink.isEmpty()) return {};
+    return ink.translated(x + m->DxEm * height, y + m->DyEm * height).toAlignedRect();
+}
+
+QRect NotationPainter::FlagsBox(int flagCount, bool stemDown, int x, int y) const {
+    if (flagCount < 1) return {};
+    const GlyphMapping* m = MapGlyph(stemDown ? glyph::kFlag8thDown : glyph::kFlag8thUp);
+    const int h = size_.FontHeight;
+    double stemLeft = stemDown ? 0 : UpStemShift() - Thickness(LineKind::Stem) * size_.StaffSpace;
+    QRectF ink = Ink(FlagCodepoint(flagCount, stemDown), h);
+    if (ink.isEmpty()) return {};
+    return ink.translated(x + stemLeft + m->DxEm * h, y + m->DyEm * h).toAlignedRect();
+}
+
 int NotationPainter::HeadWidth() const {
     int w = GlyphWidth(glyph::kHeadWidthGlyph) - 1;
     return w > 0 ? w : size_.StaffSpace;
@@ -152,6 +185,8 @@ void NotationPainter::Line(int x1, int y1, int x2, int y2, LineKind kind) {
     if (kind == LineKind::Stem) {
         // Up: its right edge on the head's right edge; down: its left edge on the head's left.
         dx = y2 < y1 ? UpStemShift() - thickness / 2 : thickness / 2;
+    } else if (kind == LineKind::ThickBar) {
+        dx = -thickness / 2;
     }
     QPointF a(x1 + dx, y1);
     QPointF b(x2 + dx, y2);

@@ -4,7 +4,10 @@
 // a page). It draws through a QPainter (window, PDF, SVG or image alike) and can also keep a log
 // of every call in the notation font's own codes, which the tests read.
 #include <QFont>
+#include <QRect>
+#include <QRectF>
 #include <QString>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,8 @@ struct DrawCall {
 };
 
 // What a line is; the print rules give each kind the thickness of the engraving defaults.
-enum class LineKind { Staff, Ledger, Stem, Bar };
+// A thick bar (the closing one) has its right edge on its x.
+enum class LineKind { Staff, Ledger, Stem, Bar, ThickBar };
 
 class NotationPainter {
 public:
@@ -52,6 +56,10 @@ public:
     void Flags(int flagCount, bool stemDown, int x, int y);
     // Advance width of a glyph, truncated to whole units (0 for a code without glyph).
     int GlyphWidth(int code, int height = 0) const;
+    // The ink of a glyph drawn at (x, y) by Glyph, and of a stack of flags drawn by Flags; empty
+    // for a code without glyph or without the music font.
+    QRect GlyphBox(int code, int x, int y, int height = 0) const;
+    QRect FlagsBox(int flagCount, bool stemDown, int x, int y) const;
     // Width of a note head as the drawing counts it: the stem-down head glyph's width less one
     // (a staff space when the font gives none). Stems up and beam ends at them lie this far
     // right of the head's x.
@@ -81,6 +89,9 @@ private:
     bool outlines_ = false;
     std::vector<DrawCall>* log_;
     mutable double upStemShift_ = -1;  // computed on first use
+    // Ink of each code point at each font height, measured on first use.
+    mutable std::map<std::pair<char16_t, int>, QRectF> inks_;
+    QRectF Ink(char16_t codepoint, int height) const;
 };
 
 }  // namespace velmora

@@ -9,7 +9,6 @@ namespace {
 // lines and the stems of low notes.
 constexpr int kGrandStaffHeight = 24 + 35 + 24;
 constexpr int kRoomBelow = 40;
-constexpr int kMaxBeats = 64;
 
 int AccidentalCount(int key) {
     if (key >= 1 && key <= 7) return key;
@@ -23,24 +22,67 @@ PageGeometry A4Page() {
     return PageGeometry{};
 }
 
-PrintRange RangeToPrint(int first, int count, int songMeasures, int measuresPerSystem) {
+PageGeometry PageWithMargins(int pageWidth, int pageHeight, int left, int top, int width,
+                             int height) {
+    PageGeometry g;
+    g.PageWidth = std::max(1, pageWidth);
+    g.PageHeight = std::max(1, pageHeight);
+    g.Left = std::max(left, kPageMargin);
+    g.Top = std::max(top, kPageMargin);
+    const int right = std::min(left + width, g.PageWidth - kPageMargin);
+    const int bottom = std::min(top + height, g.PageHeight - kPageMargin);
+    g.Width = std::max(1, right - g.Left);
+    g.Height = std::max(1, bottom - g.Top);
+    return g;
+}
+
+PrintRange RangeToPrint(int first, int count, int songMeasures) {
     PrintRange r;
     r.First = std::max(0, first);
     if (count < 0) {
-        r.First = std::max(0, first);
-        r.Last = std::max(r.First, songMeasures);
+        r.Last = std::max(r.First, songMeasures - 1);
     } else {
         r.Last = r.First + std::max(1, count) - 1;
     }
-    int n = std::clamp(measuresPerSystem, 2, 4);
-    int systems = (r.Last - r.First) / n + 1;
-    r.Last = r.First + systems * n - 1;
     return r;
 }
 
-int SystemCount(const PrintRange& range, int measuresPerSystem) {
-    int n = std::clamp(measuresPerSystem, 2, 4);
-    return range.Last < range.First ? 0 : (range.Last - range.First) / n + 1;
+std::vector<SystemPlan> PlanSystems(const PrintRange& range, const std::vector<int>& widths,
+                                    const std::vector<int>& zones, int lineWidth, int perSystem) {
+    std::vector<SystemPlan> systems;
+    const int count = range.Last - range.First + 1;
+    auto width = [&](int i) {
+        return i < static_cast<int>(widths.size())
+                   ? std::max(1, widths[static_cast<std::size_t>(i)])
+                   : 1;
+    };
+    auto zone = [&](int i) {
+        return i < static_cast<int>(zones.size()) ? std::max(0, zones[static_cast<std::size_t>(i)])
+                                                  : 0;
+    };
+    int natural = 0;
+    for (int i = 0; i < count;) {
+        SystemPlan plan;
+        plan.First = range.First + i;
+        const int room = lineWidth - zone(i);
+        int used = width(i);
+        int n = 1;
+        if (perSystem >= 2) {
+            n = std::min(perSystem, count - i);
+            for (int k = 1; k < n; ++k) used += width(i + k);
+        } else {
+            while (i + n < count && used + width(i + n) <= room) used += width(i + n++);
+        }
+        plan.Count = n;
+        natural = used;
+        systems.push_back(plan);
+        i += n;
+        if (i >= count) {
+            const int lastRoom = std::max(1, room);
+            systems.back().Justified = perSystem >= 2 || natural * 3 >= lastRoom * 2;
+        }
+    }
+    return systems;
 }
 
 int SystemStaffTop(int page, int k, const NotationSize& size) {
@@ -56,42 +98,37 @@ int SystemsOnPage(int page, const NotationSize& size, const PageGeometry& geomet
     return std::max(1, k);
 }
 
-int SignatureZone(int key, const NotationSize& size) {
-    return size.Scaled(33 + 6 * AccidentalCount(key));
+int SignatureZone(int key, bool withMeter, const NotationSize& size) {
+    return size.Scaled(26 + 6 * AccidentalCount(key) + (withMeter ? 7 : 0));
+}
+
+int SystemMeasuresLeft(int zone, const NotationSize& size) {
+    // The signatures start at the staff's left end; the first measure after them.
+    return size.Scaled(6) + zone;
 }
 
 int SystemRightEnd(const PageGeometry& geometry) {
     return geometry.Width - 1;
 }
 
-std::vector<int> MeasureEdges(const std::vector<MeasureShape>& measures, const NotationSize& size,
-                              const PageGeometry& geometry) {
+std::vector<int> MeasureEdges(const std::vector<int>& naturalWidths, int x0, int right,
+                              bool justified) {
     std::vector<int> edges;
-    if (measures.empty()) return edges;
-    // The signatures start at the printable offset; the first measure after them.
-    int x0 = geometry.Left + size.Scaled(6) + SignatureZone(measures.front().KeySignature, size);
-    int right = SystemRightEnd(geometry);
-    std::vector<int> beats;
-    int total = 0;
-    for (const MeasureShape& m : measures) {
-        // Damaged conductor values (no beat, absurd counts) are held to a sane number of beats.
-        int b = m.ClocksPerBeat > 0 ? m.ClocksPerMeasure / m.ClocksPerBeat : 4;
-        b = std::clamp(b, 1, kMaxBeats);
-        beats.push_back(b);
-        total += b;
-    }
-    int room = std::max(static_cast<int>(measures.size()), right - x0);
-    int unit = room / total;
+    if (naturalWidths.empty()) return edges;
+    long long total = 0;
+    for (int w : naturalWidths) total += std::max(1, w);
+    const long long room =
+        std::max<long long>(static_cast<long long>(naturalWidths.size()), right - x0);
+    // Spread to the line when justified, squeezed into it when too wide.
+    const long long target = justified || total > room ? room : total;
     edges.push_back(x0);
-    int sum = 0;
-    for (std::size_t i = 0; i < beats.size(); ++i) {
-        sum += beats[i];
-        // Whole units per beat where the room allows, else each measure its share of the room.
-        int x = unit >= 1 ? x0 + sum * unit
-                          : x0 + static_cast<int>(static_cast<long long>(room) * sum / total);
+    long long sum = 0;
+    for (int w : naturalWidths) {
+        sum += std::max(1, w);
+        const int x = x0 + static_cast<int>(target * sum / total);
         edges.push_back(std::max(edges.back() + 1, x));
     }
-    edges.back() = std::max(edges[edges.size() - 2] + 1, right);
+    if (justified) edges.back() = std::max(edges[edges.size() - 2] + 1, right);
     return edges;
 }
 

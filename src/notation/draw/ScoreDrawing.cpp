@@ -3,36 +3,20 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
+#include "notation/draw/ColumnSpacing.h"
 #include "notation/draw/NotationGlyphs.h"
 
 namespace velmora {
 namespace {
 
-// The column of a whole rest that fills its measure.
-constexpr int kMeasureRestColumn = 128;
-
 // n / 2 with an exact half going away from zero.
 int HalfAway(int n) {
     return n >= 0 ? (n + 1) / 2 : -((-n + 1) / 2);
-}
-
-int AccidentalCode(int sign) {
-    switch (sign) {
-        case kSharp:
-            return glyph::kSharp;
-        case kFlat:
-            return glyph::kFlat;
-        case kNatural:
-            return glyph::kNatural;
-        case kDoubleSharp:
-            return glyph::kDoubleSharp;
-        case kDoubleFlat:
-            return glyph::kDoubleFlat;
-        default:
-            return 0;
-    }
 }
 
 // The digits of a number, most significant first (at most five).
@@ -100,7 +84,7 @@ void DrawDots(NotationPainter& p, const ScoreView& view, int staff, const ScoreI
 
 void DrawAccidental(NotationPainter& p, const ScoreView& view, const ScoreItem& note, int x,
                     int y) {
-    int code = AccidentalCode(note.Accidental());
+    int code = AccidentalGlyph(note.Accidental());
     if (code == 0) return;
     p.Glyph(code, x - (note.AccidentalColumn() + 2) * view.Size.StaffSpace / 2, y);
 }
@@ -298,11 +282,59 @@ int StepY(const ScoreView& view, int staff, int step) {
     return StaffReferenceY(view, staff) - HalfAway(step * view.Size.StaffSpace);
 }
 
+int AccidentalGlyph(int sign) {
+    switch (sign) {
+        case kSharp:
+            return glyph::kSharp;
+        case kFlat:
+            return glyph::kFlat;
+        case kNatural:
+            return glyph::kNatural;
+        case kDoubleSharp:
+            return glyph::kDoubleSharp;
+        case kDoubleFlat:
+            return glyph::kDoubleFlat;
+        default:
+            return 0;
+    }
+}
+
 int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column) {
-    int pad = view.Size.Scaled(8);
-    int inner = measure.Display.Width - 2 * pad;
-    if (inner < 0) inner = 0;
-    return measure.Display.Left + pad + (column * inner + 128) / 256;
+    const MeasureDisplay& d = measure.Display;
+    if (d.Places.empty() || d.NaturalWidth <= 0) {
+        int pad = view.Size.Scaled(8);
+        int inner = d.Width - 2 * pad;
+        if (inner < 0) inner = 0;
+        return d.Left + pad + (column * inner + 128) / 256;
+    }
+    if (d.Places.size() == 1 && d.Places.front().Column == kMeasureRestColumn &&
+        column == kMeasureRestColumn)
+        return d.Left + d.Width / 2;
+    // The natural place of the column; a column without a place of its own lies between its
+    // neighbours' (or the measure's edges) in proportion to its number.
+    auto after = std::lower_bound(
+        d.Places.begin(), d.Places.end(), column,
+        [](const ColumnPlace& p, int c) { return static_cast<int>(p.Column) < c; });
+    double natural;
+    if (after != d.Places.end() && after->Column == column) {
+        natural = after->X;
+    } else {
+        const int c0 = after == d.Places.begin() ? 0 : std::prev(after)->Column;
+        const double x0 = after == d.Places.begin() ? 0.0 : std::prev(after)->X;
+        const int c1 = after == d.Places.end() ? 256 : after->Column;
+        const double x1 = after == d.Places.end() ? d.NaturalWidth : after->X;
+        natural = c1 > c0 ? x0 + (x1 - x0) * (column - c0) / (c1 - c0) : x0;
+    }
+    // A wider measure spreads its columns and keeps the first one's distance from the bar line;
+    // a narrower one is squeezed evenly.
+    const double lead = d.Places.front().X;
+    double x;
+    if (d.Width >= d.NaturalWidth && d.NaturalWidth > lead) {
+        x = lead + (natural - lead) * (d.Width - lead) / (d.NaturalWidth - lead);
+    } else {
+        x = natural * d.Width / d.NaturalWidth;
+    }
+    return d.Left + static_cast<int>(std::lround(x));
 }
 
 int HeadWidth(const NotationPainter& painter) {
@@ -329,7 +361,7 @@ KeySignatureSigns KeySignatureLayout(int key) {
 }
 
 void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x,
-                           const ScoreMeasure& measure) {
+                           const ScoreMeasure& measure, bool meter) {
     const NotationSize& size = view.Size;
     int s = size.StaffSpace;
     int clefX = x + size.Scaled(5);
@@ -348,6 +380,7 @@ void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x,
         }
     }
 
+    if (!meter) return;
     int timeX = keyX + signs.Count * size.Scaled(6) + size.Scaled(2);
     int topWidth = NumberWidth(p, measure.MeterTop, nullptr, glyph::kMeterDigit0, 0);
     int bottomWidth = NumberWidth(p, measure.MeterBottom, nullptr, glyph::kMeterDigit0, 0);
@@ -424,20 +457,23 @@ void DrawItem(NotationPainter& p, const ScoreView& view, const ScoreList& score,
 void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score) {
     int s = view.Size.StaffSpace;
     int start = view.ShowInitialSignatures ? view.SignatureLeft : view.StaffLeft;
+    const int first = std::max(0, view.FirstMeasure);
+    const int last = std::min(score.Count() - 1, view.LastMeasure);
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
         int top = StaffTopLine(view, staff);
         for (int k = 0; k < 5; ++k)
             p.Line(start, top + k * s, view.Right, top + k * s, LineKind::Staff);
     }
-    if (view.ShowInitialSignatures && score.Count() > 0) {
-        DrawInitialSignatures(p, view, view.SignatureLeft, *score.ScoreMeasureAt(0));
+    if (view.ShowInitialSignatures && first <= last) {
+        DrawInitialSignatures(p, view, view.SignatureLeft, *score.ScoreMeasureAt(first),
+                              view.MeterAtStart);
     }
     int upper = StaffTopLine(view, kUpperStaff);
     int lower = StaffBottomLine(view, kLowerStaff);
-    for (int i = 0; i < score.Count(); ++i) {
+    for (int i = first; i <= last; ++i) {
         const ScoreMeasure& m = *score.ScoreMeasureAt(i);
         if (m.Display.Width <= 0) continue;
-        if (!view.Printing || i > 0)
+        if (!view.Printing || i > first)
             p.Line(m.Display.Left, upper, m.Display.Left, lower, LineKind::Bar);
         const ScoreMeasure* before = score.ScoreMeasureAt(i - 1);
         bool meterChanged =
@@ -445,15 +481,23 @@ void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score
         if (!view.Printing && view.RulerY >= 0 && meterChanged) {
             DrawRulerMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
         }
-        if (view.Printing && i > 0) {
+        if (view.Printing && i > first) {
             if (meterChanged) DrawMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
             if (view.KeySignatureDisplay != 0 && m.KeySignature != before->KeySignature) {
                 DrawKeyChange(p, view, m.Display.Left, m.KeySignature);
             }
         }
     }
-    if (view.Printing) p.Line(view.Right, upper, view.Right, lower, LineKind::Bar);
-    for (int i = 0; i < score.Count(); ++i) {
+    if (view.Printing) {
+        if (!view.FinalBar) p.Line(view.Right, upper, view.Right, lower, LineKind::Bar);
+        if (view.FinalBar) {
+            // The closing double bar: a thin line, then a thick one ending on the staff's end.
+            const int thin = view.Right - s;
+            p.Line(thin, upper, thin, lower, LineKind::Bar);
+            p.Line(view.Right, upper, view.Right, lower, LineKind::ThickBar);
+        }
+    }
+    for (int i = first; i <= last; ++i) {
         const ScoreMeasure& m = *score.ScoreMeasureAt(i);
         if (m.Display.Width <= 0) continue;
         for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {

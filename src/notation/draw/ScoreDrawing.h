@@ -19,6 +19,11 @@ struct ScoreView {
     bool Printing = false;  // print rules: closing bar line, no bar line before the first measure
     int KeySignatureDisplay = 1;  // key changes on a page: 0 not shown, 1 and 2 by the key's letter
     int RulerY = -1;              // window: baseline of meter changes in the ruler (-1: no ruler)
+    // The measures drawn (a printed system); the initial signatures are those of the first.
+    int FirstMeasure = 0;
+    int LastMeasure = 1 << 30;
+    bool MeterAtStart = true;  // the initial signatures include the time signature
+    bool FinalBar = false;     // the system ends the piece: a thin and a thick bar line
 };
 
 // Vertical geometry of the grand staff.
@@ -29,8 +34,12 @@ int StaffReferenceY(const ScoreView& view, int staff);
 
 // y of a staff step: reference y - (step x staff space) / 2, halves going away from zero.
 int StepY(const ScoreView& view, int staff, int step);
-// x of a column of a measure: left + 8 + column x (width - 16) / 256, to the nearest unit.
+// x of a column of a measure. A spaced measure (see ColumnSpacing) puts it at its natural place,
+// spread over the measure's width; otherwise left + 8 + column x (width - 16) / 256, to the
+// nearest unit.
 int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column);
+// The notation font's code of an accidental sign (0 for none).
+int AccidentalGlyph(int sign);
 // Head width (width of the stem-down head glyph - 1) and ledger offset (ledger glyph width / 4).
 int HeadWidth(const NotationPainter& painter);
 int LedgerOffset(const NotationPainter& painter);
@@ -49,9 +58,10 @@ void DrawScore(NotationPainter& painter, const ScoreView& view, const ScoreList&
 // One item of a staff of measure i (items of the other staff and deleted items draw nothing).
 void DrawItem(NotationPainter& painter, const ScoreView& view, const ScoreList& score, int i,
               int staff, const ScoreItem& item);
-// The clefs, key signature and time signature at the start of the staves, beginning at x.
+// The clefs, key signature and (with meter) time signature at the start of the staves,
+// beginning at x.
 void DrawInitialSignatures(NotationPainter& painter, const ScoreView& view, int x,
-                           const ScoreMeasure& measure);
+                           const ScoreMeasure& measure, bool meter = true);
 // A meter change in the window's ruler at a measure's left edge x.
 void DrawRulerMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top,
                           int bottom);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "notation/draw/ColumnSpacing.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/PageLayout.h"
@@ -36,22 +37,20 @@ constexpr int kHeaderFontSize = 12;  // points
 constexpr const char* kApplicationTitle = "Velmora";
 constexpr const char* kTextFontFamily = "DejaVu Sans";
 
-// The systems of one page: the first measure of each.
+// The systems of one page, as indices into the plan's systems.
 struct PagePlan {
     int Page = 1;
-    std::vector<int> SystemFirsts;
+    std::vector<int> Systems;
 };
 
-std::vector<PagePlan> PlanPages(const PrintRange& range, int n, const NotationSize& size,
-                                const PageGeometry& g) {
+std::vector<PagePlan> PlanPages(int systems, const NotationSize& size, const PageGeometry& g) {
     std::vector<PagePlan> pages;
-    int first = range.First;
-    while (first <= range.Last) {
+    int next = 0;
+    while (next < systems) {
         PagePlan plan;
         plan.Page = static_cast<int>(pages.size()) + 1;
         int room = SystemsOnPage(plan.Page, size, g);
-        for (int k = 0; k < room && first <= range.Last; ++k, first += n)
-            plan.SystemFirsts.push_back(first);
+        for (int k = 0; k < room && next < systems; ++k) plan.Systems.push_back(next++);
         pages.push_back(std::move(plan));
     }
     return pages;
@@ -61,13 +60,51 @@ QString DocumentName(const std::string& songName) {
     return QString::fromStdString(PrintDocumentName(songName));
 }
 
+bool SameMeter(const ScoreMeasure& a, const ScoreMeasure& b) {
+    return a.MeterTop == b.MeterTop && a.MeterBottom == b.MeterBottom;
+}
+
 class PageRenderer {
 public:
+    // Builds and lays out the whole range at once, spaces its measures and breaks it into
+    // systems and pages.
     PageRenderer(ScoreSource& source, const ExportOptions& options, const NotationSize& size,
                  const PageGeometry& geometry = A4Page())
-        : source_(source), options_(options), size_(size), geometry_(geometry) {}
+        : source_(source), options_(options), size_(size), geometry_(geometry) {
+        range_ =
+            RangeToPrint(options.FirstMeasure, options.MeasureCount, source.SongMeasureCount());
+        const int count = range_.Last - range_.First + 1;
+        // A range whose score cannot be built prints as empty staves.
+        if (!source_.Build(range_.First, count, score_)) score_.Reset(0);
+        score_.FirstMeasure = range_.First;
+        // Measures beyond the track's end print as empty staves.
+        for (int i = score_.Count(); i < count; ++i) {
+            ScoreMeasure& node = score_.EnsureMeasure(i);
+            const MeasureSignature s = source_.Signature(range_.First + i);
+            node.ClocksPerBeat = static_cast<std::uint16_t>(s.ClocksPerBeat);
+            node.ClocksPerMeasure = static_cast<std::uint16_t>(s.ClocksPerMeasure);
+            node.MeterTop = static_cast<std::uint8_t>(s.MeterTop);
+            node.MeterBottom = static_cast<std::uint8_t>(s.MeterBottom);
+            node.KeySignature = static_cast<std::uint8_t>(s.KeySignature);
+            node.SongMeasure = range_.First + i;
+        }
+        NotationPainter measurer(nullptr, size_, true);
+        SpaceScore(score_, measurer);
+        std::vector<int> widths;
+        std::vector<int> zones;
+        for (int i = 0; i < count; ++i) {
+            const ScoreMeasure& m = *score_.ScoreMeasureAt(i);
+            widths.push_back(m.Display.NaturalWidth);
+            zones.push_back(SystemMeasuresLeft(
+                SignatureZone(m.KeySignature, MeterAtLineStart(i), size_), size_));
+        }
+        systems_ = PlanSystems(range_, widths, zones, SystemRightEnd(geometry_),
+                               options.MeasuresPerSystem);
+        pages_ = PlanPages(static_cast<int>(systems_.size()), size_, geometry_);
+    }
 
     const PageGeometry& Geometry() const { return geometry_; }
+    const std::vector<PagePlan>& Pages() const { return pages_; }
 
     // Draws one page; painter units are points from the page's top-left corner, or from the
     // printable area's on a printer. Before each system progress is asked whether to go on;
@@ -79,25 +116,41 @@ public:
         painter.setRenderHint(QPainter::TextAntialiasing);
         if (!onPrinter) {
             painter.fillRect(QRectF(0, 0, geometry_.PageWidth, geometry_.PageHeight), Qt::white);
-            painter.translate(geometry_.Left, geometry_.Top);
         }
+        painter.translate(onPrinter ? geometry_.Left - printerLeft_ : geometry_.Left,
+                          onPrinter ? geometry_.Top - printerTop_ : geometry_.Top);
         painter.setPen(Qt::black);
         NotationPainter np(&painter, size_, true);
         np.SetGlyphsAsOutlines(outlines);
         if (plan.Page == 1) DrawHeader(np);
         bool going = true;
-        for (std::size_t k = 0; k < plan.SystemFirsts.size(); ++k) {
-            if (progress && !(*progress)(plan.SystemFirsts[k] + 1)) {
+        for (std::size_t k = 0; k < plan.Systems.size(); ++k) {
+            const SystemPlan& system = systems_[static_cast<std::size_t>(plan.Systems[k])];
+            if (progress && !(*progress)(system.First + 1)) {
                 going = false;
                 break;
             }
-            DrawSystem(np, plan.Page, static_cast<int>(k), plan.SystemFirsts[k]);
+            DrawSystem(np, plan.Page, static_cast<int>(k), plan.Systems[k]);
         }
         painter.restore();
         return going;
     }
 
+    // Where the device's printable area lies on its page: the drawing is moved by the difference
+    // to the wider margins.
+    void SetPrinterOrigin(int left, int top) {
+        printerLeft_ = left;
+        printerTop_ = top;
+    }
+
 private:
+    // The time signature stands at the start of a line at the start of the print and where the
+    // meter changes.
+    bool MeterAtLineStart(int i) const {
+        const ScoreMeasure* before = i > 0 ? score_.ScoreMeasureAt(i - 1) : nullptr;
+        return before == nullptr || !SameMeter(*before, *score_.ScoreMeasureAt(i));
+    }
+
     void DrawHeader(NotationPainter& np) {
         QFont font(QString::fromStdString(
             options_.HeaderFontFace.empty() ? kTextFontFamily : options_.HeaderFontFace));
@@ -124,36 +177,25 @@ private:
         }
     }
 
-    void DrawSystem(NotationPainter& np, int page, int k, int first) {
-        const int n = options_.MeasuresPerSystem;
-        std::vector<MeasureShape> shapes;
-        std::vector<MeasureSignature> signatures;
-        for (int i = 0; i < n; ++i) {
-            MeasureSignature s = source_.Signature(first + i);
-            signatures.push_back(s);
-            shapes.push_back({s.ClocksPerBeat, s.ClocksPerMeasure, s.KeySignature});
-        }
-        std::vector<int> edges = MeasureEdges(shapes, size_, geometry_);
-
-        ScoreList score;
-        if (!source_.Build(first, n, score)) return;  // a system that cannot be built is left out
-        // Measures beyond the track's end print as empty staves.
-        for (int i = score.Count(); i < n; ++i) {
-            ScoreMeasure& node = score.EnsureMeasure(i);
-            const MeasureSignature& s = signatures[static_cast<std::size_t>(i)];
-            node.ClocksPerBeat = static_cast<std::uint16_t>(s.ClocksPerBeat);
-            node.ClocksPerMeasure = static_cast<std::uint16_t>(s.ClocksPerMeasure);
-            node.MeterTop = static_cast<std::uint8_t>(s.MeterTop);
-            node.MeterBottom = static_cast<std::uint8_t>(s.MeterBottom);
-            node.KeySignature = static_cast<std::uint8_t>(s.KeySignature);
-            node.SongMeasure = first + i;
-        }
-        for (int i = 0; i < n; ++i) {
-            ScoreMeasure& node = *score.ScoreMeasureAt(i);
-            node.Display.Left = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i)]);
-            node.Display.Width = static_cast<std::int16_t>(edges[static_cast<std::size_t>(i) + 1] -
-                                                           edges[static_cast<std::size_t>(i)]);
-            node.Display.Line = 0;
+    void DrawSystem(NotationPainter& np, int page, int k, int index) {
+        const SystemPlan& system = systems_[static_cast<std::size_t>(index)];
+        const int first = system.First - range_.First;
+        const int last = first + system.Count - 1;
+        const ScoreMeasure& start = *score_.ScoreMeasureAt(first);
+        const int zone = SystemMeasuresLeft(
+            SignatureZone(start.KeySignature, MeterAtLineStart(first), size_), size_);
+        std::vector<int> widths;
+        for (int i = first; i <= last; ++i)
+            widths.push_back(score_.ScoreMeasureAt(i)->Display.NaturalWidth);
+        std::vector<int> edges =
+            MeasureEdges(widths, zone, SystemRightEnd(geometry_), system.Justified);
+        for (int i = 0; i < score_.Count(); ++i) {
+            ScoreMeasure& node = *score_.ScoreMeasureAt(i);
+            const bool shown = i >= first && i <= last;
+            const auto e = static_cast<std::size_t>(i - first);
+            node.Display.Left = static_cast<std::int16_t>(shown ? edges[e] : 0);
+            node.Display.Width = static_cast<std::int16_t>(shown ? edges[e + 1] - edges[e] : 0);
+            node.Display.Line = static_cast<std::int16_t>(index);
         }
 
         ScoreView view;
@@ -161,20 +203,24 @@ private:
         view.StaffTop = SystemStaffTop(page, k, size_);
         view.SignatureLeft = 0;
         view.StaffLeft = 0;
-        view.Right = SystemRightEnd(geometry_);
+        view.Right = edges.back();
         view.ShowInitialSignatures = true;
         view.Printing = true;
         view.KeySignatureDisplay = options_.KeySignatureDisplay;
-        DrawScore(np, view, score);
+        view.FirstMeasure = first;
+        view.LastMeasure = last;
+        view.MeterAtStart = MeterAtLineStart(first);
+        view.FinalBar = index + 1 == static_cast<int>(systems_.size());
+        DrawScore(np, view, score_);
 
         // A change at the next system's first measure is marked at this system's right end.
-        const MeasureSignature& last = signatures.back();
-        MeasureSignature next = source_.Signature(first + n);
-        if (first + n <= source_.SongMeasureCount() - 1) {
-            if (next.MeterTop != last.MeterTop || next.MeterBottom != last.MeterBottom) {
+        if (last + 1 < score_.Count()) {
+            const ScoreMeasure& end = *score_.ScoreMeasureAt(last);
+            const ScoreMeasure& next = *score_.ScoreMeasureAt(last + 1);
+            if (!SameMeter(next, end)) {
                 DrawMeterChange(np, view, edges.back(), next.MeterTop, next.MeterBottom);
             }
-            if (options_.KeySignatureDisplay != 0 && next.KeySignature != last.KeySignature) {
+            if (options_.KeySignatureDisplay != 0 && next.KeySignature != end.KeySignature) {
                 DrawKeyChange(np, view, edges.back(), next.KeySignature);
             }
         }
@@ -184,6 +230,12 @@ private:
     const ExportOptions& options_;
     NotationSize size_;
     PageGeometry geometry_;
+    PrintRange range_;
+    ScoreList score_;
+    std::vector<SystemPlan> systems_;
+    std::vector<PagePlan> pages_;
+    int printerLeft_ = 0;
+    int printerTop_ = 0;
 };
 
 // Writes to a temporary file beside the target and renames it over the target at the end, so a
@@ -387,9 +439,10 @@ bool CheckOptions(const ExportOptions& options, NotationSize& size, std::string&
             "the notation size must be 16, 20, 24 or 36, not " + std::to_string(options.FontHeight);
         return false;
     }
-    if (options.MeasuresPerSystem < 2 || options.MeasuresPerSystem > 4) {
-        error =
-            "a system holds 2, 3 or 4 measures, not " + std::to_string(options.MeasuresPerSystem);
+    if (options.MeasuresPerSystem != 0 &&
+        (options.MeasuresPerSystem < 2 || options.MeasuresPerSystem > 4)) {
+        error = "a system holds 2, 3 or 4 measures (or as many as fit), not " +
+                std::to_string(options.MeasuresPerSystem);
         return false;
     }
     EnsureGuiApplication();
@@ -412,11 +465,8 @@ bool ExportScore(ScoreSource& source, const ExportOptions& options, std::string&
     }
     NotationSize size;
     if (!CheckOptions(options, size, error)) return false;
-    PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount,
-                                    source.SongMeasureCount(), options.MeasuresPerSystem);
     PageRenderer renderer(source, options, size);
-    std::vector<PagePlan> pages =
-        PlanPages(range, options.MeasuresPerSystem, size, renderer.Geometry());
+    const std::vector<PagePlan>& pages = renderer.Pages();
     std::string songName = source.SongName();
     if (options.Format == ExportFormat::Pdf) {
         if (!WritePdf(renderer, pages, options, songName, error)) return false;
@@ -435,18 +485,14 @@ PrintOutcome PrintScore(ScoreSource& source, const ExportOptions& options,
     const QPageLayout layout = device.pageLayout();
     const QRectF page = layout.fullRect(QPageLayout::Point);
     const QRectF printable = layout.paintRect(QPageLayout::Point);
-    PageGeometry geometry;
-    geometry.PageWidth = static_cast<int>(page.width());
-    geometry.PageHeight = static_cast<int>(page.height());
-    geometry.Left = static_cast<int>(printable.left());
-    geometry.Top = static_cast<int>(printable.top());
-    geometry.Width = std::max(1, static_cast<int>(printable.width()));
-    geometry.Height = std::max(1, static_cast<int>(printable.height()));
-
-    PrintRange range = RangeToPrint(options.FirstMeasure, options.MeasureCount,
-                                    source.SongMeasureCount(), options.MeasuresPerSystem);
+    const PageGeometry geometry =
+        PageWithMargins(static_cast<int>(page.width()), static_cast<int>(page.height()),
+                        static_cast<int>(printable.left()), static_cast<int>(printable.top()),
+                        static_cast<int>(printable.width()), static_cast<int>(printable.height()));
     PageRenderer renderer(source, options, size, geometry);
-    std::vector<PagePlan> pages = PlanPages(range, options.MeasuresPerSystem, size, geometry);
+    renderer.SetPrinterOrigin(static_cast<int>(printable.left()),
+                              static_cast<int>(printable.top()));
+    const std::vector<PagePlan>& pages = renderer.Pages();
     QPainter painter;
     if (!painter.begin(&device)) return PrintOutcome::NotStarted;
     // Points to device units: the device's own resolution, whatever scale it was given.

@@ -1,10 +1,10 @@
 #pragma once
 // Export of one track's score to PDF, SVG or PNG, laid out in systems and pages as printed:
-// a header with the song's name and the track's name on the first page, then systems of
-// MeasuresPerSystem measures. PDF holds every page in one file (its fonts embedded); SVG and PNG
-// write one file per page, the first under the name given, page p as NAME-p.svg / NAME-p.png.
-// Runs without a display: when the program has no GUI application yet, one is made on the
-// "offscreen" platform.
+// a header with the song's name and the track's name on the first page, then systems of as many
+// measures as fit (or MeasuresPerSystem). PDF holds every page in one file (its fonts embedded);
+// SVG and PNG write one file per page, the first under the name given, page p as NAME-p.svg /
+// NAME-p.png. Runs without a display: when the program has no GUI application yet, one is made on
+// the "offscreen" platform.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,10 +20,10 @@ enum class ExportFormat { Pdf, Svg, Png };
 struct ExportOptions {
     std::string OutputPath;
     ExportFormat Format = ExportFormat::Pdf;
-    int FirstMeasure = 0;   // 0-based
-    int MeasureCount = -1;  // -1: every measure of the song
-    int FontHeight = 24;    // notation size: 16, 20, 24 or 36
-    int MeasuresPerSystem = 3;
+    int FirstMeasure = 0;         // 0-based
+    int MeasureCount = -1;        // -1: every measure of the song
+    int FontHeight = 24;          // notation size: 16, 20, 24 or 36
+    int MeasuresPerSystem = 0;    // 2, 3 or 4; 0: as many as their content lets fit
     int KeySignatureDisplay = 1;  // 0 key changes not shown, 1 and 2 by their letter
     bool HeaderLine1On = true;
     bool HeaderLine2On = true;

@@ -8,22 +8,71 @@ namespace {
 
 const NotationSize kPrintSize = kNotationSizes[kScreenNotationSize];
 
-TEST(PageLayout, RangesGrowToWholeSystems) {
+TEST(PageLayout, RangesAreExactlyTheMeasuresAskedFor) {
     struct Case {
-        int first, count, songMeasures, perSystem;
-        int last, systems;
+        int first, count, songMeasures;
+        int last;
     } cases[] = {
-        {0, -1, 12, 3, 14, 5},  // All of 12 measures: measures 1-15
-        {0, 4, 12, 3, 5, 2},    // 1-4: the last system is always full, 1-6
-        {0, -1, 0, 3, 2, 1},    // a song without measures: one system of empty staves
-        {3, 1, 12, 4, 6, 1},   {5, -1, 12, 2, 12, 4},
+        {0, -1, 12, 11},  // all of 12 measures: measures 1-12, nothing past the song
+        {0, 7, 12, 6},    // seven measures print seven, never padded to a full system
+        {0, -1, 0, 0},    // a song without measures: one measure of empty staves
+        {3, 1, 12, 3},   {5, -1, 12, 11}, {-2, 2, 12, 1},
     };
     for (const Case& c : cases) {
-        PrintRange r = RangeToPrint(c.first, c.count, c.songMeasures, c.perSystem);
-        EXPECT_EQ(r.First, c.first);
+        PrintRange r = RangeToPrint(c.first, c.count, c.songMeasures);
+        EXPECT_EQ(r.First, std::max(0, c.first));
         EXPECT_EQ(r.Last, c.last) << c.first << "+" << c.count;
-        EXPECT_EQ(SystemCount(r, c.perSystem), c.systems);
     }
+}
+
+TEST(PageLayout, SystemsHoldWhatFitsAndOnlyTheLastMayKeepItsNaturalWidth) {
+    struct Case {
+        const char* what;
+        std::vector<int> widths;
+        int perSystem;
+        std::vector<int> counts;
+        bool lastJustified;
+    } cases[] = {
+        {"sparse 2/4 bars fill long lines", std::vector<int>(12, 100), 0, {4, 4, 4}, true},
+        {"a short last line keeps its width", std::vector<int>(9, 100), 0, {4, 4, 1}, false},
+        {"dense bars take lines of their own", {300, 420, 90, 90, 500}, 0, {1, 1, 2, 1}, true},
+        {"a bar wider than the line stands alone", {900, 100}, 0, {1, 1}, false},
+        {"a fixed count, the last system shorter", std::vector<int>(7, 100), 3, {3, 3, 1}, true},
+    };
+    const int line = 450;
+    for (const Case& c : cases) {
+        PrintRange range{10, 10 + static_cast<int>(c.widths.size()) - 1};
+        std::vector<int> zones(c.widths.size(), 30);
+        std::vector<SystemPlan> systems = PlanSystems(range, c.widths, zones, line, c.perSystem);
+        std::vector<int> counts;
+        int next = range.First;
+        for (const SystemPlan& p : systems) {
+            EXPECT_EQ(p.First, next) << c.what;
+            next += p.Count;
+            counts.push_back(p.Count);
+        }
+        EXPECT_EQ(counts, c.counts) << c.what;
+        ASSERT_FALSE(systems.empty());
+        EXPECT_EQ(systems.back().Justified, c.lastJustified) << c.what;
+        for (std::size_t k = 0; k + 1 < systems.size(); ++k) EXPECT_TRUE(systems[k].Justified);
+    }
+}
+
+TEST(PageLayout, MarginsAreAtLeastFifteenMillimetres) {
+    PageGeometry a4 = A4Page();
+    EXPECT_GE(a4.Left, 42);
+    EXPECT_GE(a4.Top, 42);
+    EXPECT_GE(a4.PageWidth - a4.Left - a4.Width, 42);
+    EXPECT_GE(a4.PageHeight - a4.Top - a4.Height, 42);
+    // A printer's narrow margins are widened; wider ones are kept.
+    PageGeometry narrow = PageWithMargins(595, 842, 18, 18, 559, 806);
+    EXPECT_EQ(narrow.Left, kPageMargin);
+    EXPECT_EQ(narrow.Left + narrow.Width, 595 - kPageMargin);
+    PageGeometry wide = PageWithMargins(595, 842, 60, 50, 475, 742);
+    EXPECT_EQ(wide.Left, 60);
+    EXPECT_EQ(wide.Top, 50);
+    EXPECT_EQ(wide.Width, 475);
+    EXPECT_EQ(wide.Height, 742);
 }
 
 TEST(PageLayout, FourSystemsOnTheFirstPageFiveOnLaterOnes) {
@@ -42,44 +91,34 @@ TEST(PageLayout, FourSystemsOnTheFirstPageFiveOnLaterOnes) {
     EXPECT_EQ(SystemsOnPage(1, kPrintSize, tiny), 1);
 }
 
-TEST(PageLayout, FirstMeasureStartsAfterTheSignatureZone) {
-    PageGeometry page = A4Page();
+TEST(PageLayout, TheSignatureZoneHoldsTheKeyAndTheMeterOnlyWhereShown) {
     struct Case {
-        int key, x0;
-    } cases[] = {{0, 57}, {14, 99}, {7, 99}, {8, 63}, {3, 75}};
-    for (const Case& c : cases) {
-        std::vector<MeasureShape> shapes(3, MeasureShape{240, 960, c.key});
-        std::vector<int> edges = MeasureEdges(shapes, kPrintSize, page);
-        ASSERT_EQ(edges.size(), 4u);
-        EXPECT_EQ(edges[0], c.x0) << "key " << c.key;
-        EXPECT_EQ(edges[3], SystemRightEnd(page));
-    }
+        int key;
+        bool meter;
+        int zone;
+    } cases[] = {{0, true, 33}, {0, false, 26}, {14, true, 75}, {7, false, 68}, {8, true, 39}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SignatureZone(c.key, c.meter, kPrintSize), c.zone) << "key " << c.key;
+    EXPECT_EQ(SystemMeasuresLeft(33, kPrintSize), 39);
 }
 
-TEST(PageLayout, MeasuresAreAsWideAsTheirBeats) {
-    PageGeometry page = A4Page();
-    // 3/4, 6/8 (two dotted-quarter beats) and 4/4: widths in the ratio 3 : 2 : 4.
-    std::vector<MeasureShape> shapes = {{240, 720, 0}, {360, 720, 0}, {240, 960, 0}};
-    std::vector<int> edges = MeasureEdges(shapes, kPrintSize, page);
-    int unit = (edges[1] - edges[0]) / 3;
-    EXPECT_EQ(edges[1] - edges[0], 3 * unit);
-    EXPECT_EQ(edges[2] - edges[1], 2 * unit);
-    EXPECT_GE(edges[3] - edges[2], 4 * unit);
-    EXPECT_LT(edges[3] - edges[2], 4 * unit + 9);  // the last measure takes the rounding
-    EXPECT_EQ(edges[3], SystemRightEnd(page));
-    // A damaged conductor value (no clocks per beat) counts as four beats, never divides by 0.
-    std::vector<MeasureShape> damaged = {{0, 960, 0}, {240, 0, 0}};
-    edges = MeasureEdges(damaged, kPrintSize, page);
-    ASSERT_EQ(edges.size(), 3u);
-    EXPECT_LT(edges[0], edges[1]);
-    EXPECT_LT(edges[1], edges[2]);
-    // Measures of one-clock beats: thousands of beats would overrun the line.
-    std::vector<MeasureShape> tiny = {{1, 65535, 0}, {1, 65535, 0}, {240, 960, 0}, {1, 30000, 0}};
-    edges = MeasureEdges(tiny, kPrintSize, page);
-    ASSERT_EQ(edges.size(), 5u);
-    for (std::size_t i = 1; i < edges.size(); ++i) {
-        EXPECT_LT(edges[i - 1], edges[i]);
-        EXPECT_LE(edges[i], SystemRightEnd(page));
+TEST(PageLayout, MeasuresTakeTheirNaturalWidthsSpreadToTheLine) {
+    struct Case {
+        const char* what;
+        std::vector<int> widths;
+        bool justified;
+        std::vector<int> edges;
+    } cases[] = {
+        {"spread in proportion", {100, 200, 100}, true, {40, 140, 340, 440}},
+        {"natural", {100, 200, 100}, false, {40, 90, 190, 240}},
+        {"squeezed when too wide", {300, 300}, false, {40, 240, 440}},
+        {"damaged widths still advance", {0, -5, 100}, true, {40, 43, 47, 440}},
+    };
+    for (const Case& c : cases) {
+        // Natural widths are halved here so that spreading doubles them.
+        std::vector<int> half;
+        for (int w : c.widths) half.push_back(c.justified || w > 200 ? w : w / 2);
+        EXPECT_EQ(MeasureEdges(half, 40, 440, c.justified), c.edges) << c.what;
     }
 }
 

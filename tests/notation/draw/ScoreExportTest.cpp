@@ -140,8 +140,7 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
 }
 
 TEST_F(ScoreExportTest, LongSongsGoOnToFurtherPages) {
-    MeasureListSource song =
-        ShowcaseSong("Piano", 12);  // measures 1-15: 4 systems on page 1, 1 on page 2
+    MeasureListSource song = ShowcaseSong("Piano", 24);  // more systems than a page holds
     ExportOptions options;
     options.OutputPath = (ExportOutputDir() / "twelve.pdf").string();
     std::string error;
@@ -183,11 +182,11 @@ TEST_F(ScoreExportTest, SvgStaysValidXmlWithAHostileTrackName) {
         QPainter painter(&image);
         renderer.render(&painter);
     }
-    EXPECT_GT(InkShare(image), 0.01);
+    EXPECT_GT(InkShare(image), 0.005);
 }
 
 TEST_F(ScoreExportTest, PngPagesAreWrittenOnePerFile) {
-    MeasureListSource song = ShowcaseSong("Piano", 12);
+    MeasureListSource song = ShowcaseSong("Piano", 24);
     ExportOptions options;
     options.Format = ExportFormat::Png;
     options.OutputPath = (ExportOutputDir() / "pages.png").string();
@@ -203,12 +202,9 @@ TEST_F(ScoreExportTest, PngPagesAreWrittenOnePerFile) {
         EXPECT_EQ(image.width(), 595);
         EXPECT_EQ(image.height(), 842);
     }
-    // Page 1 holds the header and four systems of notes; page 2 one system of empty staves.
-    double first = InkShare(QImage(QString::fromStdString(written[0])));
-    double second = InkShare(QImage(QString::fromStdString(written[1])));
-    EXPECT_GT(first, 0.01);
-    EXPECT_GT(second, 0.0005);
-    EXPECT_GT(first, 4 * second);
+    // Both pages hold systems of notes (the song's measures only, no empty staves after them).
+    for (const std::string& w : written)
+        EXPECT_GT(InkShare(QImage(QString::fromStdString(w))), 0.005);
 }
 
 TEST_F(ScoreExportTest, EverySizeExports) {
@@ -304,12 +300,13 @@ PrintRun PrintToPdf(ScoreSource& song, const ExportOptions& options, const std::
 }
 
 TEST_F(ScoreExportTest, PrintingGoesSystemBySystemAndStopsBetweenSystemsOnCancel) {
-    MeasureListSource song = ShowcaseSong("Piano", 12, "Twelve");
+    MeasureListSource song = ShowcaseSong("Piano", 15, "Fifteen");
     ExportOptions options;
+    options.MeasuresPerSystem = 3;  // as the print setup asks
     options.HeaderTextsGiven = true;
     options.HeaderText1 = "Print Header One";
     options.HeaderText2 = "Second Line";
-    // All on 12 measures, 3 per system: measures 1-15 in 5 systems, 4 on page 1, 1 on page 2.
+    // All of 15 measures, 3 per system: 5 systems, 4 on page 1, 1 on page 2.
     PrintRun all = PrintToPdf(song, options, "print-all.pdf", 1);
     EXPECT_EQ(all.Outcome, PrintOutcome::Printed);
     EXPECT_EQ(all.Systems, (std::vector<int>{1, 4, 7, 10, 13}));
@@ -321,7 +318,7 @@ TEST_F(ScoreExportTest, PrintingGoesSystemBySystemAndStopsBetweenSystemsOnCancel
     EXPECT_LT(all.Text.find("Second Line"), pageBreak) << all.Text;
     EXPECT_EQ(all.Text.find("Print Header One", pageBreak), std::string::npos);
 
-    // Measures 1 to 4 print measures 1-6: the last system is always full.
+    // Measures 1 to 4 print exactly those: the last system holds one measure.
     options.FirstMeasure = 0;
     options.MeasureCount = 4;
     options.HeaderLine2On = false;
