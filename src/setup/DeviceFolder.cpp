@@ -93,6 +93,16 @@ std::optional<std::string> DeviceFolder::ProgramName(int slot, int program) cons
                    kProgramNameLimit);
 }
 
+std::optional<std::string> DeviceFolder::ControllerName(int slot, int controller) const {
+    if (controller < 0 || controller >= kControllerKeys) return std::nullopt;
+    const ProfileFile device = ProfileFile::Read(DevicePath(slot));
+    std::string name =
+        CutUtf8(device.Get(kControllerSection, std::to_string(controller)).value_or(""),
+                kControllerNameLimit);
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
 bool DeviceFolder::SetProgramName(int slot, int program, std::string_view name) const {
     if (FixedSlot(slot) || program < 0 || program >= kProgramKeys) return false;
     bool found = false;

@@ -2,8 +2,10 @@
 // Device definitions: a title, an abbreviation and a name for each program of a MIDI device,
 // kept in the DEVICES folder of the configuration folder. DEVICES.INI lists the slots (section
 // DEVICES, keys "0", "1", ... without gaps, each a title or NOT_IN_USE); DEV<slot>.INI holds one
-// device (section DEVICE: TITLE, ABBREVIATION and the program names under "0" ... "128"). Slot 0
-// "Generic" and slot 1 "General MIDI" are always there and cannot be renamed or deleted.
+// device (section DEVICE: TITLE, ABBREVIATION and the program names under "0" ... "128"; section
+// CONTROLLERS: the names of its controllers under "0" ... "127", a controller without a key or
+// with an empty name having none). Slot 0 "Generic" and slot 1 "General MIDI" are always there
+// and cannot be renamed or deleted.
 #include <array>
 #include <optional>
 #include <string>
@@ -18,10 +20,13 @@ inline constexpr int kGenericDevice = 0;
 inline constexpr int kGeneralMidiDevice = 1;
 inline constexpr int kDeviceSlotLimit = 255;  // the track's Device byte
 inline constexpr int kProgramKeys = 129;      // keys "0" ... "128"
+inline constexpr int kControllerKeys = 128;   // keys "0" ... "127" of CONTROLLERS
 inline constexpr std::size_t kDeviceTitleLimit = 31;
 inline constexpr std::size_t kDeviceDialogTitleLimit = 30;  // the title field of DEVICE_UTIL
 inline constexpr std::size_t kAbbreviationLimit = 6;
 inline constexpr std::size_t kProgramNameLimit = 31;
+inline constexpr std::size_t kControllerNameLimit = 31;
+inline constexpr std::string_view kControllerSection = "CONTROLLERS";
 inline constexpr std::string_view kNotInUse = "NOT_IN_USE";
 
 // Texts of the device operations.
@@ -56,6 +61,9 @@ public:
     // cannot be read.
     [[nodiscard]] std::optional<std::array<std::string, kProgramKeys>> ProgramNames(int slot) const;
     [[nodiscard]] std::optional<std::string> ProgramName(int slot, int program) const;
+    // The name the device gives a controller (0-127); nothing for a controller it does not
+    // name, a number outside 0-127 or a file that cannot be read.
+    [[nodiscard]] std::optional<std::string> ControllerName(int slot, int controller) const;
     // Writes a program name into the device's file; refused (false) for slots 0 and 1.
     [[nodiscard]] bool SetProgramName(int slot, int program, std::string_view name) const;
 

@@ -7,6 +7,7 @@
 
 #include "platform/ConfigFolder.h"
 #include "platform/ProfileFile.h"
+#include "setup/StandardControllers.h"
 
 namespace velmora {
 
@@ -147,6 +148,14 @@ constexpr std::array<std::string_view, 128> kGeneralMidiNames = {
 // Both shipped definitions name the programs as General MIDI does: the built-in synthesizer, the
 // output a new user hears, is such a device, and an unknown device is best guessed as one. A
 // user's own device starts as a copy of Generic and is renamed from there.
+// Both shipped devices name the controllers of the MIDI standard.
+void NameStandardControllers(ProfileFile& device) {
+    for (int c = 0; c < kControllerKeys; ++c) {
+        const std::string_view name = StandardControllerName(c);
+        if (!name.empty()) device.Set(kControllerSection, std::to_string(c), name);
+    }
+}
+
 bool WriteDevice(const DeviceFolder& folder, int slot, std::string_view title,
                  std::string_view abbreviation) {
     ProfileFile device;
@@ -155,6 +164,16 @@ bool WriteDevice(const DeviceFolder& folder, int slot, std::string_view title,
     device.Set("DEVICE", "0", "");
     for (int p = 1; p <= 128; ++p)
         device.Set("DEVICE", std::to_string(p), kGeneralMidiNames[static_cast<std::size_t>(p - 1)]);
+    NameStandardControllers(device);
+    return device.Write(folder.DevicePath(slot)) == FileError::None;
+}
+
+// A shipped device written by an earlier version, without controller names, gets them.
+bool AddControllerNames(const DeviceFolder& folder, int slot) {
+    bool found = false;
+    ProfileFile device = ProfileFile::Read(folder.DevicePath(slot), &found);
+    if (!found || device.HasSection(kControllerSection)) return true;
+    NameStandardControllers(device);
     return device.Write(folder.DevicePath(slot)) == FileError::None;
 }
 
@@ -177,6 +196,8 @@ bool EnsureShippedDevices(const DeviceFolder& folder) {
         ok = WriteDevice(folder, kGenericDevice, "Generic", "GEN") && ok;
     if (!std::filesystem::exists(folder.DevicePath(kGeneralMidiDevice), error))
         ok = WriteDevice(folder, kGeneralMidiDevice, "General MIDI", "GM") && ok;
+    for (const int slot : {kGenericDevice, kGeneralMidiDevice})
+        ok = AddControllerNames(folder, slot) && ok;
     ProfileFile list = ProfileFile::Read(folder.ListPath());
     if (list.Get("DEVICES", "0") != "Generic" || list.Get("DEVICES", "1") != "General MIDI") {
         list.Set("DEVICES", "0", "Generic");

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/ProfileFile.h"
+#include "setup/ControllerNameText.h"
 #include "setup/DeviceFolder.h"
 #include "setup/ProgramNameText.h"
 #include "setup/ShippedDevices.h"
@@ -137,6 +138,43 @@ TEST_F(DeviceFolderTest, ProgramNameTextFallsBackWithoutChangingTheTrack) {
     track.Device = 9;  // a slot beyond the list
     EXPECT_EQ(ProgramNameText(track, *devices, true), "GM-Electric Piano 1");
     EXPECT_EQ(track.Device, 9);
+}
+
+TEST_F(DeviceFolderTest, ControllersAreNamedByTheTracksDevice) {
+    TrackRecord track{};
+    track.Device = kGeneralMidiDevice;
+    EXPECT_EQ(ControllerCaption(track, *devices, 7), "Controller #7 - Volume");
+    EXPECT_EQ(ControllerCaption(track, *devices, 3), "Controller #3") << "no defined use";
+    EXPECT_EQ(ControllerLabel(track, *devices, 64), "Sustain Pedal");
+    EXPECT_EQ(ControllerLabel(track, *devices, 3), "Controller #3");
+    EXPECT_EQ(devices->ControllerName(kGenericDevice, 10), "Pan");
+    EXPECT_EQ(devices->ControllerName(kGenericDevice, 128), std::nullopt);
+    EXPECT_EQ(devices->ControllerName(kGenericDevice, -1), std::nullopt);
+
+    // A device of the user's names its own controllers in its CONTROLLERS section; an empty name
+    // or a device file without the section names none.
+    ASSERT_TRUE(devices->Add("Synth", "SY").Ok());
+    ProfileFile file = ProfileFile::Read(devices->DevicePath(2));
+    file.Set("CONTROLLERS", "16", "Filter Cutoff");
+    file.Set("CONTROLLERS", "7", "");
+    ASSERT_EQ(file.Write(devices->DevicePath(2)), FileError::None);
+    track.Device = 2;
+    EXPECT_EQ(ControllerCaption(track, *devices, 16), "Controller #16 - Filter Cutoff");
+    EXPECT_EQ(ControllerCaption(track, *devices, 7), "Controller #7");
+    fs::remove(devices->DevicePath(2));
+    EXPECT_EQ(ControllerCaption(track, *devices, 16), "Controller #16") << "unreadable device";
+}
+
+TEST_F(DeviceFolderTest, ShippedDevicesOfAnEarlierRunGetControllerNames) {
+    ProfileFile old = ProfileFile::Read(devices->DevicePath(kGeneralMidiDevice));
+    ProfileFile bare;
+    bare.Set("DEVICE", "TITLE", "General MIDI");
+    bare.Set("DEVICE", "1", *old.Get("DEVICE", "1"));
+    ASSERT_EQ(bare.Write(devices->DevicePath(kGeneralMidiDevice)), FileError::None);
+    EXPECT_EQ(devices->ControllerName(kGeneralMidiDevice, 7), std::nullopt);
+    ASSERT_TRUE(EnsureShippedDevices(*devices));
+    EXPECT_EQ(devices->ControllerName(kGeneralMidiDevice, 7), "Volume");
+    EXPECT_EQ(devices->ProgramName(kGeneralMidiDevice, 1), "Acoustic Grand Piano") << "kept";
 }
 
 }  // namespace

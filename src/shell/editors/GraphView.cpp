@@ -11,6 +11,8 @@
 #include "editors/NotationEditorLayout.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
+#include "setup/ControllerNameText.h"
+#include "setup/ShippedDevices.h"
 #include "shell/Bitmaps.h"
 #include "shell/Drawing.h"
 #include "shell/ErrorBox.h"
@@ -28,7 +30,6 @@
 #include "song/Pitch.h"
 #include "song/Selection.h"
 #include "song/SharedBlocks.h"
-#include "tracks/ControllerNames.h"
 #include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
@@ -59,8 +60,9 @@ std::uint16_t Mode() {
     return GetTransportState().Mode.load();
 }
 
-bool NamedController(int controller) {
-    return ControllerName(controller) != "Controller " + std::to_string(controller);
+// The controller as the editors' track's device names it.
+std::string ControllerLabelOf(int controller) {
+    return ControllerLabel(Track(EditorTrack()), ProgramDevices(), controller);
 }
 
 Rect RectOf(const QRect& r) {
@@ -86,7 +88,7 @@ GraphView::GraphView(int kind) : KindView(kind), questions_(ProgramToolbarQuesti
     askNumber_ = [](int current) {
         return AskNamedValue({std::string(LoadText(kTextChangeController)),
                               std::string(LoadText(kTextSelectController)), 0, 127, current,
-                              ControllerName});
+                              ControllerLabelOf});
     };
     askKey_ = [](int current, std::function<void(int)> chosen) {
         ShowPitchDialog(current, std::move(chosen));
@@ -169,9 +171,7 @@ void GraphView::TakeShownKind() {
 
 void GraphView::NameWindow() {
     if (shown_ != GraphKind::Controllers) return;
-    std::string title = std::string(LoadText(kTextControllerTitle)) + std::to_string(controller_);
-    if (NamedController(controller_)) title += " - " + ControllerName(controller_);
-    SetKindTitle(Kind(), title);
+    SetKindTitle(Kind(), ControllerCaption(Track(EditorTrack()), ProgramDevices(), controller_));
 }
 
 void GraphView::RewriteHeader() {
@@ -413,6 +413,7 @@ void GraphView::PressControl(Control control) {
             if (questions_.AskTrack) {
                 if (const std::optional<int> t = questions_.AskTrack(EditorTrack())) {
                     ChooseEditorTrack(*t);
+                    NameWindow();  // the new track's device may name the controller otherwise
                     for (int kind : {kPianoRoll, kNotationEditor})
                         InvalidateKind(kind, InvalidateHow::Client);
                 }
