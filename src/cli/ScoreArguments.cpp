@@ -46,6 +46,8 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
                 error = "--dump and --dump-items cannot be given together";
                 return false;
             }
+        } else if (a == "--voices") {
+            out.Voices = true;
         } else if (a == "--musicxml") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -107,6 +109,10 @@ bool ParseScoreArguments(int argc, char** argv, ScoreArguments& out, std::string
     }
     if ((out.Dump || out.DumpItems) && !out.MusicXml.empty()) {
         error = "--musicxml cannot be given with --dump or --dump-items";
+        return false;
+    }
+    if (out.Voices && !out.Dump) {
+        error = "--voices goes with --dump only";
         return false;
     }
     if (!out.Dump && !out.DumpItems && out.MusicXml.empty()) {

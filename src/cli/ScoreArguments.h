@@ -1,10 +1,10 @@
 #pragma once
 // The options of the score command-line tool, checked where they enter:
 //   FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH]
-//   --dump | --dump-items | --musicxml OUT
-// --dump writes the written notes and rests, --dump-items every item with its layout fields
-// (see notation/ScoreDump.h), --musicxml the track as a MusicXML score; exactly one of them is
-// given.
+//   --dump [--voices] | --dump-items | --musicxml OUT
+// --dump writes the written notes and rests (--voices adds the voice of each), --dump-items every
+// item with its layout fields (see notation/ScoreDump.h), --musicxml the track as a MusicXML score;
+// exactly one of them is given.
 #include <string>
 
 namespace velmora {
@@ -18,12 +18,13 @@ struct ScoreArguments {
     int SplitPoint = 0;      // 0: the track's own, middle C when it has none
     bool Dump = false;       // the written notes and rests
     bool DumpItems = false;  // every item with its layout fields
+    bool Voices = false;     // the dump's twelfth column: the voice of each note and rest
     std::string MusicXml;    // the MusicXML file to write, or empty
 };
 
 inline constexpr const char* kScoreUsage =
     "FILE --track N [--first M] [--count K] [--transcribe 480|240|120|60|30|15] [--split PITCH] "
-    "--dump | --dump-items | --musicxml OUT\n"
+    "--dump [--voices] | --dump-items | --musicxml OUT\n"
     "             score FILE --track N [--first M] [--count K] [--size 16|20|24|36] --pdf OUT.pdf "
     "| --svg OUT.svg | --png OUT.png";
 

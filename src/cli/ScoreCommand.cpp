@@ -83,8 +83,8 @@ int RunScore(int argc, char** argv) {
         return 1;
     }
     velmora::LayoutScore(score, settings);
-    const bool written =
-        args.DumpItems ? velmora::DumpScoreItems(score, stdout) : velmora::DumpScore(score, stdout);
+    const bool written = args.DumpItems ? velmora::DumpScoreItems(score, stdout)
+                                        : velmora::DumpScore(score, stdout, args.Voices);
     if (!written) {
         Fail(std::string("cannot write the dump: ") + std::strerror(errno));
         return 1;

@@ -20,6 +20,12 @@ inline constexpr int kLowerStaff = 1;
 inline constexpr int kStaffStepOffset[2] = {0, 12};
 inline constexpr int kMiddleLine = 6;
 
+// Voices of a staff: a note held while other notes of its staff start and end is written in the
+// second voice, with its own stems (opposite to the first voice's) and its own rests.
+inline constexpr int kFirstVoice = 0;
+inline constexpr int kSecondVoice = 1;
+inline constexpr int kVoiceCount = 2;
+
 // Item kinds, in the high nibble of Status.
 inline constexpr std::uint8_t kItemTie = 0x30;
 inline constexpr std::uint8_t kItemBeam = 0x40;
@@ -101,6 +107,7 @@ struct ScoreItem {
     std::uint8_t Status = 0;  // kind in the high nibble (notes keep a channel nibble)
     std::uint8_t ItemMarks = 0;
     std::uint8_t Staff = 0;  // bits 0-5 the staff; bits 6-7 kept by every writer
+    std::uint8_t Voice = 0;  // kFirstVoice or kSecondVoice of the staff (notes, rests, ties, beams)
 
     // Notes and rests.
     std::uint8_t ValueCode = 0;  // value in the low nibble, kOppositeStem
@@ -144,6 +151,16 @@ struct ScoreItem {
     [[nodiscard]] bool Live() const { return !Deleted(); }
     [[nodiscard]] int StaffIndex() const { return Staff & 0x3F; }
     void SetStaff(int staff) { Staff = static_cast<std::uint8_t>((Staff & 0xC0) | (staff & 0x3F)); }
+    [[nodiscard]] int VoiceIndex() const {
+        return Voice == kSecondVoice ? kSecondVoice : kFirstVoice;
+    }
+    void SetVoice(int voice) {
+        Voice = static_cast<std::uint8_t>(voice == kSecondVoice ? kSecondVoice : kFirstVoice);
+    }
+    // True for an item of the given staff and voice.
+    [[nodiscard]] bool InVoice(int staff, int voice) const {
+        return StaffIndex() == staff && VoiceIndex() == voice;
+    }
     [[nodiscard]] int ItemWords() const;
 
     [[nodiscard]] int Value() const { return ValueCode & 0x0F; }

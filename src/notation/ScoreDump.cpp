@@ -29,14 +29,15 @@ const char* AccidentalText(int sign) {
 
 struct Line {
     int onset;
-    int rest;   // rests before notes at one onset
+    int voice;  // the first voice before the second at one onset
+    int rest;   // rests before notes at one onset and voice
     int pitch;  // chord notes lowest first
     std::string text;
 };
 
 }  // namespace
 
-std::string ScoreDumpText(const ScoreList& score) {
+std::string ScoreDumpText(const ScoreList& score, bool withVoices) {
     std::string out;
     for (int i = 0; i < score.Count(); ++i) {
         const ScoreMeasure& m = *score.ScoreMeasureAt(i);
@@ -51,11 +52,14 @@ std::string ScoreDumpText(const ScoreList& score) {
             return a->Segments[0].XPos < b->Segments[0].XPos;
         });
         for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
-            std::vector<StaffColumn> columns = StaffColumns(m, staff);
+            const std::vector<StaffColumn> voiceColumns[kVoiceCount] = {
+                StaffColumns(m, staff, kFirstVoice), StaffColumns(m, staff, kSecondVoice)};
             std::vector<Line> lines;
             for (const ScoreItem& it : m.Items) {
                 if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest()))
                     continue;
+                const int voice = it.VoiceIndex();
+                const std::vector<StaffColumn>& columns = voiceColumns[voice];
                 auto col = std::find_if(columns.begin(), columns.end(),
                                         [&](const StaffColumn& c) { return c.XPos == it.XPos; });
                 const int onset = col != columns.end() ? col->Onset : 0;
@@ -63,7 +67,7 @@ std::string ScoreDumpText(const ScoreList& score) {
                 if (it.IsNote() && it.Has(kBeamed)) {
                     for (std::size_t b = 0; b < beams.size(); ++b) {
                         const ScoreItem& bm = *beams[b];
-                        if (bm.StaffIndex() == staff && it.XPos >= bm.Segments[0].XPos &&
+                        if (bm.InVoice(staff, voice) && it.XPos >= bm.Segments[0].XPos &&
                             it.XPos <= bm.Segments[0].EndX) {
                             beam = std::to_string(b + 1);
                             break;
@@ -81,12 +85,15 @@ std::string ScoreDumpText(const ScoreList& score) {
                      : it.TupletRatio != 0      ? std::to_string(it.TupletDenominator()) + ':' +
                                                  std::to_string(it.TupletNumerator())
                                            : "-") +
-                    '\t' + (it.IsNote() && it.Has(kRTie) ? "tie" : "-") + '\t' + beam + '\n';
-                lines.push_back({onset, it.IsRest() ? 0 : 1, it.IsNote() ? it.DisplayPitch : 0,
-                                 std::move(text)});
+                    '\t' + (it.IsNote() && it.Has(kRTie) ? "tie" : "-") + '\t' + beam;
+                if (withVoices) text += '\t' + std::to_string(voice + 1);
+                text += '\n';
+                lines.push_back({onset, voice, it.IsRest() ? 0 : 1,
+                                 it.IsNote() ? it.DisplayPitch : 0, std::move(text)});
             }
             std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
                 if (a.onset != b.onset) return a.onset < b.onset;
+                if (a.voice != b.voice) return a.voice < b.voice;
                 if (a.rest != b.rest) return a.rest < b.rest;
                 return a.pitch < b.pitch;
             });
@@ -136,8 +143,8 @@ void Field(std::string& line, const char* name, int value) {
 
 }  // namespace
 
-bool DumpScore(const ScoreList& score, std::FILE* out) {
-    return WriteText(ScoreDumpText(score), out);
+bool DumpScore(const ScoreList& score, std::FILE* out, bool withVoices) {
+    return WriteText(ScoreDumpText(score, withVoices), out);
 }
 
 std::string ScoreItemsText(const ScoreList& score) {
@@ -157,6 +164,7 @@ std::string ScoreItemsText(const ScoreList& score) {
             std::string line = std::to_string(measureNumber) + '\t' + std::to_string(index++) +
                                '\t' + kind + '\t' + (it.StaffIndex() == kUpperStaff ? "U" : "L");
             Field(line, "time", it.Time);
+            Field(line, "voice", it.VoiceIndex() + 1);
             if (it.IsNote() || it.IsRest()) {
                 Field(line, "written", it.WrittenTime);
                 Field(line, "x", it.XPos);

@@ -200,11 +200,11 @@ void ResetItem(ScoreMeasure& m, int index) {
     if (it.Kind() == kItemImportedNote) it.ItemMarks = kMarkLayout;
 }
 
-std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff) {
+std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff, int voice) {
     std::map<int, int> values;  // column -> written value of its stem note or rest
     std::map<int, bool> fromStem;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest()))
+        if (!it.Live() || !it.InVoice(staff, voice) || !(it.IsWrittenNote() || it.IsRest()))
             continue;
         bool stem = it.IsRest() || !it.Has(kStemless);
         auto at = values.find(it.XPos);

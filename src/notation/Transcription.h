@@ -54,13 +54,15 @@ void ResetItem(ScoreMeasure& measure, int index);
 // grows with the measure.
 void LayoutMeasure(ScoreList& score, int i, int staff, const NotationSettings& settings);
 
-// The written columns of one staff of a laid-out measure, left to right, with their written
-// onset and value in clocks (from the start of the measure, by the written values before them).
+// The written columns of one voice of a staff of a laid-out measure, left to right, with their
+// written onset and value in clocks (from the start of the measure, by the written values before
+// them).
 struct StaffColumn {
     int XPos = 0;
     int Onset = 0;
     int Value = 0;
 };
-std::vector<StaffColumn> StaffColumns(const ScoreMeasure& measure, int staff);
+std::vector<StaffColumn> StaffColumns(const ScoreMeasure& measure, int staff,
+                                      int voice = kFirstVoice);
 
 }  // namespace velmora

@@ -52,6 +52,10 @@ TEST(ScoreArguments, GoodCommandLines) {
     ASSERT_TRUE(Parse({"s.mid", "--dump-items", "--track", "3"}, a, error)) << error;
     EXPECT_TRUE(a.DumpItems);
     EXPECT_FALSE(a.Dump);
+    EXPECT_FALSE(a.Voices);
+    ASSERT_TRUE(Parse({"s.mid", "--voices", "--track", "3", "--dump"}, a, error)) << error;
+    EXPECT_TRUE(a.Dump);
+    EXPECT_TRUE(a.Voices);
 }
 
 TEST(ScoreArguments, BadCommandLinesSayWhatIsWrong) {
@@ -75,6 +79,7 @@ TEST(ScoreArguments, BadCommandLinesSayWhatIsWrong) {
         {{"s.mid", "--track", "1", "--png", "--dump"}, "unknown option --png"},
         {{"s.mid", "t.mid", "--track", "1", "--dump"}, "only one song file"},
         {{"s.mid", "--track", "1", "--dump", "--dump-items"}, "cannot be given together"},
+        {{"s.mid", "--track", "1", "--dump-items", "--voices"}, "--voices goes with --dump"},
     };
     for (Case& c : cases) {
         ScoreArguments a;

@@ -289,28 +289,36 @@ TEST(GoldenDump, ItemsWithTheirLayoutFields) {
     t.measures = {{{0, 72, 170}, {180, 74, 50}, {480, 64, 100}, {480, 67, 100}, {600, 79, 700, 1}},
                   {{0, 79, 100, 2}}};
     const std::string items = ScoreItemsText(test::BuildTestScore(t));
-    EXPECT_EQ(
-        items.substr(0, items.find("\n2\t")),
-        "1\t0\tbeam\tU\ttime=0\tx=0\ty=-1\tendx=48\tendy=0\tendtime=180\tflags=10\tseg=1:0-48:-:"
-        "c0\tseg=2:48-48:l:c0\n"
-        "1\t1\trest\tL\ttime=0\twritten=0\tx=128\ty=6\tvalue=1\tdots=0\ttuplet=-\tdur=960\n"
-        "1\t2\tnote\tU\ttime=0\twritten=0\tx=0\ty=7\tpitch=72\tvalue=4\tdots=1\ttuplet=-\tflags="
-        "b\tstem=down/7\t"
-        "acc=-/0/-\tdot=6\tdur=170\n"
-        "1\t3\tnote\tU\ttime=180\twritten=180\tx=48\ty=8\tpitch=74\tvalue=5\tdots=0\ttuplet=-"
-        "\tflags=b\t"
-        "stem=down/8\tacc=-/0/-\tdot=0\tdur=50\n"
-        "1\t4\trest\tU\ttime=240\twritten=240\tx=64\ty=6\tvalue=3\tdots=0\ttuplet=-\tdur=240\n"
-        "1\t5\tnote\tU\ttime=480\twritten=480\tx=128\ty=2\tpitch=64\tvalue=4\tdots=0\ttuplet=-"
-        "\tflags=-\t"
-        "stem=up/9\tacc=-/0/-\tdot=0\tdur=100\n"
-        "1\t6\tnote\tU\ttime=480\twritten=480\tx=128\ty=4\tpitch=67\tvalue=4\tdots=0\ttuplet=-"
-        "\tflags=s\t"
-        "stem=up/0\tacc=-/0/-\tdot=0\tdur=100\n"
-        "1\t7\tnote\tU\ttime=600\twritten=600\tx=160\ty=11\tpitch=79\tvalue=3\tdots=1\ttuplet=-"
-        "\tflags=r\t"
-        "stem=down/7\tacc=-/0/-\tdot=6\tdur=700\n"
-        "1\t8\ttie\tU\ttime=600\tx=160\ty=11\tendx=0\tendy=11\tendtime=0\tcurve=4\tnext=1");
+    EXPECT_EQ(items.substr(0, items.find("\n2\t")),
+              "1\t0\tbeam\tU\ttime=0\tvoice=1\tx=0\ty=-1\tendx=48\tendy=0\tendtime=180\tflags="
+              "10\tseg=1:0-48:-:"
+              "c0\tseg=2:48-48:l:c0\n"
+              "1\t1\trest\tL\ttime=0\tvoice=1\twritten=0\tx=128\ty=6\tvalue=1\tdots=0\ttuplet=-"
+              "\tdur=960\n"
+              "1\t2\tnote\tU\ttime=0\tvoice=1\twritten=0\tx=0\ty=7\tpitch=72\tvalue=4\tdots="
+              "1\ttuplet=-\tflags="
+              "b\tstem=down/7\t"
+              "acc=-/0/-\tdot=6\tdur=170\n"
+              "1\t3\tnote\tU\ttime=180\tvoice=1\twritten=180\tx=48\ty=8\tpitch=74\tvalue=5\tdots="
+              "0\ttuplet=-"
+              "\tflags=b\t"
+              "stem=down/8\tacc=-/0/-\tdot=0\tdur=50\n"
+              "1\t4\trest\tU\ttime=240\tvoice=1\twritten=240\tx=64\ty=6\tvalue=3\tdots=0\ttuplet=-"
+              "\tdur=240\n"
+              "1\t5\tnote\tU\ttime=480\tvoice=1\twritten=480\tx=128\ty=2\tpitch=64\tvalue=4\tdots="
+              "0\ttuplet=-"
+              "\tflags=-\t"
+              "stem=up/9\tacc=-/0/-\tdot=0\tdur=100\n"
+              "1\t6\tnote\tU\ttime=480\tvoice=1\twritten=480\tx=128\ty=4\tpitch=67\tvalue=4\tdots="
+              "0\ttuplet=-"
+              "\tflags=s\t"
+              "stem=up/0\tacc=-/0/-\tdot=0\tdur=100\n"
+              "1\t7\tnote\tU\ttime=600\tvoice=1\twritten=600\tx=160\ty=11\tpitch=79\tvalue=3\tdots="
+              "1\ttuplet=-"
+              "\tflags=r\t"
+              "stem=down/7\tacc=-/0/-\tdot=6\tdur=700\n"
+              "1\t8\ttie\tU\ttime=600\tvoice=1\tx=160\ty=11\tendx=0\tendy=11\tendtime=0\tcurve="
+              "4\tnext=1");
 }
 
 }  // namespace
