@@ -24,6 +24,9 @@ constexpr int kGeneral = 356;
 constexpr int kTrackEditor = 451;
 constexpr int kWindowKinds = 12;
 constexpr int kPlacementBytes = 14;
+// The graph window's kinds: pitch bend, channel and key pressure, modulation, controllers,
+// program changes and the tempo map.
+constexpr int kLastGraphKind = 6;
 
 struct Builder {
     std::vector<PreferencesField> fields;
@@ -136,7 +139,7 @@ std::vector<PreferencesField> MakeFields() {
     b.Flag("general.GridShown", g + 10, 1);
     b.Flag("general.MarkersShown", g + 11, 1);
     b.Flag("general.DevicesShown", g + 12, 1);
-    b.Range("general.GraphKind", g + 13, 1, 0, 0, 15);
+    b.Range("general.GraphKind", g + 13, 1, 0, 0, kLastGraphKind);
     b.Kept("general.TrackEditorA", g + 14, 1, 4);
     b.Kept("general.TrackEditorB", g + 15, 1, 1);
     b.Flag("general.MultiTrackRecord", g + 16, 0);

@@ -76,6 +76,15 @@ std::optional<int> TransportKeyCommand(const KeyboardSettings& s, int pitch) {
     return std::nullopt;
 }
 
+bool TransportKeyPresses::Press(int command, std::int64_t nowMs, int doubleClickMs) {
+    const bool repeats = command == kActions[kKeyRewind] || command == kActions[kKeyFastForward];
+    const bool twice = repeats && command == last_ && nowMs - at_ <= doubleClickMs;
+    // A double click is complete: a third press begins the next one.
+    last_ = twice ? -1 : command;
+    at_ = nowMs;
+    return twice;
+}
+
 KeyboardTexts KeyboardTextsOf(const KeyboardSettings& s) {
     KeyboardTexts t;
     for (int k = 0; k < kTransportKeys; ++k)

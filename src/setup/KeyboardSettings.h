@@ -3,6 +3,7 @@
 // buttons and as the step-input commands. The settings are the keyboard block of the
 // preferences.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,18 @@ int KeyFieldId(int function);
 // The transport command (the message 1027 number) of a played pitch, when the keys are in use
 // and an enabled function has that key.
 std::optional<int> TransportKeyCommand(const KeyboardSettings& s, int pitch);
+
+// Two presses of the Rewind or the Fast forward key within the double-click time act as a double
+// click, as on the window's buttons.
+class TransportKeyPresses {
+public:
+    // The press of `command` at `nowMs`: true when it makes a double click.
+    bool Press(int command, std::int64_t nowMs, int doubleClickMs);
+
+private:
+    int last_ = -1;
+    std::int64_t at_ = 0;
+};
 
 // The key fields as pitch names, transport then step.
 using KeyboardTexts = std::array<std::string, kTransportKeys + kStepKeys>;

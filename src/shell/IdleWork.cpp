@@ -40,7 +40,7 @@ void IdleWork::Run(std::int64_t nowMs) {
 
     const bool stopped = transport_.Mode.load() == kModeStopped;
     if (stopped) {
-        if (!Ask(calls_.SysexLibrarianOpen, false)) ScanStoppedInput(active);
+        if (!Ask(calls_.SysexLibrarianOpen, false)) ScanStoppedInput(active, nowMs);
     } else if (setup_.SyncSource == kSyncInternal) {
         Call(calls_.ScanRunningInput);
     }
@@ -63,17 +63,17 @@ bool IdleWork::HasWork() const {
            Ask(calls_.Blinking, false) || Ask(calls_.PlayListWaiting, false);
 }
 
-void IdleWork::ScanStoppedInput(int activeKind) {
+void IdleWork::ScanStoppedInput(int activeKind, std::int64_t nowMs) {
     if (!calls_.ReadRecordByte) return;
     for (int n = 0; n < kInputBytesPerPass; ++n) {
         const int byte = calls_.ReadRecordByte();
         if (byte < 0) return;
         if (std::optional<PlayedInput> input = scan_.Feed(static_cast<std::uint8_t>(byte)))
-            HandPlayedInput(*input, activeKind);
+            HandPlayedInput(*input, activeKind, nowMs);
     }
 }
 
-void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind) {
+void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind, std::int64_t nowMs) {
     if (calls_.PlayListInput && calls_.PlayListInput(input)) return;
     const bool learning = Ask(calls_.MidiLearnOpen, false) && calls_.SendMidiLearn;
     if (input.What != PlayedInput::Kind::Chord) {
@@ -87,7 +87,7 @@ void IdleWork::HandPlayedInput(const PlayedInput& input, int activeKind) {
         calls_.SendMidiLearn(kNoteOn, input);
         return;
     }
-    if (calls_.TransportMidiKey && calls_.TransportMidiKey(input)) return;
+    if (calls_.TransportMidiKey && calls_.TransportMidiKey(input, nowMs)) return;
     if (activeKind < 1) return;
     PlayedChord() = input.Chord;
     windows_.Send(activeKind, kMsgMidiInput, 0, -1);

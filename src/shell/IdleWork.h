@@ -37,8 +37,8 @@ struct IdleCalls {
     // kControlChange.
     std::function<void(int status, const PlayedInput& input)> SendMidiLearn;
     // A chord whose first key is one of the transport keys of the keyboard setup runs that
-    // command; true when it did.
-    std::function<bool(const PlayedInput& chord)> TransportMidiKey;
+    // command; true when it did. The time is the pass's (two quick presses are a double click).
+    std::function<bool(const PlayedInput& chord, std::int64_t nowMs)> TransportMidiKey;
     // MIDI input while running (the Stop and Pause keys, the key-start chord).
     std::function<void()> ScanRunningInput;
     std::function<void()> RefreshCounters;
@@ -80,8 +80,8 @@ public:
     std::int64_t NextHousekeeping() const { return nextHousekeeping_; }
 
 private:
-    void ScanStoppedInput(int activeKind);
-    void HandPlayedInput(const PlayedInput& input, int activeKind);
+    void ScanStoppedInput(int activeKind, std::int64_t nowMs);
+    void HandPlayedInput(const PlayedInput& input, int activeKind, std::int64_t nowMs);
     void EngineSignals(std::int64_t nowMs);
     void FollowStep(int activeKind);
     bool Housekeeping(std::int64_t nowMs);

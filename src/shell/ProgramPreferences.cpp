@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "editors/EditorZoom.h"
 #include "engine/Engine.h"
 #include "media/MciPlayback.h"
 #include "notation/PrintSettings.h"
+#include "shell/GraphChoice.h"
 #include "shell/WindowPreferences.h"
 #include "song/SharedBlocks.h"
 
@@ -23,6 +25,17 @@ std::int64_t Get(const PreferencesImage& image, const std::string& name) {
 
 void Put(PreferencesImage& image, const std::string& name, std::int64_t value) {
     SetPreferenceValue(image, name, value);
+}
+
+Transport*& KeptTransport() {
+    static Transport* transport = nullptr;
+    return transport;
+}
+
+void ApplySwitches(Transport& transport, const PreferencesImage& image) {
+    transport.SetSwitches(Get(image, "general.KeyStart") != 0,
+                          Get(image, "general.AutoReturn") != 0,
+                          Get(image, "general.CountIn") != 0);
 }
 
 }  // namespace
@@ -56,6 +69,10 @@ void ApplyPreferences(const PreferencesImage& image) {
     log.LogErrors = Get(image, "general.MciLogErrors") != 0;
     log.LogSuccesses = Get(image, "general.MciLogSuccesses") != 0;
     ApplyWindowPreferences(image);
+    // The graphic editors open at the kept zoom, the graph window on the kind last shown.
+    EditorZoom().Zoom = static_cast<int>(Get(image, "general.Zoom"));
+    ChooseGraphKind(static_cast<int>(Get(image, "general.GraphKind")));
+    if (Transport* transport = KeptTransport()) ApplySwitches(*transport, image);
     NotationPrintSettings& print = ProgramPrintSettings();
     print.MeasuresPerSystem = static_cast<int>(Get(image, "general.MeasuresPerSystem"));
     print.KeySignatureDisplay = static_cast<int>(Get(image, "general.KeySignatureDisplay"));
@@ -73,6 +90,15 @@ void CapturePreferences(PreferencesImage& image) {
     Put(image, "general.ThruOn", state.ThruOn.load() != 0);
     Put(image, "general.ThruPort", state.ThruPort.load() & 1);
     Put(image, "general.ClickOn", state.ClickOn.load() != 0);
+    Put(image, "general.ThruChannel",
+        state.ThruMask.load() == 0xF0 ? (state.ThruChannel.load() & 15) + 1 : 0);
+    Put(image, "general.Zoom", EditorZoom().Zoom);
+    Put(image, "general.GraphKind", ShownGraphKind());
+    if (const Transport* transport = KeptTransport()) {
+        Put(image, "general.KeyStart", transport->KeyStart());
+        Put(image, "general.AutoReturn", transport->AutoReturn());
+        Put(image, "general.CountIn", transport->CountIn());
+    }
     Put(image, "general.PlayMci", TheMciPlayback().PlayMci);
     Put(image, "general.MciCloseAllOnStop", TheMciPlayback().CloseAllOnStop);
     const MciLogOptions& log = TheMciStatusLog().Options;
@@ -88,6 +114,11 @@ void CapturePreferences(PreferencesImage& image) {
     EncodeHeaderFont(print.HeaderFont,
                      std::span<std::uint8_t, kHeaderFontRecordBytes>(
                          image.data() + kHeaderFontOffset, kHeaderFontRecordBytes));
+}
+
+void KeepTransportSwitches(Transport* transport) {
+    KeptTransport() = transport;
+    if (transport != nullptr) ApplySwitches(*transport, ProgramPreferences());
 }
 
 RecordTake RecordTakeSettings(const PreferencesImage& image) {

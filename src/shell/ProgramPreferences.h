@@ -3,6 +3,7 @@
 // resolution, thru and click go to the engine's blocks; saving takes them back into the image
 // read at start-up, whose other blocks stay as they were read.
 #include "engine/record/TranslateRecording.h"
+#include "engine/transport/Transport.h"
 #include "files/PreferencesFile.h"
 #include "transform/Quantize.h"
 
@@ -15,6 +16,9 @@ int LoadProgramPreferences(const std::string& path);
 void ApplyPreferences(const PreferencesImage& image);
 // The running program's values put into the image.
 void CapturePreferences(PreferencesImage& image);
+// The program's transport takes Key start, Auto return and Count in from the preferences read at
+// start-up, and gives them back when they are written; nullptr when it is gone.
+void KeepTransportSwitches(Transport* transport);
 // The take's settings from the record filter, Multi Track Record and the keyboard's transport
 // keys (while the song runs on its own clock).
 RecordTake RecordTakeSettings(const PreferencesImage& image);

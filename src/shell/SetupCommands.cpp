@@ -189,6 +189,8 @@ void ConnectInputSettings(Transport& transport) {
         for (const ChasedMessage& m : CollectChase(s, firstMeasure, measure, clock, programs))
             SendEngineMessage(m.Port, std::span(m.Bytes, static_cast<std::size_t>(m.Length)));
     };
+    // Chasing on, the stop sends what the rest of the song would have set.
+    hooks.chaseAtStop = [] { return ChaseSettingsOf(ProgramPreferences()).On; };
     hooks.openClickDialog = [&transport] {
         ShowModeless(TheClickDialog(), ProgramPreferences(), &ApplyClickSettings,
                      [&transport](bool on) {
@@ -200,19 +202,28 @@ void ConnectInputSettings(Transport& transport) {
     ApplyClickSettings();
 }
 
-bool RunTransportKey(Transport& transport, const PlayedInput& chord) {
+bool RunTransportKey(Transport& transport, const PlayedInput& chord, std::int64_t nowMs) {
     if (chord.What != PlayedInput::Kind::Chord || chord.Chord.Count == 0) return false;
-    if (GetSetupBlock().SyncSource != kSyncInternal) return false;
     const std::optional<int> command =
         TransportKeyCommand(KeyboardSettingsOf(ProgramPreferences()), chord.Chord.Pitches[0]);
     if (!command) return false;
-    transport.MidiKey(*command, false);
+    // Following an outside clock, only Record is the keyboard's: the master starts and stops.
+    if (GetSetupBlock().SyncSource != kSyncInternal && *command != TransportKeyAction(kKeyRecord))
+        return false;
+    static TransportKeyPresses presses;
+    const bool twice = presses.Press(*command, nowMs, QApplication::doubleClickInterval());
+    transport.MidiKey(*command, twice);
     return true;
 }
 
 void ScanRunningKeys(Transport& transport) {
     const KeyboardSettings keys = KeyboardSettingsOf(ProgramPreferences());
     while (const std::optional<InputMessage> m = TakeInputMessage()) {
+        if (transport.KeyStartWaiting()) {
+            // Every key of the chord that starts the song, transport keys too.
+            transport.KeyStartInput(std::span(m->bytes, m->length));
+            continue;
+        }
         if (m->length < 3 || StatusKind(m->bytes[0]) != kNoteOn || m->bytes[2] == 0) continue;
         if (const std::optional<int> command = TransportKeyCommand(keys, m->bytes[1]))
             transport.MidiKey(*command, false);
@@ -231,6 +242,20 @@ int ReadPlayedByte() {
     const std::uint8_t byte = bytes.front();
     bytes.pop_front();
     return byte;
+}
+
+void ConnectKeyboardInput(IdleCalls& calls, Transport& transport, std::function<void()> changed) {
+    calls.ReadRecordByte = [] { return ReadPlayedByte(); };
+    calls.TransportMidiKey = [&transport, changed](const PlayedInput& chord, std::int64_t nowMs) {
+        const bool taken = RunTransportKey(transport, chord, nowMs);
+        if (taken && changed) changed();
+        return taken;
+    };
+    calls.ScanRunningInput = [&transport, changed] {
+        const bool waited = transport.KeyStartWaiting();
+        ScanRunningKeys(transport);
+        if (waited != transport.KeyStartWaiting() && changed) changed();
+    };
 }
 
 void InstallSetupCommands() {

@@ -181,13 +181,9 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     calls.EngineRunning = [&transport] { return transport.EngineRunning(); };
     calls.StopAll = [&transport] { transport.StopAll(); };
     calls.HandleSyncSignals = [&transport] { transport.HandleEngineSignals(); };
-    calls.ReadRecordByte = [] { return ReadPlayedByte(); };
-    calls.TransportMidiKey = [&transport](const PlayedInput& chord) {
-        const bool taken = RunTransportKey(transport, chord);
-        if (TransportView* view = TheTransportView(); taken && view) view->Refresh();
-        return taken;
-    };
-    calls.ScanRunningInput = [&transport] { ScanRunningKeys(transport); };
+    ConnectKeyboardInput(calls, transport, [] {
+        if (TransportView* view = TheTransportView()) view->Refresh();
+    });
     calls.EngineNotices = [] {
         // Marker texts travel as copies: the marker list may change before they are handled.
         while (std::optional<MarkerRecord> marker = TakeMarkerNotice()) {
@@ -412,6 +408,7 @@ int Main(int argc, char** argv) {
         SetMixerCallback([](int entry, int volume) { SetMixerLevel(entry, volume); });
     Transport transport(EngineTransport(), state, setup, tracks);
     ConnectTransport(transport);
+    KeepTransportSwitches(&transport);
     ConnectPlayList(transport);
     ConnectMciPlayback(transport);
     SetShellViews(transport, state);
@@ -452,6 +449,7 @@ int Main(int argc, char** argv) {
     CloseOutputPort(kPortB);
     CloseOutputPort(kPortA);
     DestroyAllKinds();
+    KeepTransportSwitches(nullptr);
     Calls() = ShellCalls{};
     return code;
 }

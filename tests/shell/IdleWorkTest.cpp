@@ -184,7 +184,7 @@ struct InputFixture : IdleFixture {
         c.SendMidiLearn = [this](int status, const PlayedInput& in) {
             learned.push_back(std::to_string(status) + ":" + std::to_string(in.Number));
         };
-        c.TransportMidiKey = [this](const PlayedInput& in) {
+        c.TransportMidiKey = [this](const PlayedInput& in, std::int64_t) {
             return in.Chord.Pitches[0] == transportKey;
         };
         windows.Record(kPianoRoll).Handler = [this](const Notification& n) -> long {

@@ -653,6 +653,15 @@ void Transport::TransportKey(Key key) {
     }
 }
 
+void Transport::SetSwitches(bool keyStart, bool autoReturn, bool countIn) {
+    keyStart_ = keyStart && setup_.SyncSource == kSyncInternal;
+    autoReturn_ = autoReturn;
+    countIn_ = countIn;
+    Press(kTransportKeyStart, keyStart_);
+    Press(kTransportAutoReturn, autoReturn_);
+    Press(kTransportCountIn, countIn_);
+}
+
 void Transport::MidiKey(int action, bool doubleClick) {
     const bool running = engineRunning_ || keyStartWaiting_;
     if (running && action != 1 && action != 5) return;

@@ -179,6 +179,8 @@ public:
     [[nodiscard]] bool KeyStartWaiting() const { return keyStartWaiting_; }
     [[nodiscard]] bool AutoReturn() const { return autoReturn_; }
     [[nodiscard]] bool CountIn() const { return countIn_; }
+    // The three switches as the preferences keep them; key start stays off with external sync.
+    void SetSwitches(bool keyStart, bool autoReturn, bool countIn);
 
 private:
     [[nodiscard]] int ClocksPerBeat(int measure) const;
