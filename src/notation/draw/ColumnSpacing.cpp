@@ -6,7 +6,6 @@
 
 #include "notation/Transcription.h"
 #include "notation/draw/NotationGlyphs.h"
-#include "notation/draw/ScoreDrawing.h"
 
 namespace velmora {
 namespace {
@@ -79,7 +78,10 @@ std::vector<ColumnReach> ColumnReaches(const ScoreMeasure& m, const NotationPain
     std::map<int, ColumnReach> columns;
     const int length = std::max<int>(1, m.ClocksPerMeasure);
     for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
-        for (const StaffColumn& c : StaffColumns(m, staff)) {
+        std::vector<StaffColumn> staffColumns = StaffColumns(m, staff);
+        // The whole rest of an empty staff stands in the middle: its onset counts for nothing.
+        if (staffColumns.size() == 1 && staffColumns.front().XPos == kMeasureRestColumn) continue;
+        for (const StaffColumn& c : staffColumns) {
             auto [at, fresh] = columns.try_emplace(c.XPos, ColumnReach{c.XPos, c.Onset, 0, 0});
             if (!fresh) at->second.Onset = std::min(at->second.Onset, c.Onset);
         }
@@ -129,6 +131,44 @@ void SpaceMeasure(ScoreMeasure& m, const NotationPainter& p) {
 
 void SpaceScore(ScoreList& score, const NotationPainter& painter) {
     for (int i = 0; i < score.Count(); ++i) SpaceMeasure(*score.ScoreMeasureAt(i), painter);
+}
+
+int ClockAtX(const ScoreView& view, const ScoreMeasure& m, int x) {
+    const MeasureDisplay& d = m.Display;
+    const int length = std::max<int>(1, m.ClocksPerMeasure);
+    int x0 = d.Left;
+    int t0 = 0;
+    auto between = [&](int x1, int t1) {
+        if (x1 <= x0) return t0;
+        return t0 + static_cast<int>(static_cast<long long>(t1 - t0) * (x - x0) / (x1 - x0));
+    };
+    if (x <= d.Left) return 0;
+    for (const ColumnPlace& p : d.Places) {
+        const int px = ColumnX(view, m, p.Column);
+        if (x < px) return std::clamp(between(px, p.Onset), 0, length - 1);
+        x0 = px;
+        t0 = p.Onset;
+    }
+    return std::clamp(between(d.Left + d.Width, length), 0, length - 1);
+}
+
+int XAtClock(const ScoreView& view, const ScoreMeasure& m, int clock) {
+    const MeasureDisplay& d = m.Display;
+    const int length = std::max<int>(1, m.ClocksPerMeasure);
+    clock = std::clamp(clock, 0, length);
+    int x0 = d.Left;
+    int t0 = 0;
+    auto between = [&](int x1, int t1) {
+        if (t1 <= t0) return x0;
+        return x0 + static_cast<int>(static_cast<long long>(x1 - x0) * (clock - t0) / (t1 - t0));
+    };
+    for (const ColumnPlace& p : d.Places) {
+        const int px = ColumnX(view, m, p.Column);
+        if (clock < p.Onset) return between(px, p.Onset);
+        x0 = px;
+        t0 = p.Onset;
+    }
+    return between(d.Left + d.Width, length);
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 // drawing scales to the width the measure is given (ColumnX).
 #include "notation/Score.h"
 #include "notation/draw/NotationPainter.h"
+#include "notation/draw/ScoreDrawing.h"
 
 namespace velmora {
 
@@ -30,5 +31,12 @@ std::vector<ColumnReach> ColumnReaches(const ScoreMeasure& measure, const Notati
 void SpaceMeasure(ScoreMeasure& measure, const NotationPainter& painter);
 // Every measure of the score.
 void SpaceScore(ScoreList& score, const NotationPainter& painter);
+
+// The written clock within a measure at x, the inverse of the columns' places: each column's
+// x stands for its onset, the measure's edges for its start and end, and between them time runs
+// evenly. A measure without places is read evenly from edge to edge.
+int ClockAtX(const ScoreView& view, const ScoreMeasure& measure, int x);
+// The x of a written clock within a measure, the inverse of ClockAtX.
+int XAtClock(const ScoreView& view, const ScoreMeasure& measure, int clock);
 
 }  // namespace velmora

@@ -21,11 +21,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "notation/draw/ColumnSpacing.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/PageLayout.h"
 #include "notation/draw/ScoreDrawing.h"
+#include "notation/draw/SystemLayout.h"
 #include "resources/StringTable.h"
 
 namespace velmora {
@@ -60,10 +60,6 @@ QString DocumentName(const std::string& songName) {
     return QString::fromStdString(PrintDocumentName(songName));
 }
 
-bool SameMeter(const ScoreMeasure& a, const ScoreMeasure& b) {
-    return a.MeterTop == b.MeterTop && a.MeterBottom == b.MeterBottom;
-}
-
 class PageRenderer {
 public:
     // Builds and lays out the whole range at once, spaces its measures and breaks it into
@@ -88,18 +84,7 @@ public:
             node.KeySignature = static_cast<std::uint8_t>(s.KeySignature);
             node.SongMeasure = range_.First + i;
         }
-        NotationPainter measurer(nullptr, size_, true);
-        SpaceScore(score_, measurer);
-        std::vector<int> widths;
-        std::vector<int> zones;
-        for (int i = 0; i < count; ++i) {
-            const ScoreMeasure& m = *score_.ScoreMeasureAt(i);
-            widths.push_back(m.Display.NaturalWidth);
-            zones.push_back(SystemMeasuresLeft(
-                SignatureZone(m.KeySignature, MeterAtLineStart(i), size_), size_));
-        }
-        systems_ = PlanSystems(range_, widths, zones, SystemRightEnd(geometry_),
-                               options.MeasuresPerSystem);
+        systems_ = BreakScore(score_, options.MeasuresPerSystem, size_, geometry_);
         pages_ = PlanPages(static_cast<int>(systems_.size()), size_, geometry_);
     }
 
@@ -126,7 +111,7 @@ public:
         bool going = true;
         for (std::size_t k = 0; k < plan.Systems.size(); ++k) {
             const SystemPlan& system = systems_[static_cast<std::size_t>(plan.Systems[k])];
-            if (progress && !(*progress)(system.First + 1)) {
+            if (progress && !(*progress)(range_.First + system.First + 1)) {
                 going = false;
                 break;
             }
@@ -144,13 +129,6 @@ public:
     }
 
 private:
-    // The time signature stands at the start of a line at the start of the print and where the
-    // meter changes.
-    bool MeterAtLineStart(int i) const {
-        const ScoreMeasure* before = i > 0 ? score_.ScoreMeasureAt(i - 1) : nullptr;
-        return before == nullptr || !SameMeter(*before, *score_.ScoreMeasureAt(i));
-    }
-
     void DrawHeader(NotationPainter& np) {
         QFont font(QString::fromStdString(
             options_.HeaderFontFace.empty() ? kTextFontFamily : options_.HeaderFontFace));
@@ -179,24 +157,9 @@ private:
 
     void DrawSystem(NotationPainter& np, int page, int k, int index) {
         const SystemPlan& system = systems_[static_cast<std::size_t>(index)];
-        const int first = system.First - range_.First;
+        const int first = system.First;
         const int last = first + system.Count - 1;
-        const ScoreMeasure& start = *score_.ScoreMeasureAt(first);
-        const int zone = SystemMeasuresLeft(
-            SignatureZone(start.KeySignature, MeterAtLineStart(first), size_), size_);
-        std::vector<int> widths;
-        for (int i = first; i <= last; ++i)
-            widths.push_back(score_.ScoreMeasureAt(i)->Display.NaturalWidth);
-        std::vector<int> edges =
-            MeasureEdges(widths, zone, SystemRightEnd(geometry_), system.Justified);
-        for (int i = 0; i < score_.Count(); ++i) {
-            ScoreMeasure& node = *score_.ScoreMeasureAt(i);
-            const bool shown = i >= first && i <= last;
-            const auto e = static_cast<std::size_t>(i - first);
-            node.Display.Left = static_cast<std::int16_t>(shown ? edges[e] : 0);
-            node.Display.Width = static_cast<std::int16_t>(shown ? edges[e + 1] - edges[e] : 0);
-            node.Display.Line = static_cast<std::int16_t>(index);
-        }
+        std::vector<int> edges = PlaceSystem(score_, system, index, size_, geometry_);
 
         ScoreView view;
         view.Size = size_;
@@ -209,7 +172,7 @@ private:
         view.KeySignatureDisplay = options_.KeySignatureDisplay;
         view.FirstMeasure = first;
         view.LastMeasure = last;
-        view.MeterAtStart = MeterAtLineStart(first);
+        view.MeterAtStart = MeterAtLineStart(score_, first);
         view.FinalBar = index + 1 == static_cast<int>(systems_.size());
         DrawScore(np, view, score_);
 
@@ -217,7 +180,7 @@ private:
         if (last + 1 < score_.Count()) {
             const ScoreMeasure& end = *score_.ScoreMeasureAt(last);
             const ScoreMeasure& next = *score_.ScoreMeasureAt(last + 1);
-            if (!SameMeter(next, end)) {
+            if (MeterAtLineStart(score_, last + 1)) {
                 DrawMeterChange(np, view, edges.back(), next.MeterTop, next.MeterBottom);
             }
             if (options_.KeySignatureDisplay != 0 && next.KeySignature != end.KeySignature) {

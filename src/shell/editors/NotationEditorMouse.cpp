@@ -6,6 +6,7 @@
 
 #include "editors/NoteRespelling.h"
 #include "editors/PianoRollEdit.h"
+#include "notation/draw/ColumnSpacing.h"
 #include "resources/TextIds.h"
 #include "shell/ErrorBox.h"
 #include "shell/ShellCalls.h"
@@ -40,9 +41,22 @@ int MoveUnit(int length) {
 }  // namespace
 
 bool NotationEditorView::PlaceAt(QPoint at, AxisPoint& point, int& pitch) const {
-    const std::optional<AxisPoint> p = Axis().At(at.x());
+    const TimeAxis axis = Axis();
+    const std::optional<AxisPoint> p = axis.At(at.x());
     if (!p) return false;
     point = *p;
+    // Within a measure time follows the spaced columns of the score, not the even axis.
+    ScoreList score;
+    ScoreView view;
+    if (BuildShownScore(axis, score, view)) {
+        for (int i = 0; i < score.Count(); ++i) {
+            const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+            if (m.SongMeasure == p->Measure && m.Display.Width > 0) {
+                point.Clock = ClockAtX(view, m, at.x());
+                break;
+            }
+        }
+    }
     const int display = PitchAtY(Staves(), at.y(), KeyOf(p->Measure),
                                  std::clamp<int>(Track(EditorTrack()).SplitPoint, 1, 127));
     pitch = display - 12 * place_.OctaveView;

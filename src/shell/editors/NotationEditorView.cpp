@@ -9,6 +9,7 @@
 #include "editors/EditorZoom.h"
 #include "editors/NotationEdit.h"
 #include "notation/PitchSpelling.h"
+#include "notation/draw/ColumnSpacing.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/ScoreDrawing.h"
@@ -360,6 +361,9 @@ bool NotationEditorView::BuildShownScore(const TimeAxis& axis, ScoreList& score,
         node.Display.Width = static_cast<std::int16_t>(m.Width);
         node.Display.Line = 0;
     }
+    // The columns are spaced as on the page, within the widths the time axis gives.
+    NotationPainter measurer(nullptr, view.Size, false);
+    SpaceScore(score, measurer);
     view.StaffTop = NotationStaffTop(MarkersShown());
     view.SignatureLeft = kNotationAxisLeft;
     view.StaffLeft = kNotationAxisLeft;
@@ -405,6 +409,18 @@ TrackNote NotationEditorView::NoteAt(QPoint at) const {
         }
     }
     return {};
+}
+
+std::optional<int> NotationEditorView::ScoreXOf(AxisPoint point) const {
+    ScoreList score;
+    ScoreView view;
+    if (!BuildShownScore(Axis(), score, view)) return Axis().XOf(point);
+    for (int i = 0; i < score.Count(); ++i) {
+        const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+        if (m.SongMeasure == point.Measure && m.Display.Width > 0)
+            return XAtClock(view, m, point.Clock);
+    }
+    return std::nullopt;
 }
 
 GrandStaffPlace NotationEditorView::Staves() const {

@@ -49,6 +49,8 @@ public:
     TimeAxis Axis() const;
     // The song note whose head is drawn under a point of the window, found from its first piece.
     TrackNote NoteAt(QPoint at) const;
+    // The x of a shown position as the score's columns place it (nothing when not shown).
+    std::optional<int> ScoreXOf(AxisPoint point) const;
     // The readout of the position under the mouse ("" outside the measures).
     const QString& Readout() const { return readout_; }
     // Where auditioned notes go (the engine's ports in the program).

@@ -104,7 +104,7 @@ TEST_F(NotationEditorWindowTest, ThePencilEntersWhereTheMouseIsAndTheEraserTakes
     // An eighth at clock 500 of measure 2 snaps to 480; the upper staff's top line is F4 (77).
     Key(Qt::Key_P);
     Key(Qt::Key_4);  // the eighth
-    const int x = *view->Axis().XOf({1, 500});
+    const int x = *view->ScoreXOf({1, 500});
     const int y = view->Staves().TopLineY[0];
     Click({x, y});
     auto expected = before;
@@ -115,7 +115,7 @@ TEST_F(NotationEditorWindowTest, ThePencilEntersWhereTheMouseIsAndTheEraserTakes
     EXPECT_EQ(after, expected);
 
     Key(Qt::Key_E);
-    Click({*view->Axis().XOf({1, 480}), y});
+    Click({*view->ScoreXOf({1, 480}), y});
     auto erased = Notes(1);
     std::sort(erased.begin(), erased.end());
     auto sortedBefore = before;
@@ -206,7 +206,7 @@ TEST_F(NotationEditorWindowTest, ThePointerDragsANoteInTimeAndPitchAndUndoPutsIt
 
     // With Shift a first move to the right keeps the pitch however the mouse strays after; the
     // time snaps to the note's own value.
-    const int quarter = *view->Axis().XOf({0, 480}) - *view->Axis().XOf({0, 240});
+    const int quarter = *view->ScoreXOf({0, 480}) - *view->ScoreXOf({0, 240});
     Mouse(QEvent::MouseButtonPress, *head, Qt::LeftButton, Qt::ShiftModifier);
     Mouse(QEvent::MouseMove, *head + QPoint(5, 0), Qt::LeftButton, Qt::ShiftModifier);
     Mouse(QEvent::MouseMove, *head + QPoint(quarter + 6, dy), Qt::LeftButton, Qt::ShiftModifier);
@@ -227,7 +227,7 @@ TEST_F(NotationEditorWindowTest, ThePointerSelectsInTheStaffAndWholeMeasuresInTh
     EXPECT_EQ(s.EditSelection, MakeSelection(0, 0, 0, 0, 1, 959, 0, 127));
     EXPECT_EQ(s.SelectionOwner, kNotationEditor);
 
-    Drag({*axis.XOf({0, 240}), YOf(72)}, {*axis.XOf({1, 480}), YOf(64)});
+    Drag({*view->ScoreXOf({0, 240}), YOf(72)}, {*view->ScoreXOf({1, 480}), YOf(64)});
     EXPECT_EQ(s.EditSelection, MakeSelection(0, 0, 240, 0, 1, 480, 64, 72));
 
     view->Notify(Notification{kMsgSelectAll});
@@ -276,7 +276,7 @@ TEST_F(NotationEditorWindowTest, StepEntryFromPlayedChordsAndStepBackWithBackspa
     Key(Qt::Key_K);
     Key(Qt::Key_3);  // quarters
     const int y = YOf(72);
-    Click({*view->Axis().XOf({2, 250}), y});  // snaps to the second beat of measure 3
+    Click({*view->ScoreXOf({2, 250}), y});  // snaps to the second beat of measure 3
     EXPECT_EQ(view->StepPosition(), (AxisPoint{2, 240}));
     StepChord chord{};
     chord.Count = 2;
