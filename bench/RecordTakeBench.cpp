@@ -1,5 +1,6 @@
 // A take at the full MIDI wire rate (3,125 bytes a second, note messages only) for ten minutes,
-// recorded into the ring as the engine stamps it and turned into the measures of one track. The
+// played into the ring by a scripted keyboard while the player runs the song on a virtual clock,
+// and turned into the measures of one track. The
 // figures: bytes lost between the keyboard and the ring (none), notes in the track against notes
 // played, and the time of the translation alone.
 #include <benchmark/benchmark.h>
@@ -7,9 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/player/VirtualTake.h"
 #include "engine/record/RecordBufferConnection.h"
-#include "engine/record/RecordStream.h"
-#include "engine/record/TakeClock.h"
 #include "engine/record/TranslateRecording.h"
 #include "platform/FakeSystemMemory.h"
 #include "song/ClearSong.h"
@@ -52,20 +52,20 @@ void BM_TakeAtWireRate(benchmark::State& state) {
             break;
         }
         ResetRecordBuffer();
-        SongConductor conductor(ConductorTrack());
-        TakeClock clock(conductor, {0, 0});
-        RecordStreamWriter writer;
+        midi::ScriptedInput keyboard;
         played = 0;
-        lost = 0;
-        std::int64_t last = 0;
+        std::int64_t sent = 0;
         for (std::int64_t t = 0, i = 0; t < kTakeMicros; t += kMicrosPerMessage, ++i) {
             const auto pitch = static_cast<std::uint8_t>(36 + (i / 2) % 48);
-            const std::uint8_t on[3] = {0x90, pitch, 100};
-            const std::uint8_t off[3] = {0x80, pitch, 0};
-            last = clock.ClocksAt(t);
-            if (!writer.Write(last, i % 2 == 0 ? on : off)) lost += 3;
+            keyboard.Add(t, {static_cast<std::uint8_t>(i % 2 == 0 ? 0x90 : 0x80), pitch,
+                             static_cast<std::uint8_t>(i % 2 == 0 ? 100 : 0)});
+            sent += 3;
             if (i % 2 == 0) ++played;
         }
+        const VirtualTakeResult result = PlayTakeIntoRing(keyboard, VirtualTake{});
+        lost = sent - static_cast<std::int64_t>(result.Recorded) * 3;
+        const std::int64_t last = result.LastClocks;
+        SongConductor conductor(ConductorTrack());
         RecordTake take;
         take.Stop = PositionAtClock(conductor, last + 1);
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 // velmora-cli record: records a take into a song as the desktop program does when the transport
-// stops, with the take played from a file on the song's clock instead of a MIDI keyboard.
+// stops, with the take played from a file by a scripted keyboard while the player runs the song
+// on a virtual clock, instead of a MIDI keyboard and the real-time thread.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,8 @@
 
 #include "cli/Commands.h"
 #include "cli/SongIo.h"
+#include "engine/player/VirtualTake.h"
 #include "engine/record/RecordBufferConnection.h"
-#include "engine/record/RecordStream.h"
-#include "engine/record/TakeClock.h"
 #include "engine/record/TranslateRecording.h"
 #include "resources/StringTable.h"
 #include "song/Conductor.h"
@@ -55,6 +55,7 @@ struct RecordOptions {
     long recordBuffer = 0;
     int volumeTrack = 0;
     bool multiTrack = false;
+    bool countIn = false;
 };
 
 bool Fail(const std::string& message) {
@@ -252,10 +253,10 @@ bool ParseOptions(int argc, char** argv, RecordOptions& o) {
             if (!n) return Fail("--volume-track: a track is 1 to 64");
             o.volumeTrack = static_cast<int>(*n);
         } else if (a == "--count-in" && (v = value()) != nullptr) {
-            // The take's times count from the end of the count-in: on the song's clock the take
-            // lands the same either way.
+            // The take's times count from the end of the count-in.
             if (std::strcmp(v, "on") != 0 && std::strcmp(v, "off") != 0)
                 return Fail("--count-in: on or off");
+            o.countIn = std::strcmp(v, "on") == 0;
         } else if (o.in == nullptr && a[0] != '-')
             o.in = argv[i];
         else
@@ -310,19 +311,16 @@ int RunRecord(int argc, char** argv) {
                      RecordBufferSize());
     ResetRecordBuffer();
 
-    // The take played in on the song's clock, as the engine stamps what arrives.
-    SongConductor conductor(ConductorTrack());
-    TakeClock clock(conductor, take.Start);
-    RecordStreamWriter writer;
-    std::size_t refused = 0;
-    std::int64_t lastClocks = 0;
-    for (const TakeMessage& m : messages) {
-        lastClocks = clock.ClocksAt(m.Micros);
-        if (!IsChannelStatus(m.Bytes[0])) continue;  // the engine records channel messages only
-        if (!writer.Write(lastClocks, m.Bytes)) ++refused;
-    }
+    // The take played in by the scripted keyboard while the player runs the song on a virtual
+    // clock, as the engine records it.
+    midi::ScriptedInput keyboard("velmora-cli record");
+    for (const TakeMessage& m : messages) keyboard.Add(m.Micros, m.Bytes);
+    const VirtualTakeResult played =
+        PlayTakeIntoRing(keyboard, VirtualTake{take.Start, take.Punch, o.countIn});
+    const std::size_t refused = played.Refused;
     // The transport stops just after the take's last message.
-    const std::int64_t stop = AbsoluteClock(conductor, take.Start) + lastClocks + 1;
+    SongConductor conductor(ConductorTrack());
+    const std::int64_t stop = AbsoluteClock(conductor, take.Start) + played.LastClocks + 1;
     take.Stop = PositionAtClock(conductor, stop);
 
     RecordingHooks hooks;

@@ -6,6 +6,11 @@
 - quantize after recording puts the take's notes on the grid;
 - an overflowed small ring asks: keep writes what was stored, drop writes the song unchanged, no
   answer writes nothing and exits 1;
+- Multi Track Record puts what was played on each channel into the track of that channel, and
+  without it every armed track takes the whole take;
+- the record filter's kinds and channel keep only what they let through;
+- a volume track takes the volume controller played, and nothing else;
+- with a count-in the take's times count from its end, so the take lands where it did without;
 - a take line that is no message is refused with its line number.
 
 usage: record.py VELMORA_CLI CORPUS_DIR WORK_DIR
@@ -133,6 +138,84 @@ def main():
             check(not os.path.exists(out), "unanswered overflow writes nothing")
         else:
             check(len(notes(out)[0]) == count, "overflow %s keeps %d notes" % (answer, count))
+
+    # Two tracks on channels 1 and 2, both armed.
+    two = os.path.join(work, "two.mid")
+    midi = mido.MidiFile(type=1, ticks_per_beat=480)
+    conductor = mido.MidiTrack()
+    conductor.append(mido.MetaMessage("set_tempo", tempo=500000, time=0))
+    conductor.append(mido.MetaMessage("end_of_track", time=1920 * 4))
+    midi.tracks.append(conductor)
+    for name in ("One", "Two"):
+        track = mido.MidiTrack()
+        track.append(mido.MetaMessage("track_name", name=name, time=0))
+        track.append(mido.MetaMessage("end_of_track", time=0))
+        midi.tracks.append(track)
+    midi.save(two)
+    script = os.path.join(work, "channels.txt")
+    with open(script, "w") as f:
+        f.write("track 1 channel 1\ntrack 2 channel 2\n")
+    channels = os.path.join(work, "two.vsg")
+    r = run(cli, ["edit", two, "-o", channels, "--script", script])
+    check(r.returncode == 0, "the two-track song is made: %r" % r.stderr)
+    write_take(take, [(0, "90 3c 64"), (0, "91 40 64"), (250000, "80 3c 00"),
+                      (250000, "81 40 00")])
+    for multi, expected in ((True, ({60}, {64})), (False, ({60, 64}, {60, 64}))):
+        out = os.path.join(work, "multi-%s.mid" % multi)
+        r = run(cli, ["record", channels, "-o", out, "--take", take, "--tracks", "1,2"] +
+                (["--multi-track"] if multi else []))
+        check(r.returncode == 0, "multi-track %s exits 0: %r" % (multi, r.stderr))
+        got = tuple({n[3] for n in notes(out, t)[0]} for t in (1, 2))
+        check(got == expected, "multi-track %s: pitches per track %r" % (multi, got))
+
+    # The record filter: notes and bend only; then only channel 2.
+    write_take(take, [(0, "90 3c 64"), (10000, "b0 07 50"), (20000, "e0 00 50"),
+                      (30000, "91 3e 64"), (250000, "80 3c 00"), (250000, "81 3e 00")])
+
+    def kinds(path):
+        found = []
+        for m in mido.MidiFile(path).tracks[1]:
+            if m.type == "note_on" and m.velocity > 0:
+                found.append(("note", m.channel, m.note))
+            elif m.type == "control_change":
+                found.append(("controller", m.channel, m.control))
+            elif m.type == "pitchwheel":
+                found.append(("bend", m.channel))
+        return found
+    out = os.path.join(work, "filtered.mid")
+    r = run(cli, ["record", song, "-o", out, "--take", take, "--filter", "notes,bend"])
+    check(r.returncode == 0, "filtered record exits 0: %r" % r.stderr)
+    check(kinds(out) == [("note", 0, 60), ("bend", 0), ("note", 1, 62)],
+          "notes and bend kept: %r" % kinds(out))
+    out = os.path.join(work, "channel.mid")
+    r = run(cli, ["record", song, "-o", out, "--take", take, "--channel", "2"])
+    check(r.returncode == 0, "channel record exits 0: %r" % r.stderr)
+    check(kinds(out) == [("note", 1, 62)], "only channel 2: %r" % kinds(out))
+    r = run(cli, ["record", song, "-o", out, "--take", take, "--filter", "notes,chords"])
+    check(r.returncode == 2 and b"chords" in r.stderr, "an unknown kind is refused")
+
+    # Volume recording into track 1: its volume controller (7) replaces the notes' take.
+    write_take(take, [(0, "b0 07 10"), (0, "90 3c 64"), (100000, "b0 07 20"),
+                      (100000, "b0 0a 40"), (200000, "80 3c 00"), (250000, "b0 07 30")])
+    out = os.path.join(work, "volume.mid")
+    r = run(cli, ["record", song, "-o", out, "--take", take, "--volume-track", "1"])
+    check(r.returncode == 0, "volume record exits 0: %r" % r.stderr)
+    volumes = [(m.control, m.value) for m in mido.MidiFile(out).tracks[1]
+               if m.type == "control_change"]
+    check(volumes == [(7, 16), (7, 32), (7, 48)], "the volumes played: %r" % volumes)
+    check(notes(out)[0] == [], "a volume track takes no notes")
+
+    # A count-in: the same take lands at the same place.
+    write_take(take, [(500000, "90 3c 64"), (1000000, "80 3c 00")])
+    landed = []
+    for count_in in ("off", "on"):
+        out = os.path.join(work, "count-in-%s.mid" % count_in)
+        r = run(cli, ["record", song, "-o", out, "--take", take, "--from", "2:1:0",
+                      "--count-in", count_in])
+        check(r.returncode == 0, "count-in %s exits 0: %r" % (count_in, r.stderr))
+        landed.append(notes(out)[0])
+    check(landed[0] == landed[1] == [(1200, 1440, 0, 60)],
+          "a beat into measure 2 with and without the count-in: %r" % landed)
 
     # Refusals.
     write_take(take, [(0, "90 3c 64"), (5, "zz")])

@@ -511,6 +511,26 @@ TEST_F(PlayerCoreTest, TimeCodeArrivingSignalsOnceAndIsKept) {
 }
 
 }  // namespace
+TEST_F(PlayerCoreTest, AMessagePlayedOnAClocksTimeIsStampedWithThatClock) {
+    AddMeasures(2);  // 120 quarter notes a minute: 2,083.33 us a clock
+    ts.Mode.store(kModeRecording);
+    player->Locate(0, 0);
+    player->Start(0);
+    // 250 ms is clock 120 exactly, 3.75 s clock 1800 of the second measure; a microsecond before
+    // each is still the clock before.
+    std::int64_t last = 0;
+    for (const auto& [micros, clocks] : {std::pair<std::int64_t, std::int64_t>{249'999, 119},
+                                         {250'000, 120},
+                                         {3'749'999, 1799},
+                                         {3'750'000, 1800}}) {
+        RunTo(last, micros);
+        last = micros;
+        EXPECT_EQ(player->ClocksSinceStart(micros), clocks) << micros << " us";
+    }
+    player->Stop(3'750'000);
+    ts.Mode.store(kModeStopped);
+}
+
 TEST_F(PlayerCoreTest, ATakeRunsOnPastTheSongsEnd) {
     AddMeasures(1);  // one measure of 960 clocks at 120: 2 s
     ts.Mode.store(kModeRecording);

@@ -228,7 +228,9 @@ std::int64_t PlayerCore::ClocksSinceStart(std::int64_t nowMicros) const {
     if (!running_ || waitingForMaster_) return 0;
     const double now = paused_ ? pausedAt_ : static_cast<double>(nowMicros);
     if (now < startMicros_) return 0;
-    return std::max<std::int64_t>(0, measureStart_ + ClockAtTime(now) - startClock_);
+    // The clock whose time has come, as the position counts it: a message played exactly on a
+    // clock's time is stamped with that clock, not the one before.
+    return std::max<std::int64_t>(0, measureStart_ + ReachedClock(now) - startClock_);
 }
 
 void PlayerCore::SetSongPosition(int sixteenths) {

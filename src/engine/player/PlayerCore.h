@@ -103,6 +103,8 @@ public:
     [[nodiscard]] bool Paused() const { return paused_; }
     // Releases every sounding note (pause).
     void ReleaseNotes(std::int64_t nowMicros) { ReleaseAll(static_cast<double>(nowMicros), false); }
+    // When the start position plays (after the count-in), on the player's clock.
+    [[nodiscard]] double StartMicros() const { return startMicros_; }
     // Clocks played since the start position (0 before it, during a count-in), for the time
     // stamps of recorded data.
     [[nodiscard]] std::int64_t ClocksSinceStart(std::int64_t nowMicros) const;
