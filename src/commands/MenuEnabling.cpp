@@ -48,7 +48,7 @@ void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStat
             states[kCmdSelectAll].Enabled = true;
             if (!c.Playing) states[kCmdDeleteMeasure].Enabled = true;
         }
-        if (c.SelectionExists && c.SelectionKind == kMarkersWindow) {
+        if (c.SelectionExists && c.SelectionFromMarkers) {
             states[kCmdFitTime].Enabled = true;
         } else if (c.SelectionExists) {
             if (dropDown == kEditMenu) {

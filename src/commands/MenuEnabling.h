@@ -13,7 +13,8 @@ struct MenuContext {
     bool Recording = false;
     bool SongHasMeasures = false;
     bool SelectionExists = false;
-    int SelectionKind = -1;  // window kind the selection was made in
+    int SelectionKind = -1;             // window kind the selection was made in
+    bool SelectionFromMarkers = false;  // the range of markers chosen in the Markers window
     int SelectionFirstTrack = 0;
     int SelectionLastTrack = 0;
     bool ClipboardHasData = false;

@@ -128,6 +128,7 @@ bool SelectMarkerRange(int first, int last) {
     const SongPosition until = PositionAtClock(conductor, std::max<std::int64_t>(0, end - 1));
     SelectRegion(MakeSelection(0, a->Measure, a->Clock, 0, until.Measure, until.Clock),
                  kGraphWindow);
+    CurrentSelection().FromMarkers = true;
     return true;
 }
 

@@ -52,8 +52,9 @@ void SetMarkerText(int index, std::string_view text);
 void FlipMarkerKind(int index);
 // Two or more markers chosen (first to last, by index) give the song's selection their time
 // range on track 0: from the first marker to one clock before the last (a last marker at clock 0
-// ends it at the last clock of the measure before), owned by window kind 8, so that Fit Time
-// works on it. False, the selection left alone, when first is not before last.
+// ends it at the last clock of the measure before), owned by window kind 8 and marked as made in
+// the Markers window, so that Fit Time works on it. False, the selection left alone, when first is
+// not before last.
 bool SelectMarkerRange(int first, int last);
 
 // "Add Text": a text marker named "Marker" and the new count at NewMarkerPosition. Its index,

@@ -10,6 +10,7 @@ inline constexpr int kTextSetFilters = 85;
 inline constexpr int kTextDeviceFilter = 86;
 inline constexpr int kTextSysexFilters = 87;
 inline constexpr int kTextMediaFilters = 88;
+inline constexpr int kTextLogFilters = 89;     // the MCI Status Log's Save to File
 inline constexpr int kTextFreeMemoryLow = 93;  // free memory below the warning line
 inline constexpr int kTextNotEnoughToLoad = 94;
 inline constexpr int kTextKeep = 95;  // bytes of a text kept, with room for the terminating zero

@@ -353,6 +353,18 @@ void RaisedFrame(QPainter* dc, const Rect& rect, bool border) {
     Drawn();
 }
 
+void ChildButton(QPainter& p, const QRect& r, const QString& text) {
+    p.fillRect(r, ButtonFaceColour());
+    p.setPen(ButtonHighlightColour());
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(ButtonShadowColour());
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    p.setPen(ButtonTextColour());
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
 void TextButton(QPainter* dc, const Rect& rect, int x, int y, std::string_view text, bool border,
                 bool centred) {
     if (!dc) return;

@@ -11,6 +11,8 @@
 #include "shell/WindowRegistry.h"
 
 class QPainter;
+class QRect;
+class QString;
 class QPushButton;
 class QWidget;
 
@@ -74,6 +76,9 @@ void RaisedButton(QPainter* dc, const Rect& rect, QPoint bitmapOffset, std::stri
 void PressedButton(QPainter* dc, const Rect& rect, int x, int y, std::string_view bitmap,
                    bool inverted, bool border);
 void RaisedFrame(QPainter* dc, const Rect& rect, bool border);
+// The buttons in the header rows of the Markers and MCI Status Log windows: a raised face with
+// its text centred.
+void ChildButton(QPainter& dc, const QRect& rect, const QString& text);
 void TextButton(QPainter* dc, const Rect& rect, int x, int y, std::string_view text, bool border,
                 bool centred);
 void PressedTextButton(QPainter* dc, const Rect& rect, int x, int y, std::string_view text,

@@ -1,10 +1,8 @@
 #include "shell/MarkersWindow.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -56,18 +54,6 @@ constexpr std::array<MarkerButton, 7> kMarkerButtons = {{
 QString Label(int text) {
     QString label = QString::fromStdString(std::string(LoadText(text)));
     return label.remove('&');
-}
-
-void DrawButton(QPainter& p, const QRect& r, const QString& text) {
-    p.fillRect(r, ButtonFaceColour());
-    p.setPen(ButtonHighlightColour());
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(ButtonShadowColour());
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    p.setPen(ButtonTextColour());
-    p.drawText(r, Qt::AlignCenter, text);
 }
 
 void DrawLock(QPainter& p, int x, int y) {
@@ -176,7 +162,7 @@ void MarkersView::PaintKind(QPainter& p, const QRect&) {
         const QString text = b.text != 0 ? Label(b.text)
                                          : QString::fromStdString(MarkerSmpteText(
                                                MarkerRecord{.Smpte = GetSetupBlock().SmpteStart}));
-        DrawButton(p, QRect(b.x, 1, b.width - 1, 19), text);
+        ChildButton(p, QRect(b.x, 1, b.width - 1, 19), text);
     }
     p.setPen(WindowTextColour());
     p.drawLine(0, 21, width(), 21);
@@ -481,98 +467,6 @@ void MarkersView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (at.y() < kFirstRow || GetTransportState().Mode.load() != kModeStopped) return;
     const int index = RowAt(at.y());
     if (CellAt(at.x()) == Cell::Text && MarkerAt(index) != nullptr) EditCell(index, Cell::Text);
-}
-
-// ---- MCI Status Log -----------------------------------------------------------------------------
-
-namespace {
-
-constexpr std::array<int, 3> kOptionTexts = {695, 696, 697};
-constexpr int kOptionWidth = 100;
-
-// The two buttons are as wide as their texts; the options follow them.
-int SaveButtonWidth() {
-    return std::max(77, QFontMetrics(SmallFont()).horizontalAdvance(Label(693)) + 10);
-}
-int ClearButtonWidth() {
-    return std::max(79, QFontMetrics(SmallFont()).horizontalAdvance(Label(694)) + 10);
-}
-int OptionsX() {
-    return 1 + SaveButtonWidth() + ClearButtonWidth() + 4;
-}
-
-bool* OptionOf(int i) {
-    MciLogOptions& o = TheMciStatusLog().Options;
-    return i == 0 ? &o.LogStrings : i == 1 ? &o.LogErrors : &o.LogSuccesses;
-}
-
-}  // namespace
-
-MciLogView::MciLogView(int kind) : KindView(kind) {}
-
-void MciLogView::PaintKind(QPainter& p, const QRect&) {
-    p.fillRect(rect(), WindowColour());
-    p.setFont(SmallFont());
-    DrawButton(p, QRect(1, 1, SaveButtonWidth(), 19), Label(693));
-    DrawButton(p, QRect(1 + SaveButtonWidth(), 1, ClearButtonWidth(), 19), Label(694));
-    for (int i = 0; i < 3; ++i) {
-        const int x = OptionsX() + i * kOptionWidth;
-        p.setPen(WindowTextColour());
-        p.drawRect(QRect(x, 5, 10, 10));
-        if (*OptionOf(i)) {
-            p.drawLine(x + 2, 10, x + 4, 13);
-            p.drawLine(x + 4, 13, x + 8, 6);
-        }
-        p.drawText(x + 14, 15, Label(kOptionTexts[i]));
-    }
-    p.setPen(WindowTextColour());
-    p.drawLine(0, 21, width(), 21);
-    const QFontMetrics fm(SmallFont());
-    const std::vector<MciLogEntry>& entries = TheMciStatusLog().Entries();
-    const int lines = std::max(1, (height() - 22) / fm.height());
-    const std::size_t first = entries.size() > static_cast<std::size_t>(lines)
-                                  ? entries.size() - static_cast<std::size_t>(lines)
-                                  : 0;
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        const MciLogEntry& e = entries[i];
-        static const std::array<QColor, 4> colours = {QColor(0, 0, 0), QColor(128, 0, 0),
-                                                      QColor(0, 128, 0), QColor(0, 0, 128)};
-        p.setPen(colours[static_cast<std::size_t>(e.Kind) & 3]);
-        const int y = 22 + static_cast<int>(i - first) * fm.height() + fm.ascent();
-        p.drawText(e.Kind == MciLogKind::Command ? 3 : 12, y, QString::fromStdString(e.Text));
-    }
-}
-
-void MciLogView::Command(int id) {
-    if (id == kMciLogClear) {
-        TheMciStatusLog().Clear();
-    } else if (id == kMciLogSave) {
-        const QString name = QFileDialog::getSaveFileName(this, Label(693), QString(),
-                                                          "ASCII Text (*.txt);;All Files (*)");
-        if (name.isEmpty()) return;
-        if (TheMciStatusLog().Save(name.toStdString()) != FileError::None)
-            QMessageBox::warning(
-                this, QString::fromStdString(std::string(LoadText(kTextMciLogCaption))),
-                QString::fromStdString(std::string(LoadText(kTextCannotWriteFile))) + name);
-    } else {
-        return;
-    }
-    Invalidate(rect());
-    update();
-}
-
-void MciLogView::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (at.y() >= 21) return;
-    if (at.x() < 1 + SaveButtonWidth()) {
-        Command(kMciLogSave);
-    } else if (at.x() < OptionsX()) {
-        Command(kMciLogClear);
-    } else if (const int i = (at.x() - OptionsX()) / kOptionWidth; i < 3) {
-        *OptionOf(i) = !*OptionOf(i);
-        Invalidate(rect());
-        update();
-    }
 }
 
 }  // namespace velmora

@@ -75,20 +75,4 @@ private:
     int dragStep_ = 0;  // -1 above the list, 1 below it
 };
 
-// The MCI Status Log (kind 10): the Save to File and Clear buttons and the three log options
-// over the entries, commands in black, errors red, successes green, return texts blue.
-class MciLogView : public KindView {
-    Q_OBJECT
-public:
-    explicit MciLogView(int kind);
-    void PaintKind(QPainter& painter, const QRect& area) override;
-    void Command(int id) override;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-};
-
-inline constexpr int kMciLogSave = 9000;
-inline constexpr int kMciLogClear = 9001;
-
 }  // namespace velmora

@@ -18,6 +18,8 @@
 #include "resources/TextIds.h"
 #include "shell/DesktopQuestions.h"
 #include "shell/ErrorBox.h"
+#include "shell/MarkersWindow.h"
+#include "shell/Windows.h"
 #include "song/Conductor.h"
 #include "song/Markers.h"
 #include "song/RedrawSink.h"
@@ -28,7 +30,18 @@ namespace velmora {
 
 namespace {
 
-constexpr int kFirstDeviceType = 500;    // texts 500-509
+constexpr int kFirstDeviceType = 500;  // texts 500-509
+
+// The media file named in the editor, and whether "&Filename:" was checked, kept from one
+// opening of the editor to the next until the program ends.
+struct FileMemory {
+    QString File;
+    bool Checked = false;
+};
+FileMemory& RememberedFile() {
+    static FileMemory memory;
+    return memory;
+}
 constexpr int kFirstOtherCommand = 520;  // texts 520-539
 
 QString Qs(std::string_view s) {
@@ -287,6 +300,8 @@ MciEditDialog::MciEditDialog(QWidget* parent, SongPosition at) : QDialog(parent)
     Field(8035)->setText(QString::number(mbc.Beat));
     Field(8036)->setText(QString::number(mbc.Clock));
     TimeFromPosition();
+    Field(8033)->setText(RememberedFile().File);
+    Check(8023)->setChecked(RememberedFile().Checked);
     // Every option is disabled until a command is chosen.
     for (int id : kAllOptions) controls_[id]->setEnabled(false);
     count_->setText(QString("%1 %2").arg(0).arg(Qs(LoadText(kTextEvents))));
@@ -420,6 +435,8 @@ int MciEditDialog::AddEvent() {
     lastAdded_ = index;
     unsent_ = false;
     count_->setText(QString("%1 %2").arg(added_).arg(Qs(LoadText(kTextEvents))));
+    if (auto* markers = qobject_cast<MarkersView*>(KindViewOf(kMarkersWindow)))
+        markers->ScrollTo(index);
     RedrawKind(kMarkersWindow);
     return index;
 }
@@ -434,6 +451,7 @@ void MciEditDialog::done(int result) {
     if (added_ > 0)
         for (const int kind : {kTrackEditor, kPianoRoll, kGraphWindow, kNotationEditor})
             RedrawKind(kind);
+    RememberedFile() = FileMemory{Field(8033)->text(), Check(8023)->isChecked()};
     QDialog::done(result);
 }
 

@@ -164,6 +164,7 @@ MenuContext CurrentMenuContext() {
     const SelectionState& selection = CurrentSelection();
     c.SelectionExists = selection.HasSelection;
     c.SelectionKind = selection.SelectionOwner;
+    c.SelectionFromMarkers = selection.FromMarkers;
     c.SelectionFirstTrack = selection.EditSelection.T1;
     c.SelectionLastTrack = selection.EditSelection.T2;
     c.ClipboardHasData = TheClipboard().ClipFull;

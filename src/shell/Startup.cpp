@@ -35,6 +35,7 @@
 #include "shell/MainLoop.h"
 #include "shell/MainWindow.h"
 #include "shell/MarkersWindow.h"
+#include "shell/MciLogWindow.h"
 #include "shell/MciCommands.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"

@@ -37,6 +37,7 @@ void SelectRegion(const Selection& region, int owner, int events, SelectionTest 
     s.SelectionEvents = events;
     s.Test = std::move(test);
     s.HasSelection = true;
+    s.FromMarkers = false;
 }
 
 void SelectWholeSong(int owner) {
@@ -53,6 +54,7 @@ void ClearSelection() {
     s.SelectionEvents = kSelectAllEvents;
     s.Test = {};
     s.HasSelection = false;
+    s.FromMarkers = false;
 }
 
 void CollapseSelections(int measure) {

@@ -57,6 +57,9 @@ struct SelectionState {
     int SelectionEvents = kSelectAllEvents;
     SelectionTest Test;  // empty: the pitch range and SelectionEvents decide
     bool HasSelection = false;
+    // The selection is the time range of markers chosen in the Markers window: the editors'
+    // menus then offer Fit Time on it and nothing else. Any other selection lowers it.
+    bool FromMarkers = false;
 };
 
 SelectionState& CurrentSelection();

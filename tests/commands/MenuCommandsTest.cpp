@@ -60,6 +60,11 @@ TEST(MenuEnablingTest, ItemsFollowTheProgramsState) {
     MenuContext markers;
     markers.ActiveKind = kMarkersWindow;
     markers.SelectionExists = true;
+    // Markers chosen in the Markers window: an editor then offers Fit Time on their range.
+    MenuContext markerRange = selection;
+    markerRange.SelectionKind = kGraphWindow;
+    markerRange.SelectionFromMarkers = true;
+    markerRange.Recording = false;
     MenuContext zoomIn;
     zoomIn.ActiveKind = kPianoRoll;
     zoomIn.Zoom = 1;
@@ -135,6 +140,7 @@ TEST(MenuEnablingTest, ItemsFollowTheProgramsState) {
           kCmdStripData, kCmdTranspose, kCmdHumanize, kCmdQuantize, kCmdFitTime,
           kCmdChangePitchBend, kCmdThinContinuous, kCmdScaleTime}},
         {"markers", kChangeMenu, markers, {kCmdFitTime}, {}},
+        {"marker range change", kChangeMenu, markerRange, {kCmdFitTime}, {}},
         {"zoom at 1", kLayoutMenu, zoomIn, {kCmdZoomOut}, {kCmdZoomIn}},
         {"zoom at 24", kLayoutMenu, zoomOut, {kCmdZoomIn}, {kCmdZoomOut}},
         {"zoom outside the graphic windows", kLayoutMenu, notepad, {}, {kCmdZoomIn, kCmdZoomOut}},

@@ -137,6 +137,10 @@ TEST_F(MarkerRowsTest, AMarkerRangeSelectsFromTheFirstToOneClockBeforeTheLast) {
     EXPECT_EQ(s.T1, 0);
     EXPECT_EQ(s.T2, 0);
     EXPECT_TRUE(CurrentSelection().HasSelection);
+    EXPECT_TRUE(CurrentSelection().FromMarkers);
+    // A selection made anywhere else is no longer the markers' range.
+    SelectRegion(MakeSelection(0, 0, 0, 0, 1, 0), kGraphWindow);
+    EXPECT_FALSE(CurrentSelection().FromMarkers);
 }
 
 TEST_F(MarkerRowsTest, TheListHoldsAtMost550Markers) {

@@ -11,12 +11,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "files/SongFiles.h"
+#include "media/SendMci.h"
 #include "resources/StringTable.h"
 #include "shell/ErrorBox.h"
 #include "shell/MarkersWindow.h"
 #include "shell/MciEditDialog.h"
+#include "shell/MciLogWindow.h"
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
@@ -46,6 +52,7 @@ struct MarkersWindowFixture : ::testing::Test {
         ProgramWindows().Reset();
         StartState() = WindowStart{};
         SetKindViewFactory(kMarkersWindow, [](int kind) { return new MarkersView(kind); });
+        SetKindViewFactory(kMciLogWindow, [](int kind) { return new MciLogView(kind); });
         CreateAllKinds();
         SetMessageBoxSink([this](const MessageBoxText& box) { boxes.push_back(box); });
         ClearSong(true);
@@ -59,7 +66,9 @@ struct MarkersWindowFixture : ::testing::Test {
     void TearDown() override {
         DestroyAllKinds();
         SetKindViewFactory(kMarkersWindow, nullptr);
+        SetKindViewFactory(kMciLogWindow, nullptr);
         SetMessageBoxSink(nullptr);
+        TheMciStatusLog().Clear();
         Calls() = ShellCalls{};
         ClearSong(true);
     }
@@ -148,6 +157,64 @@ TEST_F(MarkersWindowFixture, TheCommandEditorComposesChecksAndAddsEvents) {
     EXPECT_EQ(boxes.back().Text, std::string(LoadText(3904)));
     EXPECT_EQ(MarkerCount(), 3);
     command->clear();
+}
+
+TEST_F(MarkersWindowFixture, TheCommandEditorKeepsItsFileNameForTheNextOpening) {
+    {
+        MciEditDialog dialog(nullptr, SongPosition{0, 0});
+        qobject_cast<QLineEdit*>(dialog.Control(8033))->setText("/media/take.wav");
+        qobject_cast<QCheckBox*>(dialog.Control(8023))->setChecked(true);
+        dialog.done(QDialog::Accepted);
+    }
+    MciEditDialog again(nullptr, SongPosition{0, 0});
+    EXPECT_EQ(qobject_cast<QLineEdit*>(again.Control(8033))->text().toStdString(),
+              "/media/take.wav");
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(again.Control(8023))->isChecked());
+    again.Choose(MciCommandChoice::Open);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(again.Control(8041))->text().toStdString(),
+              "open /media/take.wav");
+    qobject_cast<QLineEdit*>(again.Control(8033))->clear();
+    qobject_cast<QCheckBox*>(again.Control(8023))->setChecked(false);
+    qobject_cast<QLineEdit*>(again.Control(8041))->clear();
+    again.done(QDialog::Rejected);
+}
+
+TEST_F(MarkersWindowFixture, TheLogFollowsItsNewestEntryAndSavesOrSays144) {
+    BringKindToFront(ProgramWindows().Record(kMciLogWindow));
+    auto* log = qobject_cast<MciLogView*>(KindViewOf(kMciLogWindow));
+    ASSERT_NE(log, nullptr);
+    log->resize(400, 200);
+    TheMciStatusLog().Options = MciLogOptions{};
+    for (int i = 0; i < 40; ++i)
+        SendMciCommand(TheMciInterpreter(), TheMciStatusLog(), "open cdaudio alias cd");
+    log->Notify(Notification{});
+    const int entries = static_cast<int>(TheMciStatusLog().Entries().size());
+    EXPECT_EQ(entries, 80);  // each string and its error
+    EXPECT_GT(log->FirstEntryShown(), 0);
+    auto* vertical = log->findChild<QScrollBar*>("mciLogVertical");
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    EXPECT_EQ(log->findChild<QScrollBar*>("mciLogHorizontal")->maximum(), 256);
+    // Scrolled back, a new entry leaves the view where it is.
+    vertical->setValue(3);
+    SendMciCommand(TheMciInterpreter(), TheMciStatusLog(), "close all");
+    log->Notify(Notification{});
+    EXPECT_EQ(log->FirstEntryShown(), 3);
+
+    namespace fs = std::filesystem;
+    const fs::path path = fs::temp_directory_path() / ("velmora-log-" + std::to_string(::getpid()));
+    ASSERT_TRUE(log->SaveLog(QString::fromStdString(path.string())));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str(), TheMciStatusLog().FileText());
+    EXPECT_EQ(bytes.str().substr(0, 24), "open cdaudio alias cd\r\r\n");
+    fs::remove(path);
+    EXPECT_FALSE(log->SaveLog("/nonexistent-folder/log.txt"));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().Text, std::string(LoadText(144)) + "/nonexistent-folder/log.txt");
+    log->Command(kMciLogClear);
+    EXPECT_TRUE(TheMciStatusLog().Entries().empty());
 }
 
 }  // namespace

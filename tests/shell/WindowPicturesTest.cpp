@@ -46,6 +46,7 @@
 #include "shell/KindView.h"
 #include "shell/MainWindow.h"
 #include "shell/MarkersWindow.h"
+#include "shell/MciLogWindow.h"
 #include "shell/MciEditDialog.h"
 #include "shell/MemoryWindow.h"
 #include "shell/NotepadWindow.h"

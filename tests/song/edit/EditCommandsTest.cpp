@@ -8,6 +8,7 @@
 #include "song/CopyOrCut.h"
 #include "song/MeasureEdits.h"
 #include "song/Paste.h"
+#include "song/SongState.h"
 
 namespace velmora::testing {
 namespace {
@@ -270,8 +271,10 @@ TEST_F(EditCommandsTest, LockedMarkersAskAndStayWithTheirTime) {
     const std::uint32_t time = MarkerAt(0)->Smpte;
     SelectAllTracks(1, 1);
     lockAnswers = {LockWarnAnswer::Cancel};
+    CurrentSongState().Modified = false;
     EXPECT_FALSE(CopyOrCut(CutKind::Cut));
     EXPECT_EQ(SongMeasureCount(), 6);
+    EXPECT_FALSE(SongModified()) << "a cancelled question leaves the song unmodified";
     lockAnswers = {LockWarnAnswer::AlwaysStay};
     ASSERT_TRUE(CopyOrCut(CutKind::Cut));
     EXPECT_EQ(MarkerAt(0)->Measure, 4) << "a locked marker keeps its time";
