@@ -56,6 +56,11 @@ bool KeyHasLineBelow(int pitch) {
     return WideStepBelow(pitch);
 }
 
+bool ShadedWhiteKey(int pitch) {
+    const int k = ((pitch % 12) + 12) % 12;
+    return k == 2 || k == 5 || k == 9;
+}
+
 BarSpan NoteBar(int measureLeft, int time, int duration, int attribute, int zoom) {
     const int z = std::max(1, zoom);
     const int round = z >= 3 ? z / 2 - 1 : 0;

@@ -28,6 +28,9 @@ bool IsBlackKey(int pitch);
 // The white keys of the strip are each 6 pixels high from their row's top; C and F rows are
 // followed by a boundary line below their key.
 bool KeyHasLineBelow(int pitch);
+// While the grid is shown, every other white key's row is shaded (D, F and A), so that the rows
+// of two white keys next to each other differ by a shade or by a line.
+bool ShadedWhiteKey(int pitch);
 
 // The pixels of a note's bar: [Left, Right) for a piece at time with duration in a measure at
 // measureLeft; a piece that goes on into the next measure is one pixel longer and one continued

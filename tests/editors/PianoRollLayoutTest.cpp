@@ -116,6 +116,14 @@ TEST(PianoRollLayoutTest, BlackKeysAndTheLinesBelowCAndF) {
     EXPECT_TRUE(KeyHasLineBelow(60));
     EXPECT_TRUE(KeyHasLineBelow(65));
     EXPECT_FALSE(KeyHasLineBelow(59));
+    // Two white keys side by side differ: one of them is shaded, or a line lies between them.
+    for (int p = 0; p < 127; ++p) {
+        if (IsBlackKey(p)) continue;
+        const int up = IsBlackKey(p + 1) ? p + 2 : p + 1;
+        if (up > 127) break;
+        EXPECT_TRUE(ShadedWhiteKey(p) != ShadedWhiteKey(up) || KeyHasLineBelow(up)) << p;
+        EXPECT_FALSE(ShadedWhiteKey(p) && ShadedWhiteKey(up)) << p;
+    }
 }
 
 }  // namespace

@@ -2,9 +2,18 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "editors/EditContext.h"
 #include "shell/Drawing.h"
 #include "shell/ScrollKeys.h"
+#include "shell/ShellCalls.h"
+#include "song/Markers.h"
+#include "song/Measures.h"
+#include "song/SharedBlocks.h"
+#include "tracks/MarkerStrip.h"
 
 namespace velmora {
 
@@ -39,6 +48,45 @@ void InvertPlayMeasure(QPainter& painter, const TimeAxis& axis, const QRect& are
                            std::max(0, area.height() - 4)),
                      QColor(0, 0, 96));  // white turns pale yellow, black text dark blue
     painter.restore();
+}
+
+void DrawEditorMarkerStrip(QPainter& painter, const TimeAxis& axis, const QRect& strip, int left) {
+    const int top = strip.top();
+    const int h = strip.height();
+    painter.fillRect(strip, WindowColour());
+    painter.setPen(Qt::black);
+    painter.drawLine(strip.left(), strip.bottom(), strip.right(), strip.bottom());
+    painter.setFont(SmallFont());
+    const QFontMetrics fm(SmallFont());
+    painter.save();
+    painter.setClipRect(QRect(left, top, strip.right() - left + 1, h));
+    // Markers in time order: each text runs only up to the next marker.
+    std::vector<std::pair<int, const MarkerRecord*>> shown;
+    for (int i = 0; i < MarkerCount(); ++i) {
+        const MarkerRecord* m = MarkerAt(i);
+        if (const std::optional<int> x = axis.XOf({m->Measure, m->Clock})) shown.push_back({*x, m});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [x, m] = shown[i];
+        painter.fillRect(QRect(x, top + 2, 3, h - 4),
+                         m->Kind == kTextMarker ? QColor(0, 0, 128) : QColor(128, 0, 0));
+        const int end = i + 1 < shown.size() ? shown[i + 1].first - 2 : strip.right() + 1;
+        if (end - x - 5 < 4) continue;
+        const std::string text(m->Text, strnlen(m->Text, sizeof m->Text));
+        painter.drawText(QRect(x + 5, top, end - x - 5, h - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                         fm.elidedText(QString::fromStdString(text), Qt::ElideRight, end - x - 5));
+    }
+    painter.restore();
+}
+
+void JumpEditorsToMarker(int kind, bool backward, int lastMeasure) {
+    const int target =
+        MarkerJumpMeasure(SharedEditorPlace().Start.Measure, backward, SongMeasureCount(), true);
+    MoveEditorStart(AxisStart{std::clamp(target, 0, std::max(0, lastMeasure)), 0}, kind);
+    if (GetTransportState().Mode.load() == kModeStopped && Calls().LocateMeasure)
+        Calls().LocateMeasure(target);
 }
 
 std::optional<AxisScroll> AxisScrollOfCode(int code) {

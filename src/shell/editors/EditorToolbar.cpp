@@ -174,8 +174,11 @@ void EditorToolbar::Arrange(int width) {
     }
     field(ToolbarControl::OnVelocity, Field(kTextOnVelocity, 127));
     field(ToolbarControl::OffVelocity, Field(kTextOffVelocity, 127));
-    if (options_.Articulation)
-        field(ToolbarControl::Articulation, Field(kTextArticulation, 100) + "%");
+    // Articulation ends the first row, or goes to the second when the first has no room for it.
+    const QString articulation = Field(kTextArticulation, 100) + "%";
+    const bool articulationFirst =
+        options_.Articulation && x + kGap + fm.horizontalAdvance(articulation) + 10 <= width;
+    if (articulationFirst) field(ToolbarControl::Articulation, articulation);
     const int firstRowEnd = x;
 
     x = 2;
@@ -193,16 +196,22 @@ void EditorToolbar::Arrange(int width) {
     }
     field(ToolbarControl::Track, Field(kTextTrack, 64));
     field(ToolbarControl::Channel, Field(kTextChannel, 16));
+    if (options_.Articulation && !articulationFirst)
+        field(ToolbarControl::Articulation, articulation);
     // The name takes what the Setup button and the readout leave, at least the room of the text
-    // shown without a name; the readout goes at the end of the first row when it fits there.
+    // shown without a name (less when the window is narrower); the readout goes at the end of
+    // the first row when it fits there, else at the end of the second, else nowhere in the
+    // toolbar (the window shows it elsewhere).
     const int setupWidth = options_.Setup ? fm.horizontalAdvance(TextOf(kTextSetup)) + 14 : 0;
-    const int readoutWidth = fm.horizontalAdvance("9999:99:999  G#-2") + 2 * kGap;
-    const bool readoutInFirstRow = width - firstRowEnd >= readoutWidth;
+    const int readoutWidth = ReadoutWidth();
+    const int noName = fm.horizontalAdvance(TextOf(kTextNoTrackName)) + 10;
     x += kGap;
-    const int nameWidth = std::max(
-        fm.horizontalAdvance(TextOf(kTextNoTrackName)) + 10,
-        std::min(fm.horizontalAdvance(QString(31, 'M')),
-                 width - x - setupWidth - 2 * kGap - (readoutInFirstRow ? 0 : readoutWidth)));
+    const int room = width - x - (options_.Setup ? setupWidth + kGap : 0) - kGap;
+    const bool readoutInFirstRow = width - firstRowEnd - 2 * kGap >= readoutWidth;
+    const bool readoutInSecondRow = !readoutInFirstRow && room - noName - 2 * kGap >= readoutWidth;
+    const int nameRoom = room - (readoutInSecondRow ? readoutWidth + 2 * kGap : 0);
+    const int nameWidth = std::max(std::min(noName, std::max(kButtonWidth, room)),
+                                   std::min(fm.horizontalAdvance(QString(31, 'M')), nameRoom));
     slots_.push_back({ToolbarControl::Name, QRect(x, y, nameWidth, kToolbarRowHeight)});
     x += nameWidth;
     if (options_.Setup) {
@@ -210,10 +219,19 @@ void EditorToolbar::Arrange(int width) {
         slots_.push_back({ToolbarControl::Setup, QRect(x, y, setupWidth, kToolbarRowHeight)});
         x += setupWidth;
     }
-    readout_ = readoutInFirstRow ? QRect(firstRowEnd + 2 * kGap, 0, width - firstRowEnd - 2 * kGap,
-                                         kToolbarRowHeight)
-                                 : QRect(x + 2 * kGap, kToolbarRowHeight,
-                                         std::max(0, width - x - 2 * kGap), kToolbarRowHeight);
+    if (readoutInFirstRow)
+        readout_ =
+            QRect(firstRowEnd + 2 * kGap, 0, width - firstRowEnd - 2 * kGap, kToolbarRowHeight);
+    else if (readoutInSecondRow)
+        readout_ = QRect(x + 2 * kGap, kToolbarRowHeight, std::max(0, width - x - 2 * kGap),
+                         kToolbarRowHeight);
+    else
+        readout_ = QRect();
+}
+
+int EditorToolbar::ReadoutWidth() {
+    // The longest readout: a note's end while the pencil stretches it.
+    return QFontMetrics(SmallFont()).horizontalAdvance("G#-2 =9999:99:999") + 4;
 }
 
 void EditorToolbar::Draw(QPainter& painter, const EditorTools& tools,
@@ -244,8 +262,18 @@ void EditorToolbar::Draw(QPainter& painter, const EditorTools& tools,
                    std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), true,
                    slot.Control == ToolbarControl::Setup);
     }
+    if (!readout_.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(readout_, Qt::AlignLeft | Qt::AlignVCenter, readout);
+    }
+}
+
+void DrawReadoutBox(QPainter& painter, const QRect& box, const QString& readout) {
+    painter.fillRect(box, WindowColour());
     painter.setPen(Qt::black);
-    painter.drawText(readout_, Qt::AlignLeft | Qt::AlignVCenter, readout);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setFont(SmallFont());
+    painter.drawText(box.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, readout);
 }
 
 ToolbarControl EditorToolbar::At(QPoint point) const {

@@ -95,8 +95,11 @@ public:
     void Draw(QPainter& painter, const EditorTools& tools, const QString& readout) const;
     ToolbarControl At(QPoint point) const;
     QRect RectOf(ToolbarControl control) const;
-    // The area the readout is written in.
+    // The area the readout is written in; empty when the toolbar has no room for it (the
+    // window then shows it in a box of its own, DrawReadoutBox).
     QRect ReadoutRect() const { return readout_; }
+    // The pixels the longest readout takes.
+    static int ReadoutWidth();
 
     // A click on a control, with Shift or not.
     ToolbarChange Press(ToolbarControl control, bool shift, EditorTools& tools,
@@ -111,6 +114,9 @@ private:
     std::vector<Slot> slots_;
     QRect readout_;
 };
+
+// The readout in a box of the window colour, where a window shows it outside the toolbar.
+void DrawReadoutBox(QPainter& painter, const QRect& box, const QString& readout);
 
 // The field texts: "On Velocity = 80", "3 : 2", the track's name or "(Track Name Not Specified)".
 QString ToolbarFieldText(ToolbarControl control, const EditorTools& tools);

@@ -7,8 +7,10 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "commands/CommandTable.h"
 #include "editors/EditorZoom.h"
 #include "editors/NotationEditorLayout.h"
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
 #include "setup/ControllerNameText.h"
@@ -44,7 +46,8 @@ constexpr int kTempoScroll = 130;  // and the tempo map
 
 const QColor kEventColour(0, 0, 128);
 const QColor kOtherKeyColour(127, 127, 127);
-const QColor kLineColour(214, 214, 224);
+const QColor kLineColour(200, 200, 214);
+const QColor kBeatLineColour(232, 232, 240);
 const QColor kBandColour(200, 0, 0);
 
 QString TextOf(int text) {
@@ -119,8 +122,16 @@ GraphTarget GraphView::Target() const {
     return t;
 }
 
+bool GraphView::MarkersShown() const {
+    return CurrentTrackEditorSettings().Layout.MarkersShown;
+}
+
+int GraphView::RulerTop() const {
+    return kControlHeight + (MarkersShown() ? kNotationMarkerStripHeight : 0);
+}
+
 int GraphView::GraphTop() const {
-    return kControlHeight + kRulerHeight + 1;
+    return RulerTop() + kRulerHeight + 1;
 }
 
 int GraphView::GraphBottom() const {
@@ -267,18 +278,19 @@ void GraphView::PaintKind(QPainter& painter, const QRect&) {
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
     DrawControls(painter);
-    const QRect ruler(0, kControlHeight, width() - vbar_->sizeHint().width(), kRulerHeight);
+    const int right = width() - vbar_->sizeHint().width();
+    if (MarkersShown())
+        DrawEditorMarkerStrip(painter, axis,
+                              QRect(0, kControlHeight, right, kNotationMarkerStripHeight),
+                              kValuesWidth);
+    const QRect ruler(0, RulerTop(), right, kRulerHeight);
     DrawMeasureRuler(painter, axis, ruler, kValuesWidth);
     if (playMeasure_ >= 0) InvertPlayMeasure(painter, axis, ruler, playMeasure_);
     painter.save();
     painter.setClipRect(QRect(0, GraphTop(), width(), GraphBottom() - GraphTop() + 1));
-    DrawValues(painter);
+    DrawValues(painter, axis);
     painter.setClipRect(
         QRect(kValuesWidth, GraphTop(), width() - kValuesWidth, GraphBottom() - GraphTop() + 1));
-    for (const AxisMeasure& m : axis.Measures()) {
-        painter.setPen(kLineColour);
-        painter.drawLine(m.Left, GraphTop(), m.Left, GraphBottom());
-    }
     if (shown_ == GraphKind::TempoMap)
         DrawTempoMap(painter, axis);
     else
@@ -287,15 +299,31 @@ void GraphView::PaintKind(QPainter& painter, const QRect&) {
     painter.restore();
 }
 
-void GraphView::DrawValues(QPainter& painter) {
+void GraphView::DrawValues(QPainter& painter, const TimeAxis& axis) {
     painter.setFont(SmallFont());
     const QFontMetrics fm(SmallFont());
     const int right = width() - vbar_->sizeHint().width() - 1;
+    // The grid (unless hidden): beat lines and the lines of the values written beside the axis.
+    const bool grid = CurrentTrackEditorSettings().Layout.GridShown;
+    painter.save();
+    painter.setClipRect(
+        QRect(kValuesWidth, GraphTop(), width() - kValuesWidth, GraphBottom() - GraphTop() + 1));
+    for (const AxisMeasure& m : axis.Measures()) {
+        painter.setPen(kBeatLineColour);
+        for (int c = m.Meter.ClocksPerBeat; grid && c < m.Meter.ClocksPerMeasure;
+             c += m.Meter.ClocksPerBeat) {
+            const int x = m.Left + c / axis.Zoom();
+            painter.drawLine(x, GraphTop(), x, GraphBottom());
+        }
+        painter.setPen(kLineColour);
+        painter.drawLine(m.Left, GraphTop(), m.Left, GraphBottom());
+    }
+    painter.restore();
     for (int value : AxisValues(shown_)) {
         const int y = RowY(ValueRow(shown_, value));
         if (y < GraphTop() - 3 || y > GraphBottom() + 3) continue;
         painter.setPen(kLineColour);
-        painter.drawLine(kValuesWidth, y, right, y);
+        if (grid) painter.drawLine(kValuesWidth, y, right, y);
         painter.setPen(Qt::black);
         const QString text = QString::number(value);
         // Held inside the graph, so that the values at its ends can be read.
@@ -558,10 +586,20 @@ void GraphView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_C:
             if (shown_ == GraphKind::Controllers) PressControl(Control::Number);
             return;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            JumpEditorsToMarker(
+                Kind(), k == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier) != 0,
+                SongLastMeasure());
+            for (int kind : {kNotationEditor, kPianoRoll})
+                InvalidateKind(kind, InvalidateHow::Client);
+            return Redraw();
         case Qt::Key_Backspace:
-            if (shown_ != GraphKind::TempoMap) {
-                ClearSelection();
-                Redraw();
+            // The selected events go (the Edit menu's Clear) while the transport is stopped.
+            if (shown_ != GraphKind::TempoMap && CurrentSelection().HasSelection &&
+                Mode() == kModeStopped) {
+                DispatchCommand(kCmdClear);
+                Edited();
             }
             return;
         default:
@@ -574,6 +612,10 @@ void GraphView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     KindView::keyPressEvent(event);
+}
+
+bool GraphView::focusNextPrevChild(bool) {
+    return false;  // Tab and Shift+Tab jump between markers
 }
 
 void GraphView::Scroll(bool vertical, int code) {

@@ -45,6 +45,9 @@ public:
     std::function<void(int text)>& ShowText() { return showText_; }
 
     TimeAxis Axis() const;
+    // The measure ruler's top: below the control row, and below the marker strip while markers
+    // are shown; the graph begins under the ruler.
+    int RulerTop() const;
     int GraphTop() const;
     int GraphBottom() const;
     // The y of a row and the row under a y, as the window shows them now.
@@ -58,6 +61,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -69,7 +73,8 @@ private:
     Control ControlAt(QPoint at) const;
     void PressControl(Control control);
     void DrawControls(QPainter& painter);
-    void DrawValues(QPainter& painter);
+    void DrawValues(QPainter& painter, const TimeAxis& axis);
+    bool MarkersShown() const;
     void DrawEvents(QPainter& painter, const TimeAxis& axis);
     void DrawTempoMap(QPainter& painter, const TimeAxis& axis);
     void DrawDrag(QPainter& painter);

@@ -4,11 +4,11 @@
 
 #include "commands/CommandTable.h"
 #include "shell/ShellCalls.h"
+#include "shell/editors/EditorRuler.h"
 #include "shell/editors/NotationEditorView.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
 #include "song/SharedBlocks.h"
-#include "tracks/MarkerStrip.h"
 
 namespace velmora {
 namespace {
@@ -82,12 +82,7 @@ bool NotationEditorView::EditorKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void NotationEditorView::JumpToMarker(bool backward) {
-    const int songEnd = SongMeasureCount();
-    const int target =
-        MarkerJumpMeasure(SharedEditorPlace().Start.Measure, backward, songEnd, true);
-    MoveEditorStart(AxisStart{std::clamp(target, 0, LastMeasure()), 0}, Kind());
-    if (GetTransportState().Mode.load() == kModeStopped && Calls().LocateMeasure)
-        Calls().LocateMeasure(target);
+    JumpEditorsToMarker(Kind(), backward, LastMeasure());
     Redraw();
 }
 

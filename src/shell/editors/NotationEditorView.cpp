@@ -284,36 +284,9 @@ void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
 }
 
 void NotationEditorView::DrawMarkerStrip(QPainter& painter, const TimeAxis& axis) {
-    const int top = kNotationToolbarHeight;
-    const QRect strip(0, top, width(), kNotationMarkerStripHeight);
-    painter.fillRect(strip, WindowColour());
-    painter.setPen(Qt::black);
-    painter.drawLine(0, strip.bottom(), width(), strip.bottom());
-    painter.setFont(SmallFont());
-    const QFontMetrics fm(SmallFont());
-    painter.save();
-    const int left = NotationMeasuresLeft(place_.ShowInitialSignatures);
-    painter.setClipRect(QRect(left, top, width() - left, kNotationMarkerStripHeight));
-    // Markers in time order: each text runs only up to the next marker.
-    std::vector<std::pair<int, const MarkerRecord*>> shown;
-    for (int i = 0; i < MarkerCount(); ++i) {
-        const MarkerRecord* m = MarkerAt(i);
-        if (const std::optional<int> x = axis.XOf({m->Measure, m->Clock})) shown.push_back({*x, m});
-    }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const auto& [x, m] = shown[i];
-        painter.fillRect(QRect(x, top + 2, 3, kNotationMarkerStripHeight - 4),
-                         m->Kind == kTextMarker ? QColor(0, 0, 128) : QColor(128, 0, 0));
-        const int end = i + 1 < shown.size() ? shown[i + 1].first - 2 : width();
-        if (end - x - 5 < 4) continue;
-        const std::string text(m->Text, strnlen(m->Text, sizeof m->Text));
-        painter.drawText(QRect(x + 5, top, end - x - 5, kNotationMarkerStripHeight - 1),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         fm.elidedText(QString::fromStdString(text), Qt::ElideRight, end - x - 5));
-    }
-    painter.restore();
+    DrawEditorMarkerStrip(painter, axis,
+                          QRect(0, kNotationToolbarHeight, width(), kNotationMarkerStripHeight),
+                          NotationMeasuresLeft(place_.ShowInitialSignatures));
 }
 
 void NotationEditorView::DrawGrid(QPainter& painter, const TimeAxis& axis) {

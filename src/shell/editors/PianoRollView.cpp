@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "commands/CommandTable.h"
 #include "editors/EditorZoom.h"
 #include "editors/NotationEditorLayout.h"
+#include "resources/CommandIds.h"
 #include "resources/TextIds.h"
 #include "shell/Drawing.h"
 #include "shell/ErrorBox.h"
@@ -97,8 +99,22 @@ void PianoRollView::SetAuditionSender(ShortSender send) {
     audition_ = std::make_unique<Audition>(std::move(send));
 }
 
+bool PianoRollView::MarkersShown() const {
+    return CurrentTrackEditorSettings().Layout.MarkersShown;
+}
+
+int PianoRollView::RulerTop() const {
+    return kToolbarHeight + (MarkersShown() ? kNotationMarkerStripHeight : 0);
+}
+
 int PianoRollView::GridTop() const {
-    return kToolbarHeight + kRulerHeight + 1;
+    return RulerTop() + kRulerHeight + 1;
+}
+
+QRect PianoRollView::ReadoutArea() const {
+    if (!toolbar_.ReadoutRect().isEmpty()) return toolbar_.ReadoutRect();
+    const int w = EditorToolbar::ReadoutWidth() + 6;
+    return QRect(std::max(kMeasuresLeft, GridRight() - w), RulerTop() + 1, w, kRulerHeight - 3);
 }
 
 int PianoRollView::GridRight() const {
@@ -208,9 +224,15 @@ void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
     toolbar_.Draw(painter, tools_, readout_);
-    const QRect ruler(0, kToolbarHeight, GridRight() + 1, kRulerHeight);
+    if (MarkersShown())
+        DrawEditorMarkerStrip(painter, axis,
+                              QRect(0, kToolbarHeight, GridRight() + 1, kNotationMarkerStripHeight),
+                              kMeasuresLeft);
+    const QRect ruler(0, RulerTop(), GridRight() + 1, kRulerHeight);
     DrawMeasureRuler(painter, axis, ruler, kMeasuresLeft);
     if (playMeasure_ >= 0) InvertPlayMeasure(painter, axis, ruler, playMeasure_);
+    if (toolbar_.ReadoutRect().isEmpty() && !readout_.isEmpty())
+        DrawReadoutBox(painter, ReadoutArea(), readout_);
     painter.save();
     painter.setClipRect(QRect(0, GridTop(), GridRight() + 1, height() - GridTop()));
     DrawGrid(painter, axis);
@@ -267,7 +289,8 @@ void PianoRollView::DrawGrid(QPainter& painter, const TimeAxis& axis) {
     for (int p = 127; p >= 0 && shaded; --p) {
         const int y = RowY(p);
         if (y > height() || y + kPianoRowUnit < GridTop()) continue;
-        if (IsBlackKey(p)) painter.fillRect(QRect(grid.left(), y, grid.width(), 3), kShadeColour);
+        if (ShadedWhiteKey(p))
+            painter.fillRect(QRect(grid.left(), y, grid.width(), kPianoRowUnit), kShadeColour);
     }
     for (const AxisMeasure& m : axis.Measures()) {
         painter.setPen(kBeatLineColour);
@@ -356,9 +379,23 @@ void PianoRollView::PressToolbar(ToolbarControl control, bool shift) {
     }
 }
 
+void PianoRollView::BeginAudition() {
+    audition_->Begin(SharedEditorPlace().Channel, Track(EditorTrack()).Port & 1, tools_.OnVelocity,
+                     tools_.OffVelocity);
+}
+
 void PianoRollView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (event->button() != Qt::LeftButton || Recording()) {
+    if (event->button() == Qt::RightButton && drag_.What == Drag::None && at.y() >= GridTop()) {
+        // The pitch under the mouse sounds while the button is held, and follows it.
+        drag_ = DragState{};
+        drag_.What = Drag::Audition;
+        drag_.Key = PitchAt(at.y());
+        BeginAudition();
+        audition_->Sound(drag_.Key);
+        return;
+    }
+    if (event->button() != Qt::LeftButton || Recording() || drag_.What != Drag::None) {
         KindView::mousePressEvent(event);
         return;
     }
@@ -371,8 +408,7 @@ void PianoRollView::mousePressEvent(QMouseEvent* event) {
         drag_ = DragState{};
         drag_.What = Drag::Keys;
         drag_.FirstKey = drag_.Key = PitchAt(at.y());
-        audition_->Begin(SharedEditorPlace().Channel, Track(EditorTrack()).Port & 1,
-                         tools_.OnVelocity, tools_.OffVelocity);
+        BeginAudition();
         audition_->Sound(drag_.Key);
         Redraw();
         return;
@@ -437,6 +473,13 @@ void PianoRollView::StartNoteDrag(const TrackNote& note, Drag what, QPoint at) {
 
 void PianoRollView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (drag_.What == Drag::Audition) {
+        const int key = PitchAt(at.y());
+        if (key != drag_.Key) audition_->Sound(drag_.Key = key);
+        UpdateReadout(at);
+        update();
+        return;
+    }
     if (drag_.What == Drag::Keys) {
         const int key = PitchAt(at.y());
         if (key != drag_.Key) {
@@ -478,10 +521,16 @@ void PianoRollView::UpdateReadout(QPoint at) {
     }
     if (text == readout_) return;
     readout_ = text;
-    Invalidate(toolbar_.ReadoutRect());
+    Invalidate(ReadoutArea());
 }
 
 void PianoRollView::mouseReleaseEvent(QMouseEvent* event) {
+    if (drag_.What == Drag::Audition) {
+        if (event->button() != Qt::RightButton) return;
+        audition_->Release();
+        drag_ = DragState{};
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     drag_.To = event->position().toPoint();
     switch (drag_.What) {
@@ -496,6 +545,7 @@ void PianoRollView::mouseReleaseEvent(QMouseEvent* event) {
         case Drag::Band:
             FinishBand();
             break;
+        case Drag::Audition:
         case Drag::None:
             break;
     }
@@ -588,13 +638,19 @@ void PianoRollView::OpenNoteDialog(const TrackNote& note) {
 void PianoRollView::keyPressEvent(QKeyEvent* event) {
     const int k = event->key();
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    if (event->modifiers() & Qt::ControlModifier) return KindView::keyPressEvent(event);
     if (k >= Qt::Key_1 && k <= Qt::Key_7) {
         PressToolbar(
             static_cast<ToolbarControl>(static_cast<int>(ToolbarControl::Step1) + (k - Qt::Key_1)),
             shift);
         return;
     }
+    const bool keyboardTool = tools_.Tool == EditorTool::Keyboard;
     switch (k) {
+        case Qt::Key_T:
+            return PressToolbar(ToolbarControl::Track, false);
+        case Qt::Key_N:
+            return PressToolbar(ToolbarControl::Name, false);
         case Qt::Key_D:
             return PressToolbar(ToolbarControl::Dot, shift);
         case Qt::Key_E:
@@ -607,17 +663,36 @@ void PianoRollView::keyPressEvent(QKeyEvent* event) {
             return PressToolbar(ToolbarControl::Keyboard, shift);
         case Qt::Key_R:
             // Step entry's rest and step back.
-            if (tools_.Tool != EditorTool::Keyboard) break;
+            if (!keyboardTool || shift) break;
             step_.Rest(StepLength(tools_.Steps));
             return Redraw();
         case Qt::Key_Backspace:
-            if (tools_.Tool != EditorTool::Keyboard) break;
-            if (step_.Back(EditorTrack(), StepLength(tools_.Steps)) > 0) Edited();
+            if (keyboardTool) {
+                if (step_.Back(EditorTrack(), StepLength(tools_.Steps)) > 0) Edited();
+                return Redraw();
+            }
+            // The selection is cleared (the Edit menu's Clear) while the transport is stopped.
+            if (CurrentSelection().HasSelection &&
+                GetTransportState().Mode.load() == kModeStopped) {
+                DispatchCommand(kCmdClear);
+                Edited();
+            }
+            return;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (keyboardTool) break;
+            JumpEditorsToMarker(Kind(), k == Qt::Key_Backtab || shift, SongLastMeasure());
+            for (int kind : {kNotationEditor, kGraphWindow})
+                InvalidateKind(kind, InvalidateHow::Client);
             return Redraw();
         default:
             break;
     }
     KindView::keyPressEvent(event);
+}
+
+bool PianoRollView::focusNextPrevChild(bool) {
+    return false;  // Tab and Shift+Tab jump between markers
 }
 
 void PianoRollView::Scroll(bool vertical, int code) {

@@ -50,12 +50,18 @@ public:
     // Shows a track from its first measure on, its notes in view.
     void ShowTrack(int track);
     TimeAxis Axis() const;
+    // The measure ruler's top: below the toolbar, and below the marker strip while markers are
+    // shown; the pitch rows begin under the ruler.
+    int RulerTop() const;
     int GridTop() const;
     int RowScroll() const { return rowScroll_; }
     void SetRowScroll(int scroll);
     // The y of a pitch row's top as the window shows it now.
     int RowY(int pitch) const;
     const QString& Readout() const { return readout_; }
+    // Where the readout is written: in the toolbar, or when the toolbar is full at the right end
+    // of the measure ruler.
+    QRect ReadoutArea() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,11 +69,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    enum class Drag { None, Move, Stretch, Keys, Band };
+    enum class Drag { None, Move, Stretch, Keys, Band, Audition };
     struct DragState {
         Drag What = Drag::None;
         QPoint From;
@@ -92,6 +99,8 @@ private:
     void DrawGrid(QPainter& painter, const TimeAxis& axis);
     void DrawNotes(QPainter& painter, const TimeAxis& axis);
     void DrawDrag(QPainter& painter, const TimeAxis& axis);
+    bool MarkersShown() const;
+    void BeginAudition();
     void PressToolbar(ToolbarControl control, bool shift);
     void StartNoteDrag(const TrackNote& note, Drag what, QPoint at);
     void FinishNoteDrag();

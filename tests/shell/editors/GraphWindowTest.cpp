@@ -9,16 +9,22 @@
 #include <QMouseEvent>
 #include <memory>
 
+#include "commands/CommandTable.h"
 #include "files/SongFiles.h"
+#include "resources/CommandIds.h"
 #include "resources/WindowKinds.h"
 #include "shell/GraphChoice.h"
+#include "shell/PlayedInput.h"
 #include "shell/Windows.h"
 #include "shell/editors/GraphView.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
+#include "song/CopyOrCut.h"
 #include "song/Measures.h"
+#include "song/Selection.h"
 #include "song/SharedBlocks.h"
 #include "song/Undo.h"
+#include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
 namespace {
@@ -158,6 +164,71 @@ TEST_F(GraphWindowTest, KeysChooseTheControllerAndTheStyle) {
     // The modulation graph always shows controller 1.
     Show(3);
     EXPECT_EQ(view->Target().Number, 1);
+}
+
+TEST_F(GraphWindowTest, BackspaceClearsTheEventsTheRubberBandSelected) {
+    SetCommandRoutine(kCmdClear, {[](int) { CopyOrCut(CutKind::Clear); }, {}});
+    Key(Qt::Key_P);
+    const int y = view->RowY(100);
+    Drag({X(1, 0), y}, {X(1, 0) + 9, y});
+    ASSERT_EQ(ShortsOf(1).size(), 10u);
+    CommitPendingChange();
+    // The pointer's band over the first five columns and every value.
+    Key(Qt::Key_A);
+    Drag({X(1, 0), view->GraphTop()}, {X(1, 16), view->GraphBottom()});
+    ASSERT_TRUE(CurrentSelection().HasSelection);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(ShortsOf(1).size(), 5u);
+    UndoRedo();
+    EXPECT_EQ(ShortsOf(1).size(), 10u);
+}
+
+TEST_F(GraphWindowTest, TabGoesThroughTheSongsMarkersAndTheirStripMovesTheGraphDown) {
+    // The song's text events are its markers: in measures 0, 1 and 2.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(SharedEditorPlace().Start.Measure, 1);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(SharedEditorPlace().Start.Measure, 2);
+    bool& shown = CurrentTrackEditorSettings().Layout.MarkersShown;
+    const bool was = shown;
+    shown = true;
+    const int withStrip = view->GraphTop();
+    shown = false;
+    EXPECT_EQ(view->GraphTop(), withStrip - 14);
+    shown = was;
+}
+
+TEST_F(GraphWindowTest, TheKeyPressureKeyComesFromThePitchDialogOrAPlayedNote) {
+    Show(2);
+    EXPECT_EQ(view->KeyNumber(), 60);
+    int asked = -1;
+    view->AskKey() = [&](int current, std::function<void(int)> chosen) {
+        asked = current;
+        chosen(64);
+    };
+    // The key field sits in the control row, right of Track and Channel (their dialogs give
+    // nothing here).
+    view->Questions().AskTrack = [](int) { return std::optional<int>(); };
+    view->Questions().AskValue = [](int, int, int, int) { return std::optional<int>(); };
+    for (int x = 2; x < view->width() && asked < 0; x += 4) {
+        Send(QEvent::MouseButtonPress, {x, 8}, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, {x, 8}, Qt::NoButton);
+        if (view->Tool() != EditorTool::Pointer) Key(Qt::Key_A);
+    }
+    EXPECT_EQ(asked, 60);
+    EXPECT_EQ(view->KeyNumber(), 64);
+    EXPECT_EQ(view->Target().Number, 64);
+    StepChord& chord = PlayedChord();
+    chord = StepChord{};
+    chord.Count = 1;
+    chord.Pitches[0] = 67;
+    view->Notify(Notification{kMsgMidiInput, 0, -1, {}});
+    EXPECT_EQ(view->KeyNumber(), 67);
+    // The pencil then writes that key's pressure.
+    Key(Qt::Key_P);
+    const int y = view->RowY(50);
+    Drag({X(1, 0), y}, {X(1, 0), y});
+    EXPECT_EQ(ShortsOf(1), (std::vector<Short>{{0, 0xA0, 67, 50}}));
 }
 
 }  // namespace

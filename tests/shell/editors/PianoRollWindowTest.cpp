@@ -12,13 +12,21 @@
 #include <array>
 #include <memory>
 
+#include "commands/CommandTable.h"
 #include "files/SongFiles.h"
+#include "resources/CommandIds.h"
 #include "resources/WindowKinds.h"
+#include "shell/Drawing.h"
 #include "shell/PlayedInput.h"
 #include "shell/editors/PianoRollView.h"
 #include "song/ClearSong.h"
+#include "song/CopyOrCut.h"
+#include "song/Markers.h"
 #include "song/Measures.h"
+#include "song/Selection.h"
 #include "song/Undo.h"
+#include "tracks/MarkerStrip.h"
+#include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
 namespace {
@@ -205,6 +213,78 @@ TEST_F(PianoRollWindowTest, TheKeyboardToolSetsTheStepPositionWherePlayedChordsG
     Key(Qt::Key_Backspace);
     EXPECT_EQ(NotesOf(1), before);
     EXPECT_EQ(view->StepPosition(), (AxisPoint{1, 100}));
+}
+
+TEST_F(PianoRollWindowTest, TheRightButtonSoundsThePitchUnderTheMouseWhileHeld) {
+    std::vector<std::array<int, 3>> sent;  // status, pitch, velocity
+    view->SetAuditionSender([&](int, std::span<const std::uint8_t> bytes) {
+        sent.push_back({bytes[0], bytes[1], bytes[2]});
+    });
+    const Notes before = NotesOf(0);
+    const auto send = [&](QEvent::Type type, int pitch, Qt::MouseButtons held) {
+        const QPoint at = At(0, 100, pitch);
+        QMouseEvent event(type, at, view->mapToGlobal(at), Qt::RightButton, held, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, 60, Qt::RightButton);
+    send(QEvent::MouseMove, 60, Qt::RightButton);
+    send(QEvent::MouseMove, 62, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, 62, Qt::NoButton);
+    EXPECT_EQ(sent, (std::vector<std::array<int, 3>>{
+                        {0x90, 60, 80}, {0x80, 60, 64}, {0x90, 62, 80}, {0x80, 62, 64}}));
+    EXPECT_EQ(NotesOf(0), before) << "the audition changes nothing";
+}
+
+TEST_F(PianoRollWindowTest, TheMarkerStripShowsWhileMarkersAreShownAndTabJumpsToTheMarkers) {
+    bool& shown = CurrentTrackEditorSettings().Layout.MarkersShown;
+    const bool was = shown;
+    shown = false;
+    const int bare = view->GridTop();
+    shown = true;
+    EXPECT_EQ(view->GridTop(), bare + 14) << "the strip lies between the toolbar and the ruler";
+    while (MarkerCount() > 0) ASSERT_TRUE(RemoveMarkerAt(0));  // the song's own
+    ASSERT_GE(AddMarkerAt(1, "Verse"), 0);
+    ASSERT_GE(AddMarkerAt(2, "Chorus"), 0);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(SharedEditorPlace().Start.Measure, 1);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(SharedEditorPlace().Start.Measure, 2);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::sendEvent(view.get(), &back);
+    EXPECT_EQ(SharedEditorPlace().Start.Measure, 1);
+    while (MarkerCount() > 0) RemoveMarkerAt(0);
+    shown = was;
+}
+
+TEST_F(PianoRollWindowTest, AtTheOpeningWidthTheReadoutHasRoomBesideTheRuler) {
+    view->resize(585, 400);
+    view->show();
+    const QPoint at = At(0, 20, 60);
+    Send(QEvent::MouseMove, at, Qt::NoButton);
+    EXPECT_EQ(view->Readout().toStdString(), "   1:01:020  C3");
+    const QRect area = view->ReadoutArea();
+    EXPECT_GE(area.top(), view->RulerTop());
+    EXPECT_LT(area.bottom(), view->GridTop());
+    EXPECT_LE(area.right(), view->width() - 1);
+    EXPECT_GE(area.width(), QFontMetrics(SmallFont()).horizontalAdvance(view->Readout()));
+    // A wide window keeps it in the toolbar.
+    view->resize(1100, 400);
+    QApplication::processEvents();
+    EXPECT_LT(view->ReadoutArea().bottom(), view->RulerTop());
+}
+
+TEST_F(PianoRollWindowTest, BackspaceClearsTheSelectedNotesWhileStopped) {
+    // The Edit menu's Clear, as the program installs it over its open song.
+    SetCommandRoutine(kCmdClear, {[](int) { CopyOrCut(CutKind::Clear); }, {}});
+    const Notes before = NotesOf(0);
+    // A rubber band over the first two notes (C and D of the first measure).
+    Drag(At(0, 0, 63) + QPoint(0, -4), At(0, 400, 59) + QPoint(0, 4));
+    ASSERT_TRUE(CurrentSelection().HasSelection);
+    Key(Qt::Key_Backspace);
+    const Notes left = NotesOf(0);
+    EXPECT_EQ(left.size(), before.size() - 2);
+    UndoRedo();
+    EXPECT_EQ(NotesOf(0), before);
 }
 
 }  // namespace
