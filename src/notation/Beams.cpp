@@ -5,6 +5,7 @@
 #include <set>
 
 #include "notation/ChordLayout.h"
+#include "notation/Voices.h"
 
 namespace velmora {
 
@@ -54,12 +55,12 @@ int BeamLevel(const ScoreMeasure& m, const std::vector<int>& group, int i, bool 
     return (keepShort || c > 0) ? c : 1;
 }
 
-// Lowest and highest step of the staff's notes in a column.
-void ColumnRange(const ScoreMeasure& m, int staff, int column, int& lo, int& hi) {
+// Lowest and highest step of the notes of a voice of a staff in a column.
+void ColumnRange(const ScoreMeasure& m, int staff, int voice, int column, int& lo, int& hi) {
     lo = 32767;
     hi = -32768;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column)
+        if (!it.Live() || !it.IsWrittenNote() || !it.InVoice(staff, voice) || it.XPos != column)
             continue;
         lo = std::min(lo, static_cast<int>(it.YPos));
         hi = std::max(hi, static_cast<int>(it.YPos));
@@ -90,7 +91,8 @@ int BeamSegments(ScoreMeasure& m, ScoreItem& beam, const std::vector<int>& group
     for (int i = 0; i < count; ++i) {
         ScoreItem& it = item(i);
         if (!it.IsNote()) continue;
-        if (it.Value() > 3) {
+        // A voice of a two-voice staff keeps its stems on its own side.
+        if (it.Value() > 3 && VoiceStemSide(m, it.StaffIndex(), it.VoiceIndex()) == 0) {
             int y = y0;
             if (x1 != x0) {
                 int num = (y1 - y0) * (it.XPos - x0);
@@ -231,7 +233,10 @@ int MakeBeam(ScoreMeasure& m, const std::vector<int>& group, int low, int high, 
         }
     }
     bool down;
-    if (allUp) {
+    const int side = VoiceStemSide(m, item(first).StaffIndex(), item(first).VoiceIndex());
+    if (side != 0) {
+        down = side < 0;
+    } else if (allUp) {
         down = false;
     } else if (allDown) {
         down = true;
@@ -242,6 +247,7 @@ int MakeBeam(ScoreMeasure& m, const std::vector<int>& group, int low, int high, 
     ScoreItem& l = item(last);
     f.SetStemDown(down);
     int staff = f.StaffIndex();
+    const int voice = f.VoiceIndex();
     for (int idx : group) {
         item(idx).Set(kBeamed, true);
         item(idx).SetStaff(staff);
@@ -249,13 +255,13 @@ int MakeBeam(ScoreMeasure& m, const std::vector<int>& group, int low, int high, 
 
     // Ends, slope at most two steps, clearance over every head, never inside the staff's middle.
     int lo0, hi0, lo1, hi1;
-    ColumnRange(m, staff, f.XPos, lo0, hi0);
-    ColumnRange(m, staff, l.XPos, lo1, hi1);
+    ColumnRange(m, staff, voice, f.XPos, lo0, hi0);
+    ColumnRange(m, staff, voice, l.XPos, lo1, hi1);
     // The group's extremes, over every head of the group's columns.
     int groupLow = 32767, groupHigh = -32768;
     for (int idx : group) {
         int lo, hi;
-        ColumnRange(m, staff, item(idx).XPos, lo, hi);
+        ColumnRange(m, staff, voice, item(idx).XPos, lo, hi);
         groupLow = std::min(groupLow, lo);
         groupHigh = std::max(groupHigh, hi);
     }
@@ -280,6 +286,7 @@ int MakeBeam(ScoreMeasure& m, const std::vector<int>& group, int low, int high, 
     beam.Time = f.Time;
     beam.Status = kItemBeam;
     beam.SetStaff(staff);
+    beam.SetVoice(voice);
     beam.BeamFlags = static_cast<std::uint8_t>(f.TupletDenominator());
     BeamSegment& main = beam.Segments[0];
     main.XPos = f.XPos;
@@ -290,12 +297,14 @@ int MakeBeam(ScoreMeasure& m, const std::vector<int>& group, int low, int high, 
     return BeamSegments(m, beam, group, true);
 }
 
-void BeamMeasure(ScoreMeasure& m, int staff) {
+namespace {
+
+void BeamVoice(ScoreMeasure& m, int staff, int voice) {
     const BeamGrouping g = BeamGroupingFor(m);
     std::vector<int> entries;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-        if (it.Live() && it.StaffIndex() == staff && (it.IsWrittenNote() || it.IsRest()))
+        if (it.Live() && it.InVoice(staff, voice) && (it.IsWrittenNote() || it.IsRest()))
             entries.push_back(idx);
     }
     auto item = [&](int idx) -> ScoreItem& { return m.Items[static_cast<std::size_t>(idx)]; };
@@ -385,8 +394,15 @@ void BeamMeasure(ScoreMeasure& m, int staff) {
         placed.SegmentCount = static_cast<std::uint8_t>(segs);
     }
     if (!beams.empty()) {
-        for (int column : seen) LayoutChord(m, staff, column, false, true, false, false);
+        for (int column : seen) LayoutChord(m, staff, column, false, true, false, false, voice);
     }
+}
+
+}  // namespace
+
+void BeamMeasure(ScoreMeasure& m, int staff) {
+    BeamVoice(m, staff, kFirstVoice);
+    if (VoiceStemSide(m, staff, kSecondVoice) != 0) BeamVoice(m, staff, kSecondVoice);
 }
 
 void ReevaluateBeams(ScoreMeasure& m) {
@@ -403,12 +419,13 @@ void ReevaluateBeams(ScoreMeasure& m) {
         if (b < 0) return;
         ScoreItem beam = m.Items[static_cast<std::size_t>(b)];
         const int staff = beam.StaffIndex();
+        const int voice = beam.VoiceIndex();
         const int x0 = beam.Segments[0].XPos, x1 = beam.Segments[0].EndX;
         std::vector<int> gathered;
         bool keepShort = true;
         for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
             ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-            if (!it.Live() || it.StaffIndex() != staff || it.XPos < x0 || it.XPos > x1) continue;
+            if (!it.Live() || !it.InVoice(staff, voice) || it.XPos < x0 || it.XPos > x1) continue;
             if (it.IsRest()) {
                 gathered.push_back(idx);
                 keepShort = false;
@@ -452,7 +469,7 @@ void ReevaluateBeams(ScoreMeasure& m) {
                 it.Set(kGroupLong, false);
             }
             for (ScoreItem& it : m.Items) {
-                if (it.Live() && it.IsNote() && it.StaffIndex() == staff && it.XPos >= x0 &&
+                if (it.Live() && it.IsNote() && it.InVoice(staff, voice) && it.XPos >= x0 &&
                     it.XPos <= x1 && it.Has(kBeamed)) {
                     it.Set(kBeamed, false);
                     it.Set(kGroupLong, false);
@@ -460,7 +477,8 @@ void ReevaluateBeams(ScoreMeasure& m) {
                 }
             }
             m.Items[static_cast<std::size_t>(b)].ItemMarks = kMarkDeleted;
-            for (int column : columns) LayoutChord(m, staff, column, true, true, false, false);
+            for (int column : columns)
+                LayoutChord(m, staff, column, true, true, false, false, voice);
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "notation/Voices.h"
+
 namespace velmora {
 
 namespace {
@@ -93,14 +95,14 @@ void StaggerFour(ScoreItem* b, ScoreItem* v, ScoreItem* u, ScoreItem* t) {
 }  // namespace
 
 void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, bool beamAware,
-                 bool keepLengths, bool keepColumns) {
+                 bool keepLengths, bool keepColumns, int voice) {
     // 1. The live notes of the staff in the column.
     std::vector<ScoreItem*> notes;
     int beamed = 0;
     bool beamedUp = false;
     bool anyDotted = false;
     for (ScoreItem& it : measure.Items) {
-        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column)
+        if (!it.Live() || !it.IsWrittenNote() || !it.InVoice(staff, voice) || it.XPos != column)
             continue;
         if (static_cast<int>(notes.size()) == kMaxChordNotes) break;
         notes.push_back(&it);
@@ -125,8 +127,11 @@ void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, b
 
     // 3. Stem direction.
     bool down = low->StemDown();
+    const int side = VoiceStemSide(measure, staff, voice);
     if (!keepStems) {
-        if (allBeamed) {
+        if (side != 0) {
+            down = side < 0;
+        } else if (allBeamed) {
             down = !beamedUp;
         } else {
             int dl = std::abs(low->YPos - kMiddleLine);

@@ -2,6 +2,7 @@
 
 #include "notation/Beams.h"
 #include "notation/Transcription.h"
+#include "notation/Voices.h"
 
 namespace velmora {
 
@@ -13,6 +14,7 @@ void LayoutScore(ScoreList& score, const NotationSettings& settings) {
             if (staff == kUpperStaff) {
                 for (int idx = 0; idx < static_cast<int>(m->Items.size()); ++idx)
                     ResetItem(*m, idx);
+                AssignVoices(*m, settings.TranscribeValue);
             }
             LayoutMeasure(score, i, staff, settings);
         }

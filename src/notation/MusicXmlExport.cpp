@@ -74,19 +74,19 @@ public:
     }
 };
 
-// The written items of one staff of a measure, column by column, each column rests first,
-// then notes from low to high.
+// The written items of one voice of a staff of a measure, column by column, each column rests
+// first, then notes from low to high.
 struct Column {
     int Onset = 0;    // divisions from the start of the measure
     int Advance = 0;  // divisions to the next column
     std::vector<const ScoreItem*> Items;
 };
 
-std::vector<Column> ColumnsOf(const ScoreMeasure& m, int staff) {
+std::vector<Column> ColumnsOf(const ScoreMeasure& m, int staff, int voice) {
     std::map<int, Column> byX;
     std::map<int, bool> fromStem;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || it.StaffIndex() != staff || !(it.IsWrittenNote() || it.IsRest()))
+        if (!it.Live() || !it.InVoice(staff, voice) || !(it.IsWrittenNote() || it.IsRest()))
             continue;
         Column& c = byX[it.XPos];
         const bool stem = it.IsRest() || !it.Has(kStemless);
@@ -111,10 +111,10 @@ std::vector<Column> ColumnsOf(const ScoreMeasure& m, int staff) {
     return columns;
 }
 
-// The beam of a staff whose main segment spans a column.
-const ScoreItem* BeamAt(const ScoreMeasure& m, int staff, int x) {
+// The beam of a voice of a staff whose main segment spans a column.
+const ScoreItem* BeamAt(const ScoreMeasure& m, int staff, int voice, int x) {
     for (const ScoreItem& it : m.Items) {
-        if (it.Live() && it.IsBeam() && it.StaffIndex() == staff && it.SegmentCount > 0 &&
+        if (it.Live() && it.IsBeam() && it.InVoice(staff, voice) && it.SegmentCount > 0 &&
             x >= it.Segments[0].XPos && x <= it.Segments[0].EndX)
             return &it;
     }
@@ -123,7 +123,7 @@ const ScoreItem* BeamAt(const ScoreMeasure& m, int staff, int x) {
 
 void WriteBeams(Writer& w, const ScoreMeasure& m, const ScoreItem& note) {
     if (!note.Has(kBeamed)) return;
-    const ScoreItem* beam = BeamAt(m, note.StaffIndex(), note.XPos);
+    const ScoreItem* beam = BeamAt(m, note.StaffIndex(), note.VoiceIndex(), note.XPos);
     if (beam == nullptr) return;
     const int count = std::min<int>(beam->SegmentCount, kMaxBeamSegments);
     for (int level = 1; level <= kMaxBeamSegments; ++level) {
@@ -169,7 +169,7 @@ void WriteNote(Writer& w, const ScoreMeasure& m, const ScoreItem& it, bool chord
     const bool tieStart = it.IsNote() && it.Has(kRTie);
     if (tieStop) w.Line(4, "<tie type=\"stop\"/>");
     if (tieStart) w.Line(4, "<tie type=\"start\"/>");
-    w.Element(4, "voice", staffNumber == 1 ? 1 : 5);
+    w.Element(4, "voice", (staffNumber == 1 ? 1 : 5) + it.VoiceIndex());
     w.Element(4, "type", kTypeNames[ValueCodeOf(it)]);
     for (int d = 0; d < it.Dots(); ++d) w.Line(4, "<dot/>");
     if (it.IsNote() && !tieStop) {
@@ -208,9 +208,12 @@ void MovePosition(Writer& w, int& position, int onset) {
     position = onset;
 }
 
-// One staff of a measure; position is the running place in the measure, in divisions.
-void WriteStaff(Writer& w, const ScoreMeasure& m, int staff, int staffNumber, int& position) {
-    const std::vector<Column> columns = ColumnsOf(m, staff);
+// One voice of a staff of a measure; position is the running place in the measure, in
+// divisions. A second voice with nothing written is left out.
+void WriteVoice(Writer& w, const ScoreMeasure& m, int staff, int voice, int staffNumber,
+                int& position) {
+    const std::vector<Column> columns = ColumnsOf(m, staff, voice);
+    if (columns.empty() && voice == kSecondVoice) return;
     if (columns.empty()) {
         MovePosition(w, position, 0);
         const int length = m.ClocksPerMeasure * kMusicXmlDivisions / 240;
@@ -256,6 +259,11 @@ void WriteStaff(Writer& w, const ScoreMeasure& m, int staff, int staffNumber, in
             previousNote = it.IsNote();
         }
     }
+}
+
+void WriteStaff(Writer& w, const ScoreMeasure& m, int staff, int staffNumber, int& position) {
+    for (int voice = kFirstVoice; voice < kVoiceCount; ++voice)
+        WriteVoice(w, m, staff, voice, staffNumber, position);
 }
 
 void WriteAttributes(Writer& w, const ScoreMeasure& m, const ScoreMeasure* before,

@@ -250,6 +250,8 @@ struct ScoreMeasure {
     std::uint8_t MeterBottom = 4;
     std::uint8_t KeySignature = 0;  // of the song measure, for spelling and drawing
     int SongMeasure = -1;           // the song measure this node shows (-1: none)
+    // Per staff: 0 one voice, +1 the second voice stands above the first, -1 below it.
+    std::array<std::int8_t, 2> SecondVoiceSide{};
     MeasureDisplay Display;
     std::vector<ScoreItem> Items;  // ascending Time
 };

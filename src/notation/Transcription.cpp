@@ -7,6 +7,7 @@
 
 #include "notation/Beams.h"
 #include "notation/ChordLayout.h"
+#include "notation/Voices.h"
 
 namespace velmora {
 
@@ -103,11 +104,12 @@ int RestStep(int valueCode) {
     }
 }
 
-int FindTie(const ScoreMeasure& m, int staff, int column, int step, TieLookup mode) {
+int FindTie(const ScoreMeasure& m, int staff, int column, int step, TieLookup mode, int voice) {
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
         const ScoreItem& t = m.Items[static_cast<std::size_t>(idx)];
         if (!t.Live() || !t.IsTie() || (t.RedFlags & kTieIgnored) || t.StaffIndex() != staff)
             continue;
+        if (voice >= 0 && t.VoiceIndex() != voice) continue;
         switch (mode) {
             case TieLookup::Starting:
                 if (t.XPos == column && t.YPos == step) return idx;
@@ -135,10 +137,11 @@ std::int8_t TieCurve(bool below, int startColumn, int endColumn, bool intoNext) 
 }  // namespace
 
 int AddTie(ScoreMeasure& m, int staff, int time, bool intoNext, int endTime, int startColumn,
-           int endColumn, int step, bool below) {
+           int endColumn, int step, bool below, int voice) {
     ScoreItem& t = InsertItemAt(m, time);
     t.Status = kItemTie;
     t.SetStaff(staff);
+    t.SetVoice(voice);
     t.XPos = static_cast<std::uint8_t>(startColumn);
     t.YPos = static_cast<std::int8_t>(step);
     t.EndY = static_cast<std::int8_t>(step);
@@ -150,11 +153,14 @@ int AddTie(ScoreMeasure& m, int staff, int time, bool intoNext, int endTime, int
 }
 
 bool TieDirection(const ScoreMeasure& m, const ScoreItem& note) {
+    // Of two voices, the higher ties above its notes, the lower below.
+    const int side = VoiceStemSide(m, note.StaffIndex(), note.VoiceIndex());
+    if (side != 0) return side < 0;
     int count = 0;
     int highest = -32768, lowest = 32767;
     for (const ScoreItem& it : m.Items) {
-        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != note.StaffIndex() ||
-            it.XPos != note.XPos)
+        if (!it.Live() || !it.IsWrittenNote() ||
+            !it.InVoice(note.StaffIndex(), note.VoiceIndex()) || it.XPos != note.XPos)
             continue;
         ++count;
         highest = std::max(highest, static_cast<int>(it.YPos));
@@ -224,17 +230,17 @@ std::vector<StaffColumn> StaffColumns(const ScoreMeasure& m, int staff, int voic
 
 namespace {
 
-bool StaffEntry(const ScoreItem& it, int staff) {
+bool StaffEntry(const ScoreItem& it, int staff, int voice) {
     // Notes still waiting for a later pass are left alone, marks and all.
-    return it.Live() && it.StaffIndex() == staff && (it.IsWrittenNote() || it.IsRest());
+    return it.Live() && it.InVoice(staff, voice) && (it.IsWrittenNote() || it.IsRest());
 }
 
 // The notes and rests of a staff in written order: by column, then in item order. A note
 // played well before its grid point stands in the items before rests written ahead of it.
-std::vector<int> WrittenOrder(const ScoreMeasure& m, int staff) {
+std::vector<int> WrittenOrder(const ScoreMeasure& m, int staff, int voice) {
     std::vector<int> order;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
-        if (StaffEntry(m.Items[static_cast<std::size_t>(idx)], staff)) order.push_back(idx);
+        if (StaffEntry(m.Items[static_cast<std::size_t>(idx)], staff, voice)) order.push_back(idx);
     }
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return m.Items[static_cast<std::size_t>(a)].XPos <
@@ -334,7 +340,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
             }
         }
         it.ItemMarks = mark;
-        it.SetStemDown(it.YPos >= kMiddleLine);
+        const int side = VoiceStemSide(m, it.StaffIndex(), it.VoiceIndex());
+        it.SetStemDown(side != 0 ? side < 0 : it.YPos >= kMiddleLine);
     }
     for (int k = 0; k < count; ++k) {
         ScoreItem& it = note(k);
@@ -347,7 +354,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
         ScoreItem& it = note(k);
         int oldColumn = oldColumns[static_cast<std::size_t>(k)];
         if (it.Has(kRTie)) {
-            int t = FindTie(m, it.StaffIndex(), oldColumn, it.YPos, TieLookup::Starting);
+            int t = FindTie(m, it.StaffIndex(), oldColumn, it.YPos, TieLookup::Starting,
+                            it.VoiceIndex());
             if (t >= 0) {
                 ScoreItem& tie = m.Items[static_cast<std::size_t>(t)];
                 tie.XPos = static_cast<std::uint8_t>(x);
@@ -373,8 +381,8 @@ void CloseChord(ScoreList& score, int i, ScoreMeasure& m, const MeasureGrid& g, 
     chord = Chord{};
 }
 
-void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureGrid& g,
-                  std::array<bool, 256>& used) {
+void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, int voice,
+                  const MeasureGrid& g, std::array<bool, 256>& used) {
     Chord chord;
     int tprev = 0;
     for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
@@ -384,7 +392,7 @@ void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, const Mea
         if (!it.Live() || it.Kind() != kItemImportedNote || it.ItemMarks != kMarkLayout) continue;
         // Each staff has its own chords: a left-hand chord held under a right-hand melody keeps
         // its own length.
-        if (it.StaffIndex() != staff) continue;
+        if (!it.InVoice(staff, voice)) continue;
         int t = it.Time;
         int qt = g.Quantize(t);
         const bool joins = !chord.notes.empty() &&
@@ -405,16 +413,16 @@ void GatherChords(ScoreList& score, int i, ScoreMeasure& m, int staff, const Mea
 
 // The lengths of a staff's notes as read: a note held into the next start of its staff by
 // a little (a grid step or less, or under a quarter of its length) ends where that one begins.
-std::vector<int> ReadLengths(const ScoreMeasure& m, int staff, const MeasureGrid& g) {
+std::vector<int> ReadLengths(const ScoreMeasure& m, int staff, int voice, const MeasureGrid& g) {
     std::vector<int> lengths(m.Items.size(), 0);
     std::vector<int> starts;
     for (const ScoreItem& it : m.Items) {
-        if (StaffEntry(it, staff)) starts.push_back(it.Time);
+        if (StaffEntry(it, staff, voice)) starts.push_back(it.Time);
     }
     std::sort(starts.begin(), starts.end());
     for (std::size_t idx = 0; idx < m.Items.size(); ++idx) {
         const ScoreItem& it = m.Items[idx];
-        if (!StaffEntry(it, staff)) continue;
+        if (!StaffEntry(it, staff, voice)) continue;
         int length = it.Duration;
         // The next start that is not one of the same chord.
         auto next = std::upper_bound(starts.begin(), starts.end(), it.Time + g.Off);
@@ -428,8 +436,9 @@ std::vector<int> ReadLengths(const ScoreMeasure& m, int staff, const MeasureGrid
     return lengths;
 }
 
-void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
-    const std::vector<int> readLengths = ReadLengths(m, staff, g);
+void Triplets(ScoreMeasure& m, int staff, int voice, const MeasureGrid& g,
+              std::array<bool, 256>& used) {
+    const std::vector<int> readLengths = ReadLengths(m, staff, voice, g);
     int W = 960, code = 2, tolerance = 20;
     while (W > 60 && 4 * g.Res <= W) {
         const int grid = W / 3;
@@ -463,14 +472,15 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
             for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
                 const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
                 auto at = columnSlot.find(it.XPos);
-                if (StaffEntry(it, staff) && at != columnSlot.end())
+                if (StaffEntry(it, staff, voice) && at != columnSlot.end())
                     members.push_back({idx, at->second});
             }
             // A triplet owns its window: a note written inside it that is no member of it
             // (one that fell outside the three slots) keeps the window in plain values.
             for (int idx = 0; idx < static_cast<int>(m.Items.size()); ++idx) {
                 const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-                if (!StaffEntry(it, staff) || it.WrittenTime < S || it.WrittenTime >= E) continue;
+                if (!StaffEntry(it, staff, voice) || it.WrittenTime < S || it.WrittenTime >= E)
+                    continue;
                 if (columnSlot.find(it.XPos) == columnSlot.end()) return;
             }
             for (auto [idx, slot] : members) {
@@ -489,7 +499,7 @@ void Triplets(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool,
         };
         for (int idx = 0; idx < static_cast<int>(m.Items.size()) && S < g.Length; ++idx) {
             ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
-            if (!StaffEntry(it, staff)) continue;
+            if (!StaffEntry(it, staff, voice)) continue;
             it.ItemMarks = 0;
             int t = it.Time;
             int tq = (t + qoff) - ((t + qoff) % grid);
@@ -538,11 +548,12 @@ int WritableLength(int len) {
     return best > 0 ? best : len;
 }
 
-void InsertRest(ScoreMeasure& m, int staff, const MeasureGrid& g, int start, int len,
+void InsertRest(ScoreMeasure& m, int staff, int voice, const MeasureGrid& g, int start, int len,
                 std::array<bool, 256>& used) {
     ScoreItem& r = InsertItemAt(m, start);
     r.Status = kItemRest;
     r.SetStaff(staff);
+    r.SetVoice(voice);
     r.Duration = static_cast<std::uint16_t>(ChooseValue(r, len));
     r.XPos = static_cast<std::uint8_t>(g.Column(start));
     r.WrittenTime = static_cast<std::uint16_t>(start);
@@ -550,7 +561,8 @@ void InsertRest(ScoreMeasure& m, int staff, const MeasureGrid& g, int start, int
     used[r.XPos] = true;
 }
 
-void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
+void Rests(ScoreMeasure& m, int staff, int voice, const MeasureGrid& g,
+           std::array<bool, 256>& used) {
     std::vector<std::pair<int, int>> rests;  // length, start
     int cursor = 0;
     auto fill = [&](int until) {
@@ -561,7 +573,7 @@ void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 25
             cursor += len;
         }
     };
-    for (int idx : WrittenOrder(m, staff)) {
+    for (int idx : WrittenOrder(m, staff, voice)) {
         const ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
         if (it.Kind() != kItemNote || it.Has(kStemless)) continue;
         int qt = it.WrittenTime;
@@ -571,11 +583,13 @@ void Rests(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 25
         cursor += ValueClocks(it);
     }
     if (cursor == 0) {
+        // A second voice silent all measure is no voice there.
+        if (voice == kSecondVoice) return;
         rests.push_back({960, 0});
     } else {
         fill(g.Length);
     }
-    for (auto [len, start] : rests) InsertRest(m, staff, g, start, len, used);
+    for (auto [len, start] : rests) InsertRest(m, staff, voice, g, start, len, used);
 }
 
 struct SplitRecord {
@@ -589,14 +603,15 @@ struct SplitRecord {
     ScoreItem copy;
 };
 
-void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<bool, 256>& used) {
+void SplitAtBeats(ScoreMeasure& m, int staff, int voice, const MeasureGrid& g,
+                  std::array<bool, 256>& used) {
     const int b = GroupingBeat(m);
     const int lastBeatStart = g.Length - b;
     int sum = 0, prev = 0, column = -1, qt = 0;
     std::vector<SplitRecord> records;
     std::vector<std::pair<int, int>> freed;  // start, length of time a dot removal gave up
     int freedColumn = -1;
-    for (int idx : WrittenOrder(m, staff)) {
+    for (int idx : WrittenOrder(m, staff, voice)) {
         ScoreItem& it = m.Items[static_cast<std::size_t>(idx)];
         if (it.XPos != column) {
             column = it.XPos;
@@ -638,7 +653,7 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
                 r.step = it.YPos;
                 r.time = it.Time;
                 if (it.Has(kRTie)) {
-                    int t = FindTie(m, staff, it.XPos, it.YPos, TieLookup::Starting);
+                    int t = FindTie(m, staff, it.XPos, it.YPos, TieLookup::Starting, voice);
                     if (t >= 0) {
                         m.Items[static_cast<std::size_t>(t)].ItemMarks = kMarkDeleted;
                         r.tieEndColumn = m.Items[static_cast<std::size_t>(t)].EndX;
@@ -671,7 +686,7 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
     for (auto [start, len] : freed) {
         for (int left = len; left > 0 && start < g.Length;) {
             int piece = std::min(left, WritableLength(left));
-            InsertRest(m, staff, g, start, piece, used);
+            InsertRest(m, staff, voice, g, start, piece, used);
             start += piece;
             left -= piece;
         }
@@ -709,7 +724,7 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
             } else {
                 // Tie from the piece before.
                 AddTie(m, staff, r.pieceTime, false, start, g.Column(r.pieceTime), copy.XPos,
-                       copy.YPos, TieDirection(m, copy));
+                       copy.YPos, TieDirection(m, copy), voice);
             }
             r.pieceTime = start;
             left -= piece;
@@ -717,27 +732,28 @@ void SplitAtBeats(ScoreMeasure& m, int staff, const MeasureGrid& g, std::array<b
             if (left > 0 && start >= g.Length) break;
             if (left == 0 && tiedOn && r.tieEndColumn >= 0) {
                 AddTie(m, staff, copy.Time, true, 0, copy.XPos, r.tieEndColumn, copy.YPos,
-                       TieDirection(m, copy));
+                       TieDirection(m, copy), voice);
             }
         }
     }
     for (const SplitRecord& r : records) {
         if (r.remainderStart >= g.Length) continue;
         AddTie(m, staff, r.time, false, r.remainderStart, r.column, g.Column(r.remainderStart),
-               r.step, TieDirection(m, r.copy));
+               r.step, TieDirection(m, r.copy), voice);
     }
 }
 
-void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureGrid& g) {
+void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, int voice, const MeasureGrid& g) {
     for (ScoreItem& it : m.Items) {
-        if (StaffEntry(it, staff) && it.IsNote()) it.SetAccidentalColumn(0);
+        if (StaffEntry(it, staff, voice) && it.IsNote()) it.SetAccidentalColumn(0);
     }
-    std::vector<StaffColumn> columns = StaffColumns(m, staff);
+    std::vector<StaffColumn> columns = StaffColumns(m, staff, voice);
     if (columns.empty()) return;
-    for (const StaffColumn& c : columns) LayoutChord(m, staff, c.XPos, true, true, true, false);
+    for (const StaffColumn& c : columns)
+        LayoutChord(m, staff, c.XPos, true, true, true, false, voice);
     if (columns.size() == 1) {
         for (ScoreItem& it : m.Items) {
-            if (StaffEntry(it, staff) && it.IsRest() && it.XPos == columns[0].XPos &&
+            if (StaffEntry(it, staff, voice) && it.IsRest() && it.XPos == columns[0].XPos &&
                 it.Value() == 1) {
                 it.XPos = 128;
                 return;
@@ -753,7 +769,7 @@ void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureG
     };
     ScoreMeasure* prev = score.ScoreMeasureAt(i - 1);
     for (ScoreItem& it : m.Items) {
-        if (!it.Live() || it.StaffIndex() != staff) continue;
+        if (!it.Live() || !it.InVoice(staff, voice)) continue;
         if (it.IsTie()) {
             it.XPos = static_cast<std::uint8_t>(to(it.XPos));
             if (!(it.RedFlags & kTieIntoNext)) it.EndX = static_cast<std::uint8_t>(to(it.EndX));
@@ -765,7 +781,7 @@ void Respace(ScoreList& score, int i, ScoreMeasure& m, int staff, const MeasureG
             int old = it.XPos;
             it.XPos = static_cast<std::uint8_t>(to(old));
             if (it.IsNote() && it.Has(kLTie) && prev != nullptr &&
-                FindTie(m, staff, it.XPos, it.YPos, TieLookup::Ending) < 0) {
+                FindTie(m, staff, it.XPos, it.YPos, TieLookup::Ending, voice) < 0) {
                 int t = FindTie(*prev, staff, old, it.YPos, TieLookup::EndingAcross);
                 if (t >= 0) prev->Items[static_cast<std::size_t>(t)].EndX = it.XPos;
             }
@@ -781,19 +797,26 @@ void LayoutMeasure(ScoreList& score, int i, int staff, const NotationSettings& s
     if (mp == nullptr) return;
     ScoreMeasure& m = *mp;
     const MeasureGrid g(m, settings.TranscribeValue);
-    std::array<bool, 256> used{};
-
-    GatherChords(score, i, m, staff, g, used);
-    ReevaluateBeams(m);
-    for (int x = 0; x < 256; ++x) {
-        if (!used[static_cast<std::size_t>(x)]) continue;
-        LayoutChord(m, kUpperStaff, x, false, true, false, false);
-        LayoutChord(m, kLowerStaff, x, false, true, false, false);
+    // Each voice of the staff is written on its own: its chords, rhythm and rests.
+    for (int voice = kFirstVoice; voice < kVoiceCount; ++voice) {
+        if (voice == kSecondVoice && VoiceStemSide(m, staff, voice) == 0) break;
+        std::array<bool, 256> used{};
+        GatherChords(score, i, m, staff, voice, g, used);
+        ReevaluateBeams(m);
+        for (int x = 0; x < 256; ++x) {
+            if (!used[static_cast<std::size_t>(x)]) continue;
+            for (int s = kUpperStaff; s <= kLowerStaff; ++s) {
+                LayoutChord(m, s, x, false, true, false, false, kFirstVoice);
+                if (VoiceStemSide(m, s, kSecondVoice) != 0)
+                    LayoutChord(m, s, x, false, true, false, false, kSecondVoice);
+            }
+        }
+        Triplets(m, staff, voice, g, used);
+        Rests(m, staff, voice, g, used);
+        SplitAtBeats(m, staff, voice, g, used);
+        Respace(score, i, m, staff, voice, g);
     }
-    Triplets(m, staff, g, used);
-    Rests(m, staff, g, used);
-    SplitAtBeats(m, staff, g, used);
-    Respace(score, i, m, staff, g);
+    PlaceVoiceRests(m, staff);
 }
 
 }  // namespace velmora

@@ -38,16 +38,19 @@ int RestStep(int valueCode);
 
 enum class TieLookup { Starting, Ending, EndingAcross };
 // Index of the live tie of a staff that starts (or ends) at a column and step; -1 when none.
-int FindTie(const ScoreMeasure& measure, int staff, int column, int step, TieLookup mode);
-// Inserts a tie; returns its index in the measure's items.
+// voice -1 finds a tie of either voice.
+int FindTie(const ScoreMeasure& measure, int staff, int column, int step, TieLookup mode,
+            int voice = -1);
+// Inserts a tie of a voice of a staff; returns its index in the measure's items.
 int AddTie(ScoreMeasure& measure, int staff, int time, bool intoNext, int endTime, int startColumn,
-           int endColumn, int step, bool below);
+           int endColumn, int step, bool below, int voice = kFirstVoice);
 // True when the tie of the note should arc below it.
 bool TieDirection(const ScoreMeasure& measure, const ScoreItem& note);
 
 // Undoes the previous layout of item index of the measure.
 void ResetItem(ScoreMeasure& measure, int index);
-// The transcription of score measure i for one staff. Its chords take the waiting notes of
+// The transcription of score measure i for one staff, voice by voice (the voices are set
+// before, see Voices.h). Its chords take the waiting notes of
 // either staff. A chord writes at most kMaxChordNotes (32) notes on each staff: of a denser one
 // the 16 highest and 16 lowest of that staff are written and the notes between them are left
 // out of the score (marked deleted; the song keeps them). Every other work list of the passes

@@ -112,7 +112,8 @@ def read_back(path, failures):
                         number, side, str(onset * 240 // divisions), "R" if rest is not None else "N",
                         name, acc, str(TYPES[el.find("type").text]), str(len(el.findall("dot"))),
                         tuplet, "tie" if "start" in ties else "-",
-                        "beam" if el.find("beam") is not None else "-"]))
+                        "beam" if el.find("beam") is not None else "-",
+                        str((int(el.find("voice").text) - 1) % 4 + 1)]))
             if len(set(ends.values())) > 1:
                 failures.append(where + ": the staves do not end together: %s" % ends)
         parts.append((staves, lines))
@@ -120,7 +121,7 @@ def read_back(path, failures):
 
 
 def dump_lines(cli, song, track, work, failures):
-    done = run(cli, ["score", song, "--track", str(track), "--dump"], work)
+    done = run(cli, ["score", song, "--track", str(track), "--dump", "--voices"], work)
     if done.returncode != 0:
         return None
     lines = []
@@ -145,8 +146,9 @@ def compare(cli, song, track, work, failures):
     # A staff without notes is left out of the document, its rests with it.
     used = {l.split("\t")[1] for l in expected if l.split("\t")[3] == "N"}
     expected = [l for l in expected if l.split("\t")[1] in used]
-    # Lines of one staff are compared as the dump orders them: onset, rests first, pitch.
-    key = lambda l: l.split("\t")[:2]
+    # Lines of one staff are compared as the dump orders them: onset, voice, rests first, pitch
+    # (the document writes a staff's second voice after its first).
+    key = lambda l: (l.split("\t")[:2], int(l.split("\t")[2]), l.split("\t")[11])
     if sorted(got, key=key) != sorted(expected, key=key):
         # The staves of the read-back document are in dump order already; find the first
         # difference for the message.

@@ -54,10 +54,13 @@ TEST(ScoreFromSong, GoldenKaraokeTune) {
                                         "240 N C3 - 8 0 - - 2", "360 N D3 - 8 0 - - 2",
                                         "480 N E3 - 8 0 - - 3", "600 N E3 - 8 0 - - 3",
                                         "720 N E3 - 4 0 - - -"}));
+    // The C held under the closing chord is written as a second voice: a half note after a
+    // half rest, the chord after a quarter rest in the first.
     EXPECT_EQ(test::StaffLines(dump, 4, 'U'),
-              (std::vector<std::string>{"0 N D3 - 8 0 - - 1", "120 N D3 - 8 0 - - 1",
-                                        "240 N E3 - 8 0 - - 1", "360 N D3 - 8 0 - - 1",
-                                        "480 N C3 - 4 0 - - -", "720 N E3 - 4 0 - - -",
+              (std::vector<std::string>{"0 N D3 - 8 0 - - 1", "0 R - - 2 0 - - -",
+                                        "120 N D3 - 8 0 - - 1", "240 N E3 - 8 0 - - 1",
+                                        "360 N D3 - 8 0 - - 1", "480 R - - 4 0 - - -",
+                                        "480 N C3 - 2 0 - - -", "720 N E3 - 4 0 - - -",
                                         "720 N G3 - 4 0 - - -", "720 N C4 - 4 0 - - -"}));
     EXPECT_EQ(test::StaffLines(dump, 4, 'L'), (std::vector<std::string>{"0 R - - 1 0 - - -"}));
 }

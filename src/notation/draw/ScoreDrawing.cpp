@@ -55,7 +55,8 @@ void DrawNumber(NotationPainter& p, int number, const int* codes, int base, int 
 bool AloneInColumn(const ScoreMeasure& m, const ScoreItem& note) {
     for (const ScoreItem& other : m.Items) {
         if (&other == &note || !other.Live() || !other.IsNote()) continue;
-        if (other.StaffIndex() == note.StaffIndex() && other.XPos == note.XPos) return false;
+        if (other.InVoice(note.StaffIndex(), note.VoiceIndex()) && other.XPos == note.XPos)
+            return false;
     }
     return true;
 }
@@ -231,7 +232,7 @@ void DrawBeam(NotationPainter& p, const ScoreView& view, const ScoreMeasure& m, 
 
     // The stems of the beamed notes reach the main beam.
     for (const ScoreItem& note : m.Items) {
-        if (!note.Live() || !note.IsNote() || note.StaffIndex() != staff) continue;
+        if (!note.Live() || !note.IsNote() || !note.InVoice(staff, beam.VoiceIndex())) continue;
         if (!note.Has(kBeamed) || note.Has(kStemless)) continue;
         if (note.XPos < main.XPos || note.XPos > main.EndX) continue;
         int hx = ColumnX(view, m, note.XPos);
