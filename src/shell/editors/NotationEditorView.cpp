@@ -10,6 +10,7 @@
 #include "editors/NotationEdit.h"
 #include "notation/PitchSpelling.h"
 #include "notation/draw/ColumnSpacing.h"
+#include "notation/draw/HeadHit.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/ScoreDrawing.h"
@@ -360,28 +361,11 @@ TrackNote NotationEditorView::NoteAt(QPoint at) const {
     ScoreList score;
     ScoreView view;
     if (!BuildShownScore(Axis(), score, view)) return {};
-    // A head is hit within a square of one staff space, widened by 3 pixels to the left and up.
-    const int s = view.Size.StaffSpace;
-    for (int i = 0; i < score.Count(); ++i) {
-        const ScoreMeasure& m = *score.ScoreMeasureAt(i);
-        if (m.Display.Width <= 0 || at.x() < m.Display.Left - s ||
-            at.x() > m.Display.Left + m.Display.Width + s)
-            continue;
-        for (const ScoreItem& item : m.Items) {
-            if (!item.IsNote() || !item.Live()) continue;
-            int x = ColumnX(view, m, item.XPos);
-            x += item.HeadRight() ? s : item.HeadLeft() ? -s : 0;
-            const int y = StepY(view, item.StaffIndex(), item.YPos);
-            if (at.x() < x - 3 || at.x() > x + s + 1 || at.y() < y - s / 2 - 3 ||
-                at.y() > y + s / 2)
-                continue;
-            const int pitch = item.DisplayPitch - 12 * place_.OctaveView;
-            if (TrackNote note =
-                    FindTrackNote(EditorTrack(), m.SongMeasure, item.ImportTime, pitch))
-                return note;
-        }
-    }
-    return {};
+    const HeadHit hit = NoteHeadAt(view, score, at.x(), at.y());
+    if (!hit) return {};
+    const int pitch = hit.Note->DisplayPitch - 12 * place_.OctaveView;
+    return FindTrackNote(EditorTrack(), score.ScoreMeasureAt(hit.Measure)->SongMeasure,
+                         hit.Note->ImportTime, pitch);
 }
 
 std::optional<int> NotationEditorView::ScoreXOf(AxisPoint point) const {
