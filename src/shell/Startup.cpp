@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <QThread>
 #include <algorithm>
@@ -14,8 +13,6 @@
 
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
-#include "engine/record/RecordBufferConnection.h"
-#include "engine/transport/SongRecording.h"
 #include "files/FileCommands.h"
 #include "files/SongMarkers.h"
 #include "files/SongSets.h"
@@ -42,6 +39,7 @@
 #include "shell/PlayListWindow.h"
 #include "shell/ProgramCommands.h"
 #include "shell/ProgramPreferences.h"
+#include "shell/RecordTakes.h"
 #include "shell/SetupCommands.h"
 #include "shell/ShellCalls.h"
 #include "shell/ShutDown.h"
@@ -55,7 +53,6 @@
 #include "song/RecordBuffer.h"
 #include "song/RedrawSink.h"
 #include "song/SharedBlocks.h"
-#include "tracks/TrackEditorSettings.h"
 
 namespace velmora {
 
@@ -73,47 +70,6 @@ bool& NoMidiInputFlag() {
 
 TransportView* TheTransportView() {
     return qobject_cast<TransportView*>(KindViewOf(kTransportWindow));
-}
-
-QString TextOf(int id) {
-    return QString::fromUtf8(LoadText(id).data(), static_cast<int>(LoadText(id).size()));
-}
-
-// What the engine records lands in the song's record buffer; at the stop the take goes into the
-// record tracks, asking about an overflowed buffer and showing the wait cursor for a long take.
-void ConnectTakes(Transport& transport) {
-    ConnectEngineRecordBuffer();
-    RecordingHooks recording;
-    recording.keepOverflowed = [] {
-        return QMessageBox::warning(KindWidget(kMainWindow), TextOf(kTextWarningCaption),
-                                    TextOf(kTextRecordOverflow),
-                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
-    recording.waitBox = [](bool shown) {
-        if (Calls().WaitBox) {
-            Calls().WaitBox(std::string(LoadText(kTextConvertingTake)), shown);
-        } else if (shown) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        } else {
-            QApplication::restoreOverrideCursor();
-        }
-    };
-    recording.showError = [](int id) { ShowMessage(id); };
-    recording.quantize = [](const Selection& region) {
-        QuantizeNotes(RecordQuantizeRun(ProgramPreferences()), region);
-    };
-    // Multi Track Record is the Layout menu's setting as it stands now.
-    const auto settings = [] {
-        RecordTake take = RecordTakeSettings(ProgramPreferences());
-        take.MultiTrack = CurrentTrackEditorSettings().Rules.MultiTrackRecord;
-        return take;
-    };
-    UseSongRecording(transport, settings, recording, [](const RecordOutcome& outcome) {
-        if (!outcome.Kept) return;
-        for (const int kind : {kGraphWindow, kTrackEditor, kEventEditor, kPianoRoll})
-            RedrawKind(kind);
-        RefreshMainWindowTitle();
-    });
 }
 
 // The transport commands reach the windows through their hooks.
