@@ -82,6 +82,8 @@ int KindOfWindowItem(int command) {
             return kNotationEditor;
         case kCmdMarkers:
             return kMarkersWindow;
+        case kCmdMciStatusLog:
+            return kMciLogWindow;
         case 612:
             return kNotepadWindow;
         default:

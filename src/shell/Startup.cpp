@@ -136,7 +136,7 @@ IdleCalls ProgramIdleCalls(Transport& transport) {
     calls.ShowMessage = [](int id) { ShowMessage(id); };
     calls.MemoryHousekeeping = [] { MemoryHousekeeping(); };
     calls.EngineRunning = [&transport] { return transport.EngineRunning(); };
-    calls.StopAll = [&transport] { transport.StopAll(); };
+    calls.StopAll = [&transport] { transport.SongEnded(); };
     calls.HandleSyncSignals = [&transport] { transport.HandleEngineSignals(); };
     ConnectKeyboardInput(calls, transport, [] {
         if (TransportView* view = TheTransportView()) view->Refresh();

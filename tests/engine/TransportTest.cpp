@@ -273,9 +273,15 @@ TEST_F(TransportTest, EngineSignalsStartStopAndMove) {
     transport->HandleEngineSignals();
     EXPECT_TRUE(transport->EngineRunning());
     EXPECT_EQ(ts.SignalBits.load(), 0);
+    // With MCI control on, the song's end closes the media devices as Stop does.
+    transport->Hooks().mciControl = [] { return true; };
+    transport->Hooks().sendMci = [this](const char* text) {
+        events.push_back(std::string("mci ") + text);
+    };
     ts.RaiseSignal(kSignalSongEnd);
     transport->HandleEngineSignals();
     EXPECT_FALSE(transport->EngineRunning());
+    EXPECT_THAT(events, ::testing::Contains("mci close all"));
     EXPECT_EQ(events.back(), "next song");
 }
 

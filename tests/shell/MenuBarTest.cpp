@@ -330,6 +330,12 @@ TEST_F(MenuBarFixture, WindowItemsOpenAndCloseTheirWindows) {
     EXPECT_EQ(editor->isVisible(), shown);
     ASSERT_TRUE(Choose(kCmdTransport));
     EXPECT_TRUE(KindWidget(kTransportWindow)->isVisible());
+    // The MCI Status Log checks its Goodies item while it is open.
+    ASSERT_TRUE(Choose(kCmdMciStatusLog));
+    UpdateDropDown(kGoodiesMenu);
+    EXPECT_TRUE(CommandAction(kCmdMciStatusLog)->isCheckable());
+    EXPECT_TRUE(KindWidget(kMciLogWindow)->isVisible());
+    EXPECT_TRUE(CommandAction(kCmdMciStatusLog)->isChecked());
 }
 
 TEST_F(MenuBarFixture, DroppedFilesOpenAsSongsAndSongSetsAreRefused) {

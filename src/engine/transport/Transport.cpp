@@ -122,8 +122,7 @@ void Transport::TransportCommand(int command, bool fast) {
     const bool stopped = !engineRunning_ && !keyStartWaiting_;
     switch (command) {
         case kTransportStop:
-            if (hooks_.mciControl && hooks_.mciControl() && hooks_.sendMci)
-                hooks_.sendMci(std::string(LoadText(kTextCloseAll)).c_str());
+            CloseMciDevices();
             if (hooks_.endPlayList) hooks_.endPlayList();
             if (engineRunning_ || keyStartWaiting_) {
                 StopAll();
@@ -334,6 +333,17 @@ int Transport::StartClockInMeasure() const {
     return startPosition_.Beat * ClocksPerBeat(startPosition_.Measure) + startPosition_.BeatClock;
 }
 
+void Transport::CloseMciDevices() {
+    if (hooks_.mciControl && hooks_.mciControl() && hooks_.sendMci)
+        hooks_.sendMci(std::string(LoadText(kTextCloseAll)).c_str());
+}
+
+void Transport::SongEnded() {
+    if (!engineRunning_) return;
+    StopAll();
+    CloseMciDevices();
+}
+
 void Transport::StopAll() {
     Press(kTransportStop, true);
     const std::uint16_t mode = state_.Mode.load();
@@ -497,7 +507,7 @@ void Transport::HandleEngineSignals() {
         }
     }
     if (state_.TakeSignal(kSignalSongEnd)) {
-        if (engineRunning_) StopAll();
+        SongEnded();
         if (hooks_.advancePlayList) hooks_.advancePlayList();
     }
 }

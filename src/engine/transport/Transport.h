@@ -131,6 +131,9 @@ public:
     void EngineStart();
     void StopAll();
     void Relocate(bool locate);
+    // The engine reached the song's end: the transport stops as Stop stops it, with the media
+    // devices closed when MCI control is on (a show played again opens them anew).
+    void SongEnded();
 
     // The idle work's handling of the engine's signals (external start, song position, time
     // code start, song end); each handled bit is cleared.
@@ -189,6 +192,8 @@ private:
     [[nodiscard]] bool AtSongStart() const;
     void Press(int control, bool pressed);
     void Message(int text);
+    // "close all" to the media devices while MCI control is on.
+    void CloseMciDevices();
     void RewindEngine();
     void StepRewind(bool fast);
     void StepFastForward(bool fast);
