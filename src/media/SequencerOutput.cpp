@@ -60,7 +60,7 @@ MciOpenedOutput OpenSequencerOutput(const std::string& path, SequencePlayback::S
 
 MciOpenedOutput OpenEngineSequencerOutput(const std::string& path) {
     return OpenSequencerOutput(
-        path, [](std::span<const std::uint8_t> bytes) { SendEngineMessage(kPortB, bytes); });
+        path, [](std::span<const std::uint8_t> bytes) { SendMediaMessage(bytes); });
 }
 
 }  // namespace velmora

@@ -39,7 +39,7 @@ private:
 // Opens the sequencer's output on a MIDI file; its messages go to send.
 MciOpenedOutput OpenSequencerOutput(const std::string& path, SequencePlayback::Send send);
 
-// The program's sequencer output: port B of the engine.
+// The program's sequencer output: port B of the engine (SendMediaMessage).
 MciOpenedOutput OpenEngineSequencerOutput(const std::string& path);
 
 }  // namespace velmora

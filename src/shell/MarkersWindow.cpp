@@ -413,7 +413,13 @@ void MarkersView::mousePressEvent(QMouseEvent* event) {
     }
     if (at.y() < kFirstRow) return;
     const int index = RowAt(at.y());
-    if (MarkerAt(index) == nullptr) return;
+    if (MarkerAt(index) == nullptr) {
+        // A press below the last marker chooses none, so that the buttons act on all.
+        chosen_.clear();
+        Invalidate(rect());
+        update();
+        return;
+    }
     const bool stopped = GetTransportState().Mode.load() == kModeStopped;
     const Cell cell = CellAt(at.x());
     if (stopped && (cell == Cell::Position || cell == Cell::Smpte)) {

@@ -110,5 +110,22 @@ TEST_F(EngineInputTest, PlayedMessagesAreHandedToTheProgram) {
     EXPECT_FALSE(TakeInputMessage().has_value());  // the clock was not a channel message
 }
 
+TEST_F(EngineInputTest, MediaMessagesKeepOffTheSongsPortAChannels) {
+    const std::uint8_t note[3] = {0x90, 60, 100};
+    // Without a port B device: port A's device, on its second set of channels.
+    ASSERT_TRUE(SendMediaMessage(note));
+    ASSERT_EQ(capture->Messages().size(), 1u);
+    EXPECT_EQ(capture->Messages()[0].port, midi::MidiPort::B);
+    // With one: that device.
+    auto other = std::make_unique<midi::CaptureOutput>();
+    midi::CaptureOutput* portB = other.get();
+    ASSERT_NE(OpenOutputPort(kPortB, devices.AddOutput(std::move(other))), 0);
+    ASSERT_TRUE(SendMediaMessage(note));
+    EXPECT_EQ(capture->Messages().size(), 1u);
+    ASSERT_EQ(portB->Messages().size(), 1u);
+    EXPECT_EQ(portB->Messages()[0].bytes, (std::vector<std::uint8_t>{0x90, 60, 100}));
+    CloseOutputPort(kPortB);
+}
+
 }  // namespace
 }  // namespace velmora::testing

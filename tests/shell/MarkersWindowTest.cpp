@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "files/SongFiles.h"
+#include "media/MarkerRows.h"
 #include "media/SendMci.h"
 #include "resources/StringTable.h"
 #include "shell/ErrorBox.h"
@@ -157,6 +158,26 @@ TEST_F(MarkersWindowFixture, TheCommandEditorComposesChecksAndAddsEvents) {
     EXPECT_EQ(boxes.back().Text, std::string(LoadText(3904)));
     EXPECT_EQ(MarkerCount(), 3);
     command->clear();
+}
+
+TEST_F(MarkersWindowFixture, LockAllActsOnTheChosenMarkersOrOnAllOnceNoneIsChosen) {
+    View().resize(480, 200);
+    Press(240, 38 + 3);  // the first marker's text
+    EXPECT_EQ(View().Chosen(), std::vector<int>{0});
+    View().Command(kMarkersLockAll);
+    EXPECT_EQ(MarkerAt(0)->Locked, 1);
+    EXPECT_EQ(MarkerAt(1)->Locked, 0);
+    Press(240, 38 + 5 * 14 + 3);  // below the last marker: none chosen
+    EXPECT_TRUE(View().Chosen().empty());
+    View().Command(kMarkersLockAll);
+    EXPECT_EQ(MarkerAt(1)->Locked, 1);
+    View().Command(kMarkersUnlockAll);
+    EXPECT_EQ(MarkerAt(0)->Locked + MarkerAt(1)->Locked, 0);
+    // Add Text with none chosen goes to the last marker's place, named with the new count.
+    const int added = AddTextMarker({});
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(std::string(MarkerAt(added)->Text), std::string(LoadText(668)) + " 3");
+    EXPECT_EQ(MarkerAt(added)->Measure, 1);
 }
 
 TEST_F(MarkersWindowFixture, TheCommandEditorKeepsItsFileNameForTheNextOpening) {

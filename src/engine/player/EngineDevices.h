@@ -63,6 +63,10 @@ void SetMixerCallback(std::function<void(int entry, int volume)> setLevel);
 // Sends a message out of port A or B at once (chased controllers, values set in the track
 // editor); false when the port has no device or the device refused it.
 bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes);
+// The sequencer media device's messages, at once: port B's device, or while port B has none the
+// second set of channels of port A's device (as when port B shares it), so that a MIDI file
+// played beside the song keeps off the song's port A channels.
+bool SendMediaMessage(std::span<const std::uint8_t> bytes);
 // The metronome's sound from now on (the player reads it under the engine's lock).
 void SetEngineClick(const ClickSound& click);
 // The message of a failure that stopped playing (a device gone), once; "" when none.

@@ -313,15 +313,34 @@ void SetMixerCallback(std::function<void(int entry, int volume)> setLevel) {
     e.player.SetMixerLevel(std::move(setLevel));
 }
 
+namespace {
+
+// Under the engine's lock.
+bool SendAtOnce(EngineRuntime& e, midi::MidiOutput* dev, midi::MidiPort devicePort,
+                std::span<const std::uint8_t> bytes) {
+    if (dev == nullptr || bytes.empty()) return false;
+    return bytes[0] == kSysexStart ? dev->SendLong(devicePort, bytes, Now(e))
+                                   : dev->SendShort(devicePort, bytes, Now(e));
+}
+
+}  // namespace
+
 bool SendEngineMessage(int port, std::span<const std::uint8_t> bytes) {
-    if ((port != kPortA && port != kPortB) || bytes.empty()) return false;
+    if (port != kPortA && port != kPortB) return false;
     EngineRuntime& e = Runtime();
     std::lock_guard<std::mutex> hold(e.lock);
     midi::MidiOutput* dev = port == kPortB && e.shareB ? e.output[0] : e.output[port];
-    if (dev == nullptr) return false;
     const midi::MidiPort devicePort = port == kPortA ? midi::MidiPort::A : midi::MidiPort::B;
-    return bytes[0] == kSysexStart ? dev->SendLong(devicePort, bytes, Now(e))
-                                   : dev->SendShort(devicePort, bytes, Now(e));
+    return SendAtOnce(e, dev, devicePort, bytes);
+}
+
+bool SendMediaMessage(std::span<const std::uint8_t> bytes) {
+    EngineRuntime& e = Runtime();
+    std::lock_guard<std::mutex> hold(e.lock);
+    midi::MidiOutput* dev = e.shareB || e.output[1] == nullptr ? e.output[0] : e.output[1];
+    // Port A's second set of channels opens as sharing opens it.
+    if (dev != nullptr && !dev->IsOpen(midi::MidiPort::B)) dev->Open(midi::MidiPort::B);
+    return SendAtOnce(e, dev, midi::MidiPort::B, bytes);
 }
 
 void SetEngineClick(const ClickSound& click) {
