@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/ScoreArguments.h"
+#include "files/SongTitles.h"
 #include "notation/draw/NotationFont.h"
 
 namespace velmora {
@@ -136,8 +137,13 @@ int RunScoreExport(int argc, char** argv, bool (*load)(const std::string& path))
 
     NotationSettings settings;
     settings.TranscribeValue = score.TranscribeValue;
-    std::string songName = std::filesystem::path(score.File).filename().string();
+    // The title and composer the file names; its file name where it names no title.
+    const SongTitles titles = CurrentSongTitles();
+    std::string songName = !titles.Title.empty()
+                               ? titles.Title
+                               : std::filesystem::path(score.File).filename().string();
     SongTrackSource source(score.Track, songName, settings, score.SplitPoint);
+    source.SetComposer(titles.Composer);
     std::vector<std::string> written;
     if (!ExportScore(source, options, error, written)) {
         Fail(error);

@@ -240,6 +240,7 @@ struct MeasureDisplay {
     std::int16_t Line = 0;
     std::int16_t NaturalWidth = 0;
     std::vector<ColumnPlace> Places;  // ascending Column
+    std::int16_t Prefix = 0;          // room at the left for a key or meter change drawn there
 };
 
 struct ScoreMeasure {

@@ -20,6 +20,7 @@
 #include "files/NativeSongWriter.h"
 #include "files/SongListing.h"
 #include "files/SongMarkers.h"
+#include "files/SongTitles.h"
 
 namespace velmora::test {
 namespace {
@@ -104,6 +105,23 @@ TEST_F(KeptEventsTest, TextsSysexAndLyricsComeBackWhereTheyWere) {
     };
     for (int kind : {0x02, 0x03, 0x04, 0x05, 0x54, 0x7F, 0xF0, 0xF7})
         EXPECT_EQ(count(merged, kind), count(expected, kind)) << kind;
+}
+
+// A printed score is titled by the sequence name and credits the copyright notice; a file with
+// neither names nothing (the caller falls back to the file name).
+TEST_F(KeptEventsTest, TheSequenceNameAndCopyrightTitleTheSong) {
+    ASSERT_EQ(ReadMidiSong(RichFile()).Result, MidiReadResult::Loaded);
+    SongTitles titles = CurrentSongTitles();
+    EXPECT_EQ(titles.Title, "Sequence title");
+    EXPECT_EQ(titles.Composer, "(c) 2026 Someone");
+    MidiTrackBytes plain;
+    plain.Meta(0, 0x01, "  just a text  ").End();
+    MidiTrackBytes notes;
+    notes.Meta(0, 0x03, "Piano").Event(0, {0x90, 60, 100}).Event(240, {0x80, 60, 0}).End();
+    ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {plain, notes})).Result, MidiReadResult::Loaded);
+    titles = CurrentSongTitles();
+    EXPECT_EQ(titles.Title, "");  // a data track's name is the track's, not the song's
+    EXPECT_EQ(titles.Composer, "");
 }
 
 TEST_F(KeptEventsTest, ALongSysexDumpGoesThroughTheSongFileWhole) {

@@ -99,6 +99,7 @@ const std::array kMappings = {
     GlyphMapping{glyph::kFlag8thDown, u'\uE241', "flag8thDown", 0, 0},
     GlyphMapping{glyph::kFlagUp, u'\uE250', "flagInternalUp", 0, 0},
     GlyphMapping{glyph::kFlagDown, u'\uE251', "flagInternalDown", 0, 0},
+    GlyphMapping{glyph::kBrace, u'\uE000', "brace", 0, 0},
     GlyphMapping{glyph::kStemUp, u'\uE210', "stem", 0, 0},
     GlyphMapping{glyph::kStemDown, u'\uE210', "stem", 0, 0},
 };

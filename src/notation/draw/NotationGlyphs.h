@@ -12,6 +12,8 @@ inline constexpr int kDoubleFlat = 257;
 // The music font's ledger line for a whole note's wide head; the drawing still speaks of it as
 // the ledger line (kLedger).
 inline constexpr int kLedgerWide = 258;
+// The brace that joins the staves of a grand staff, drawn as tall as the two staves.
+inline constexpr int kBrace = 259;
 
 inline constexpr int kValueCodes = 9;  // ValueCode 0-8 have glyphs; 9 draws as 8
 inline constexpr int kHeadUp[kValueCodes] = {221, 119, 250, 246, 246, 246, 246, 246, 246};

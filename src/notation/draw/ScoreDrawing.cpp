@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "notation/Transcription.h"
 #include "notation/draw/ColumnSpacing.h"
 #include "notation/draw/NotationGlyphs.h"
 
@@ -182,6 +183,23 @@ void DrawTie(NotationPainter& p, const ScoreView& view, const ScoreList& score, 
     p.Tie(x1, y1, x2, y2, bulge);
 }
 
+// The ties that come into the first measure of a printed line from the line before: a short
+// arc from the line's start to each tied-over head, bent as its tie is.
+void DrawTiesFromLineBefore(NotationPainter& p, const ScoreView& view, const ScoreList& score,
+                            int i) {
+    const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+    const int s = view.Size.StaffSpace;
+    for (const ScoreItem& note : m.Items) {
+        if (!note.Live() || !note.IsWrittenNote() || !note.Has(kLTie)) continue;
+        const int staff = note.StaffIndex();
+        const int x2 = ColumnX(view, m, note.XPos) - 1;
+        const int x1 = std::min(x2 - s, m.Display.Left + m.Display.Prefix - s);
+        const int side = TieDirection(m, note) ? 1 : -1;  // below the notes: down
+        const int y = StepY(view, staff, note.YPos) + side * (3 * s / 4);
+        p.Tie(x1, y, x2, y, side * s / 2);
+    }
+}
+
 struct BeamLine {
     int X0, Y0, X1, Y1;
     int At(int x) const {
@@ -310,7 +328,7 @@ int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column) {
     }
     if (d.Places.size() == 1 && d.Places.front().Column == kMeasureRestColumn &&
         column == kMeasureRestColumn)
-        return d.Left + d.Width / 2;
+        return d.Left + d.Prefix + (d.Width - d.Prefix) / 2;
     // The natural place of the column; a column without a place of its own lies between its
     // neighbours' (or the measure's edges) in proportion to its number.
     auto after = std::lower_bound(
@@ -329,13 +347,14 @@ int ColumnX(const ScoreView& view, const ScoreMeasure& measure, int column) {
     // A wider measure spreads its columns and keeps the first one's distance from the bar line;
     // a narrower one is squeezed evenly.
     const double lead = d.Places.front().X;
+    const int width = std::max(1, d.Width - d.Prefix);
     double x;
-    if (d.Width >= d.NaturalWidth && d.NaturalWidth > lead) {
-        x = lead + (natural - lead) * (d.Width - lead) / (d.NaturalWidth - lead);
+    if (width >= d.NaturalWidth && d.NaturalWidth > lead) {
+        x = lead + (natural - lead) * (width - lead) / (d.NaturalWidth - lead);
     } else {
-        x = natural * d.Width / d.NaturalWidth;
+        x = natural * width / d.NaturalWidth;
     }
-    return d.Left + static_cast<int>(std::lround(x));
+    return d.Left + d.Prefix + static_cast<int>(std::lround(x));
 }
 
 int HeadWidth(const NotationPainter& painter) {
@@ -361,37 +380,83 @@ KeySignatureSigns KeySignatureLayout(int key) {
     return signs;
 }
 
+int CancelledSigns(int fromKey, int key) {
+    const KeySignatureSigns from = KeySignatureLayout(fromKey);
+    const KeySignatureSigns to = KeySignatureLayout(key);
+    if (from.Count == 0 || fromKey == key) return 0;
+    if (to.Count == 0 || to.Sharps != from.Sharps) return from.Count;
+    return std::max(0, from.Count - to.Count);
+}
+
+int ChangeRoom(int fromKey, int key, bool meterChanged, const NotationSize& size) {
+    int room = 0;
+    if (key != fromKey) {
+        const int signs = CancelledSigns(fromKey, key) + KeySignatureLayout(key).Count;
+        room += size.Scaled(6) * signs + size.Scaled(4);
+    }
+    if (meterChanged) room += size.Scaled(14);
+    return room;
+}
+
+int DrawKeySignature(NotationPainter& p, const ScoreView& view, int x, int key, int fromKey) {
+    const NotationSize& size = view.Size;
+    const int s = size.StaffSpace;
+    const KeySignatureSigns from = KeySignatureLayout(fromKey);
+    const KeySignatureSigns signs = KeySignatureLayout(key);
+    const int cancelled = CancelledSigns(fromKey, key);
+    // The cancelled signs are the last ones of the old key.
+    const int firstCancelled = from.Count - cancelled;
+    const int code = signs.Sharps ? glyph::kSharp : glyph::kFlat;
+    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+        const int top = StaffTopLine(view, staff) + (staff == kLowerStaff ? s : 0);
+        int at = x;
+        for (int k = firstCancelled; k < from.Count; ++k, at += size.Scaled(6))
+            p.KeySignatureSign(glyph::kNatural, at, top + HalfAway(from.HalfSpaces[k] * s));
+        for (int k = 0; k < signs.Count; ++k, at += size.Scaled(6))
+            p.KeySignatureSign(code, at, top + HalfAway(signs.HalfSpaces[k] * s));
+    }
+    return x + (cancelled + signs.Count) * size.Scaled(6);
+}
+
+void DrawTimeSignature(NotationPainter& p, const ScoreView& view, int x, int top, int bottom) {
+    const NotationSize& size = view.Size;
+    int topWidth = NumberWidth(p, top, nullptr, glyph::kMeterDigit0, 0);
+    int bottomWidth = NumberWidth(p, bottom, nullptr, glyph::kMeterDigit0, 0);
+    int wide = topWidth > bottomWidth ? topWidth : bottomWidth;
+    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+        int y = StepY(view, staff, kMiddleLine);
+        DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + (wide - topWidth) / 2, y, 0);
+        DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + (wide - bottomWidth) / 2,
+                   y + size.Scaled(11), 0);
+    }
+}
+
 void DrawInitialSignatures(NotationPainter& p, const ScoreView& view, int x,
                            const ScoreMeasure& measure, bool meter) {
     const NotationSize& size = view.Size;
-    int s = size.StaffSpace;
     int clefX = x + size.Scaled(5);
     int clefHeight = (3 * size.FontHeight + 30) / 4;
     p.Glyph(glyph::kUpperClef, clefX, StepY(view, kUpperStaff, 4), clefHeight);
     p.Glyph(glyph::kLowerClef, clefX, StepY(view, kLowerStaff, 8), clefHeight);
-
-    KeySignatureSigns signs = KeySignatureLayout(measure.KeySignature);
     int keyX = clefX + size.Scaled(19);
-    int code = signs.Sharps ? glyph::kSharp : glyph::kFlat;
-    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
-        int top = StaffTopLine(view, staff) + (staff == kLowerStaff ? s : 0);
-        for (int k = 0; k < signs.Count; ++k) {
-            p.KeySignatureSign(code, keyX + k * size.Scaled(6),
-                               top + HalfAway(signs.HalfSpaces[k] * s));
-        }
-    }
+    int end = DrawKeySignature(p, view, keyX, measure.KeySignature, measure.KeySignature);
+    if (meter)
+        DrawTimeSignature(p, view, end + size.Scaled(2), measure.MeterTop, measure.MeterBottom);
+}
 
-    if (!meter) return;
-    int timeX = keyX + signs.Count * size.Scaled(6) + size.Scaled(2);
-    int topWidth = NumberWidth(p, measure.MeterTop, nullptr, glyph::kMeterDigit0, 0);
-    int bottomWidth = NumberWidth(p, measure.MeterBottom, nullptr, glyph::kMeterDigit0, 0);
-    int wide = topWidth > bottomWidth ? topWidth : bottomWidth;
-    for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
-        int y = StepY(view, staff, kMiddleLine);
-        DrawNumber(p, measure.MeterTop, nullptr, glyph::kMeterDigit0, timeX + (wide - topWidth) / 2,
-                   y, 0);
-        DrawNumber(p, measure.MeterBottom, nullptr, glyph::kMeterDigit0,
-                   timeX + (wide - bottomWidth) / 2, y + size.Scaled(11), 0);
+void DrawSystemStart(NotationPainter& p, const ScoreView& view, int x, int measureNumber) {
+    const NotationSize& size = view.Size;
+    const int top = StaffTopLine(view, kUpperStaff);
+    const int bottom = StaffBottomLine(view, kLowerStaff);
+    p.Line(x, top, x, bottom, LineKind::Bar);
+    const int height = bottom - top;
+    const int width = p.GlyphWidth(glyph::kBrace, height);
+    p.Glyph(glyph::kBrace, x - width - size.StaffSpace / 2, bottom, height);
+    if (measureNumber > 0) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setItalic(true);
+        font.setPixelSize(size.Scaled(8));
+        p.Text(QString::number(measureNumber), font, x, top - size.Scaled(10));
     }
 }
 
@@ -401,16 +466,6 @@ void DrawRulerMeterChange(NotationPainter& p, const ScoreView& view, int x, int 
     DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), view.RulerY, height);
     DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3),
                view.RulerY + size.Scaled(7), height);
-}
-
-void DrawMeterChange(NotationPainter& p, const ScoreView& view, int x, int top, int bottom) {
-    const NotationSize& size = view.Size;
-    int middle = (StaffBottomLine(view, kUpperStaff) + StaffTopLine(view, kLowerStaff)) / 2;
-    int height = size.Scaled(17);
-    DrawNumber(p, top, nullptr, glyph::kMeterDigit0, x + size.Scaled(3), middle - size.Scaled(6),
-               height);
-    DrawNumber(p, bottom, nullptr, glyph::kMeterDigit0, x + size.Scaled(3),
-               middle + size.Scaled(10), height);
 }
 
 void DrawKeyChange(NotationPainter& p, const ScoreView& view, int x, int key) {
@@ -483,19 +538,26 @@ void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score
             DrawRulerMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
         }
         if (view.Printing && i > first) {
-            if (meterChanged) DrawMeterChange(p, view, m.Display.Left, m.MeterTop, m.MeterBottom);
-            if (view.KeySignatureDisplay != 0 && m.KeySignature != before->KeySignature) {
-                DrawKeyChange(p, view, m.Display.Left, m.KeySignature);
+            // A change within the line stands at its measure's start, in the room left for it.
+            int x = m.Display.Left + view.Size.Scaled(3);
+            if (m.KeySignature != before->KeySignature) {
+                if (view.KeySignatureDisplay != 0)
+                    DrawKeyChange(p, view, m.Display.Left, m.KeySignature);
+                x = DrawKeySignature(p, view, x, m.KeySignature, before->KeySignature) +
+                    view.Size.Scaled(2);
             }
+            if (meterChanged) DrawTimeSignature(p, view, x, m.MeterTop, m.MeterBottom);
         }
     }
     if (view.Printing) {
-        if (!view.FinalBar) p.Line(view.Right, upper, view.Right, lower, LineKind::Bar);
+        const int bar = view.LastBar >= 0 ? view.LastBar : view.Right;
         if (view.FinalBar) {
             // The closing double bar: a thin line, then a thick one ending on the staff's end.
-            const int thin = view.Right - s;
+            const int thin = bar - s;
             p.Line(thin, upper, thin, lower, LineKind::Bar);
-            p.Line(view.Right, upper, view.Right, lower, LineKind::ThickBar);
+            p.Line(bar, upper, bar, lower, LineKind::ThickBar);
+        } else {
+            p.Line(bar, upper, bar, lower, LineKind::Bar);
         }
     }
     for (int i = first; i <= last; ++i) {
@@ -505,6 +567,7 @@ void DrawScore(NotationPainter& p, const ScoreView& view, const ScoreList& score
             for (const ScoreItem& item : m.Items) DrawItem(p, view, score, i, staff, item);
         }
     }
+    if (view.Printing && first <= last) DrawTiesFromLineBefore(p, view, score, first);
 }
 
 }  // namespace velmora

@@ -17,13 +17,14 @@ struct ScoreView {
     int Right = 640;         // where the staff lines end
     bool ShowInitialSignatures = false;
     bool Printing = false;  // print rules: closing bar line, no bar line before the first measure
-    int KeySignatureDisplay = 1;  // key changes on a page: 0 not shown, 1 and 2 by the key's letter
+    int KeySignatureDisplay = 1;  // key changes on a page: their signs, and with 1 or 2 the letter
     int RulerY = -1;              // window: baseline of meter changes in the ruler (-1: no ruler)
     // The measures drawn (a printed system); the initial signatures are those of the first.
     int FirstMeasure = 0;
     int LastMeasure = 1 << 30;
     bool MeterAtStart = true;  // the initial signatures include the time signature
     bool FinalBar = false;     // the system ends the piece: a thin and a thick bar line
+    int LastBar = -1;          // printing: x of the line's last bar line (-1: at Right)
 };
 
 // Vertical geometry of the grand staff.
@@ -65,8 +66,20 @@ void DrawInitialSignatures(NotationPainter& painter, const ScoreView& view, int 
 // A meter change in the window's ruler at a measure's left edge x.
 void DrawRulerMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top,
                           int bottom);
-// A meter change written between the staves, its numbers beginning 3 units right of x.
-void DrawMeterChange(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
+// The signs of a key change from fromKey to key on both staves from x: naturals for the signs
+// the new key no longer has (all of them when it changes between sharps and flats), then the
+// new key's. Returns where they end.
+int DrawKeySignature(NotationPainter& painter, const ScoreView& view, int x, int key, int fromKey);
+// How many of fromKey's signs a change to key cancels with naturals.
+int CancelledSigns(int fromKey, int key);
+// Room for a key change (its naturals and signs) and for a meter change, at the start of a
+// measure or at the end of a line.
+int ChangeRoom(int fromKey, int key, bool meterChanged, const NotationSize& size);
+// A time signature on both staves from x.
+void DrawTimeSignature(NotationPainter& painter, const ScoreView& view, int x, int top, int bottom);
+// The start of a printed system at the staves' left end x: the brace and the bar line that join
+// the staves, and the number of its first measure above the upper staff (0: none).
+void DrawSystemStart(NotationPainter& painter, const ScoreView& view, int x, int measureNumber);
 // A key change marked by the key's letter (and flat or sharp) above the upper staff at x.
 void DrawKeyChange(NotationPainter& painter, const ScoreView& view, int x, int key);
 

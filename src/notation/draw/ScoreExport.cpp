@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "notation/draw/NotationFont.h"
+#include "notation/draw/NotationGlyphs.h"
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/PageLayout.h"
 #include "notation/draw/ScoreDrawing.h"
@@ -107,7 +108,11 @@ public:
         painter.setPen(Qt::black);
         NotationPainter np(&painter, size_, true);
         np.SetGlyphsAsOutlines(outlines);
-        if (plan.Page == 1) DrawHeader(np);
+        if (plan.Page == 1) {
+            DrawHeader(np);
+        } else {
+            DrawPageNumber(np, plan.Page);
+        }
         bool going = true;
         for (std::size_t k = 0; k < plan.Systems.size(); ++k) {
             const SystemPlan& system = systems_[static_cast<std::size_t>(plan.Systems[k])];
@@ -153,6 +158,37 @@ private:
             int width = metrics.horizontalAdvance(text);
             np.Text(text, font, left + (right - left - width) / 2, k * h + metrics.ascent());
         }
+        // The composer at the right, under the two lines, when the song names one.
+        const std::string composer = source_.Composer();
+        if (!options_.HeaderTextsGiven && !composer.empty()) {
+            QString text = QString::fromStdString(HeaderText(composer, false));
+            QFont small = font;
+            small.setPixelSize(std::max(1, font.pixelSize() * 5 / 6));
+            QFontMetrics sm(small);
+            np.Text(text, small, right - sm.horizontalAdvance(text), 2 * h + sm.ascent());
+        }
+    }
+
+    // Pages after the first carry their number at the top right.
+    void DrawPageNumber(NotationPainter& np, int page) {
+        QFont font(QString::fromLatin1(kTextFontFamily));
+        font.setPixelSize(size_.Scaled(9));
+        const QString text = QString::number(page);
+        np.Text(text, font, SystemRightEnd(geometry_) - QFontMetrics(font).horizontalAdvance(text),
+                QFontMetrics(font).ascent());
+    }
+
+    // The tempo over the first measure of the first line: a quarter note and its beats a minute.
+    void DrawTempo(NotationPainter& np, const ScoreView& view) {
+        if (score_.Count() == 0 || score_.ScoreMeasureAt(0)->Tempo == 0) return;
+        const int x = LineMeasuresLeft(score_, 0, size_);
+        const int y = StaffTopLine(view, kUpperStaff) - size_.Scaled(24);
+        const int height = size_.FontHeight * 3 / 4;
+        np.Glyph(glyph::kNoteUp[3], x, y, height);
+        QFont font(QString::fromLatin1(kTextFontFamily));
+        font.setPixelSize(size_.Scaled(9));
+        np.Text(QStringLiteral("= %1").arg(score_.ScoreMeasureAt(0)->Tempo), font,
+                x + np.GlyphWidth(glyph::kNoteUp[3], height) + size_.Scaled(3), y);
     }
 
     void DrawSystem(NotationPainter& np, int page, int k, int index) {
@@ -166,7 +202,9 @@ private:
         view.StaffTop = SystemStaffTop(page, k, size_);
         view.SignatureLeft = 0;
         view.StaffLeft = 0;
-        view.Right = edges.back();
+        const bool courtesy = ChangeRoomAt(score_, last + 1, size_) > 0;
+        view.Right = courtesy ? SystemRightEnd(geometry_) : edges.back();
+        view.LastBar = edges.back();
         view.ShowInitialSignatures = true;
         view.Printing = true;
         view.KeySignatureDisplay = options_.KeySignatureDisplay;
@@ -175,17 +213,21 @@ private:
         view.MeterAtStart = MeterAtLineStart(score_, first);
         view.FinalBar = index + 1 == static_cast<int>(systems_.size());
         DrawScore(np, view, score_);
+        const ScoreMeasure& start = *score_.ScoreMeasureAt(first);
+        DrawSystemStart(np, view, 0,
+                        index == 0 && start.SongMeasure == 0 ? 0 : start.SongMeasure + 1);
+        if (index == 0) DrawTempo(np, view);
 
-        // A change at the next system's first measure is marked at this system's right end.
-        if (last + 1 < score_.Count()) {
+        // A change at the next line's first measure is announced after this line's last bar.
+        if (courtesy) {
             const ScoreMeasure& end = *score_.ScoreMeasureAt(last);
             const ScoreMeasure& next = *score_.ScoreMeasureAt(last + 1);
-            if (MeterAtLineStart(score_, last + 1)) {
-                DrawMeterChange(np, view, edges.back(), next.MeterTop, next.MeterBottom);
-            }
-            if (options_.KeySignatureDisplay != 0 && next.KeySignature != end.KeySignature) {
-                DrawKeyChange(np, view, edges.back(), next.KeySignature);
-            }
+            int x = edges.back() + size_.Scaled(3);
+            if (next.KeySignature != end.KeySignature)
+                x = DrawKeySignature(np, view, x, next.KeySignature, end.KeySignature) +
+                    size_.Scaled(2);
+            if (MeterAtLineStart(score_, last + 1))
+                DrawTimeSignature(np, view, x, next.MeterTop, next.MeterBottom);
         }
     }
 

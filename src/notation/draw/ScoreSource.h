@@ -23,6 +23,8 @@ public:
     virtual ~ScoreSource() = default;
     virtual std::string SongName() const = 0;
     virtual std::string TrackName() const = 0;  // empty when the track has none
+    // The composer printed under the title; empty when not known.
+    virtual std::string Composer() const { return {}; }
     virtual int SongMeasureCount() const = 0;
     // The conductor values of a song measure (the last measure's beyond the song's end).
     virtual MeasureSignature Signature(int measure) const = 0;
@@ -38,6 +40,8 @@ public:
                     int splitPoint = 0);
     std::string SongName() const override { return songName_; }
     std::string TrackName() const override;
+    std::string Composer() const override { return composer_; }
+    void SetComposer(std::string composer) { composer_ = std::move(composer); }
     int SongMeasureCount() const override;
     MeasureSignature Signature(int measure) const override;
     bool Build(int first, int count, ScoreList& score) override;
@@ -45,6 +49,7 @@ public:
 private:
     int track_;
     std::string songName_;
+    std::string composer_;
     NotationSettings settings_;
     int splitPoint_;
 };

@@ -396,21 +396,25 @@ TEST_F(DrawTest, MeterAndKeyChangesAreMarkedAtTheirMeasures) {
         score.ScoreMeasureAt(i)->Display.Width = kMeasureWidth;
     }
     view.Right = kMeasureLeft + 3 * kMeasureWidth;
-    // Printed: the new meter between the staves at measure 2, the key's letter above measure 3.
+    // Printed: the new meter on both staves at measure 2; at measure 3 the new key's signs on
+    // both staves (three sharps) and its letter above.
     view.Printing = true;
     log.clear();
     {
         NotationPainter painter(nullptr, view.Size, true, &log);
         DrawScore(painter, view, score);
     }
-    int middle = (StaffBottomLine(view, kUpperStaff) + StaffTopLine(view, kLowerStaff)) / 2;
     auto threes = Glyphs('3');
-    ASSERT_EQ(threes.size(), 1u);
+    ASSERT_EQ(threes.size(), 2u);
     EXPECT_EQ(threes[0].X, kMeasureLeft + kMeasureWidth + 3);
-    EXPECT_EQ(threes[0].Y, middle - 6);
-    EXPECT_EQ(threes[0].Height, 17);
-    ASSERT_EQ(Glyphs('4').size(), 1u);
-    EXPECT_EQ(Glyphs('4')[0].Y, middle + 10);
+    EXPECT_EQ(threes[0].Y, StepY(view, kUpperStaff, kMiddleLine));
+    EXPECT_EQ(threes[1].Y, StepY(view, kLowerStaff, kMiddleLine));
+    ASSERT_EQ(Glyphs('4').size(), 2u);
+    EXPECT_EQ(Glyphs('4')[0].Y, StepY(view, kUpperStaff, kMiddleLine) + 11);
+    auto sharps = Glyphs(glyph::kSharp);
+    ASSERT_EQ(sharps.size(), 6u);
+    EXPECT_EQ(sharps[0].X, kMeasureLeft + 2 * kMeasureWidth + 3);
+    EXPECT_TRUE(Glyphs(glyph::kNatural).empty());  // from C nothing is cancelled
     auto texts = Calls(DrawCall::Kind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Text, "A");
@@ -438,6 +442,61 @@ TEST_F(DrawTest, MeterAndKeyChangesAreMarkedAtTheirMeasures) {
     EXPECT_EQ(Glyphs('3')[0].Height, (3 * 24 + 30) / 8);
     EXPECT_EQ(Glyphs('4')[0].Y, 67);
     EXPECT_TRUE(Calls(DrawCall::Kind::Text).empty());
+}
+
+TEST(KeyChanges, TheSignsANewKeyNoLongerHasAreCancelled) {
+    struct Case {
+        int from, to, cancelled;
+    } cases[] = {
+        {10, 0, 3},  // A major to C: three naturals
+        {10, 9, 1},  // three sharps to two: the last one
+        {9, 10, 0},  // two sharps to three: nothing
+        {10, 3, 3},  // sharps to flats: every sharp
+        {3, 1, 2},   // three flats to one
+        {0, 5, 0},   // from C
+        {4, 4, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CancelledSigns(c.from, c.to), c.cancelled) << c.from << " to " << c.to;
+    const NotationSize size = kNotationSizes[kScreenNotationSize];
+    EXPECT_EQ(ChangeRoom(10, 0, false, size), 3 * 6 + 4);
+    EXPECT_EQ(ChangeRoom(10, 3, true, size), 6 * 6 + 4 + 14);
+    EXPECT_EQ(ChangeRoom(4, 4, false, size), 0);
+}
+
+TEST_F(DrawTest, APrintedLineBeginsWithBraceBarLineAndMeasureNumber) {
+    // A whole note tied over the bar line, the second measure starting a new line.
+    Draw({{{0, 72, 960, kContinuesToNext}}, {{0, 72, 960, kContinuedFromPrevious}}});
+    view.Printing = true;
+    view.FirstMeasure = 1;
+    view.ShowInitialSignatures = true;
+    view.SignatureLeft = 40;
+    score.ScoreMeasureAt(0)->Display.Width = 0;
+    log.clear();
+    {
+        NotationPainter painter(nullptr, view.Size, true, &log);
+        DrawScore(painter, view, score);
+        DrawSystemStart(painter, view, 40, 2);
+    }
+    // The tie from the line before has its arc on this line too, ending at the head.
+    auto ties = Calls(DrawCall::Kind::Tie);
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_LT(ties[0].X, X(Items(kItemNote, 1)[0]->XPos, 1));
+    EXPECT_GE(ties[0].X2, X(Items(kItemNote, 1)[0]->XPos, 1) - 2);
+    ASSERT_EQ(Glyphs(glyph::kBrace).size(), 1u);
+    EXPECT_LT(Glyphs(glyph::kBrace)[0].X, 40);
+    EXPECT_EQ(Glyphs(glyph::kBrace)[0].Height,
+              StaffBottomLine(view, kLowerStaff) - StaffTopLine(view, kUpperStaff));
+    bool systemLine = false;
+    for (const DrawCall& c : Calls(DrawCall::Kind::Line)) {
+        systemLine |= c.X == 40 && c.X2 == 40 && c.Y == StaffTopLine(view, kUpperStaff) &&
+                      c.Y2 == StaffBottomLine(view, kLowerStaff);
+    }
+    EXPECT_TRUE(systemLine);
+    auto texts = Calls(DrawCall::Kind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].Text, "2");
+    EXPECT_LT(texts[0].Y, StaffTopLine(view, kUpperStaff));
 }
 
 // Items with any bits at all (a damaged or half-built score) draw without reading past a table.

@@ -1,0 +1,17 @@
+#pragma once
+// The title and composer a song's MIDI file names: the title is the sequence name (the track
+// name of the conductor's chunk), the composer the copyright notice, as notation programs print
+// them under the title. Empty where the file has none.
+#include <string>
+
+namespace velmora {
+
+struct SongTitles {
+    std::string Title;
+    std::string Composer;
+};
+
+// From the current song's kept events.
+[[nodiscard]] SongTitles CurrentSongTitles();
+
+}  // namespace velmora
