@@ -164,6 +164,53 @@ TEST_F(TransportTest, AutoReturnComesBackAfterTheTakeKnowsWhereItEnded) {
     EXPECT_EQ(ts.Beat.load(), 0);
 }
 
+TEST_F(TransportTest, FollowingMidiClockTheTakeEndsOnTheNextMidiClock) {
+    AddMeasures(6);  // 4/4: 960 clocks, a MIDI clock every 10
+    Track(0).Flags = kTrackRecord;
+    struct Case {
+        std::uint8_t source;
+        int beat, beatClock;
+        const char* translated;
+    };
+    const Case cases[] = {
+        {kSyncMidiClock, 2, 5, "translate 4 490"},
+        {kSyncMidiClock, 2, 0, "translate 4 480"},
+        {kSyncMidiClock, 3, 235, "translate 5 0"},  // the last MIDI clock opens the next measure
+        {kSyncInternal, 2, 5, "translate 4 485"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.translated);
+        transportSetup.SyncSource = c.source;
+        transport->SetPosition(1, 0);
+        transport->TransportCommand(kTransportRecord);
+        ts.Measure.store(4);
+        ts.Beat.store(static_cast<std::uint16_t>(c.beat));
+        ts.BeatClock.store(static_cast<std::uint16_t>(c.beatClock));
+        Forget();
+        transport->StopAll();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), c.translated);
+    }
+}
+
+TEST_F(TransportTest, ChasingAtTheStopRunsFromThereToTheSongsEnd) {
+    AddMeasures(6);
+    bool atStop = false;
+    transport->Hooks().chaseAtStop = [&atStop] { return atStop; };
+    for (const bool on : {false, true}) {
+        atStop = on;
+        transport->SetPosition(2, 0);
+        transport->TransportCommand(kTransportPlay);
+        ts.Measure.store(3);
+        Forget();
+        transport->StopAll();
+        if (on)
+            EXPECT_THAT(events, ElementsAre("chase 3 6 0", "ungrey")) << "without programs";
+        else
+            EXPECT_THAT(events, ElementsAre("ungrey"));
+    }
+}
+
 TEST_F(TransportTest, KeyStartHoldsTheStartUntilAChordIsPlayed) {
     AddMeasures(2);
     std::vector<std::string> pressed;

@@ -3,6 +3,8 @@
 // transport, as the running program wires them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,12 +17,16 @@
 #include "platform/midi/ScriptedInput.h"
 #include "setup/ChaseSettings.h"
 #include "setup/KeyboardSettings.h"
+#include "setup/dialogs/ClickDialog.h"
 #include "shell/IdleWork.h"
 #include "shell/ProgramPreferences.h"
 #include "shell/SetupCommands.h"
+#include "shell/tracks/DialogRun.h"
 #include "song/Events.h"
 #include "song/Measures.h"
+#include "song/Pitch.h"
 #include "song/SongLayoutFixture.h"
+#include "transform/dialogs/DialogFields.h"
 
 namespace velmora {
 namespace {
@@ -229,6 +235,58 @@ TEST_F(KeyboardInput, ChasingSendsTheRestOfTheSongsValuesAtTheStop) {
     transport->StopAll();
     // From the stop to the song's end: the pedal as it ends, and no program change.
     EXPECT_EQ(controllers(), (std::vector<std::string>{"176 64 0"}));
+}
+
+// The click button's dialog as the program opens it: a note played at the MIDI input goes into
+// its focused pitch field (the way the program's note entry hands it over), the edit windows are
+// disabled while it is open, OK turns the click on and Cancel off.
+TEST_F(KeyboardInput, TheClickButtonsDialogTakesPlayedPitchesAndSwitchesTheClick) {
+    ChangeDialogHooks& hooks = CurrentChangeDialogHooks();
+    int disabled = 0;
+    hooks.EnableEditWindows = [&disabled](bool on) { disabled += on ? -1 : 1; };
+    hooks.TakeNoteEntry = [](QWidget* dialog, std::function<void(int pitch)> take) {
+        SetNoteEntryTarget(dialog, [take = std::move(take)](int status, int data) {
+            if ((status & 0xF0) == 0x90) take(data);
+        });
+    };
+    hooks.ReleaseNoteEntry = [](QWidget* dialog) { ClearNoteEntryTarget(dialog); };
+    const auto openDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<ClickDialog*>(w); d != nullptr && d->isVisible()) return d;
+        return static_cast<ClickDialog*>(nullptr);
+    };
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        GetTransportState().ClickOn.store(ok ? 0 : 1);
+        transport->TransportCommand(kTransportClick, true);  // a double click on the button
+        ClickDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(disabled, 1);
+        QLineEdit* pitch = dialog->Field(kClickBarPitchId);
+        dialog->activateWindow();
+        pitch->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(dialog->focusWidget(), pitch);
+        EXPECT_TRUE(OfferNoteEntry(0x90, 61));
+        EXPECT_EQ(pitch->text().toStdString(), FormatPitch(61));
+        dialog->Field(kClickBarVelocityId)->setFocus();
+        QApplication::processEvents();
+        OfferNoteEntry(0x90, 40);
+        EXPECT_EQ(dialog->Field(kClickBarVelocityId)->text(), "127") << "not a pitch field";
+        if (ok)
+            dialog->accept();
+        else
+            dialog->reject();
+        QApplication::processEvents();
+        EXPECT_EQ(GetTransportState().ClickOn.load(), ok ? 1 : 0);
+        EXPECT_EQ(disabled, 0) << "the edit windows come back";
+        EXPECT_FALSE(NoteEntryTargetOpen());
+        EXPECT_EQ(ClickSettingsOf(ProgramPreferences()).Bar.Pitch, ok ? 61 : 33);
+        ProgramPreferences() = DefaultPreferences();
+        SetPreferenceValue(ProgramPreferences(), "keyboard.RemoteOn", 1);
+    }
+    GetTransportState().ClickOn.store(0);
+    hooks = ChangeDialogHooks{};
 }
 
 }  // namespace

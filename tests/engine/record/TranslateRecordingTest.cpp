@@ -185,6 +185,37 @@ TEST_F(TranslateRecordingTest, VolumesPlayedAtOneClockKeepTheirOrder) {
     EXPECT_THAT(Events(0), ElementsAre("0:300 B0 7 10", "0:300 B0 7 20", "0:300 B0 7 30"));
 }
 
+TEST_F(TranslateRecordingTest, ALongTakeShowsTheWaitBoxWhileItIsTurnedIntoMeasures) {
+    std::vector<bool> shown;
+    hooks.waitBox = [&shown](bool on) { shown.push_back(on); };
+    Play(0, {0x90, 60, 100});
+    Play(10, {0x80, 60, 0});
+    Stop(1, 0);
+    EXPECT_TRUE(shown.empty()) << "a short take converts at once";
+    ASSERT_TRUE(SizeRecordBufferTo(16384));
+    ResetRecordBuffer();
+    writer.Reset();
+    // Each message with a stamp of its own: seven bytes; 1,200 of them are over 8,000 bytes.
+    for (int i = 0; i < 1200; ++i) Play(i, {0xB0, 7, static_cast<std::uint8_t>(i % 128)});
+    ASSERT_GT(RecordBufferDescriptor().ByteCount.load(), kWaitBoxTakeBytes);
+    const RecordOutcome outcome = Stop(2, 0);
+    EXPECT_TRUE(outcome.Kept);
+    EXPECT_EQ(shown, (std::vector<bool>{true, false})) << "shown before, closed after";
+}
+
+TEST_F(TranslateRecordingTest, ATrackThatCannotTakeItsTakeSays187AndStopsThere) {
+    // A take running past the last measure a song can hold.
+    Track(1).Flags = kTrackPlay | kTrackRecord;
+    take.Start = {kMaxMeasures - 1, 0};
+    Play(0, {0x90, 60, 100});
+    const RecordOutcome outcome = Stop(kMaxMeasures, 10);
+    EXPECT_EQ(errors, std::vector<int>{kTextTranslateError});
+    EXPECT_NE(outcome.ErrorText, 0);
+    EXPECT_FALSE(outcome.Kept);
+    EXPECT_TRUE(outcome.Tracks.empty()) << "the second track is not tried";
+    EXPECT_EQ(RecordBufferDescriptor().ByteCount.load(), 0u) << "the ring is emptied";
+}
+
 TEST_F(TranslateRecordingTest, AnEmptyRegionChangesNothing) {
     take.Punch = true;
     take.PunchIn = {2, 0};
