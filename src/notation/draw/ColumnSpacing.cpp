@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kSixteenthClocks = 60;
 constexpr int kShortestSpaced = 15;
-constexpr double kSixteenthSpaces = 2.0;
-constexpr double kSpacesPerDoubling = 0.9;
+constexpr double kSixteenthSpaces = 1.6;
+constexpr double kSpacesPerDoubling = 0.8;
 
 // Reach of one glyph box around the column's x.
 void Reach(ColumnReach& r, int x, const QRect& box) {
@@ -108,7 +108,7 @@ std::vector<ColumnReach> ColumnReaches(const ScoreMeasure& m, const NotationPain
 void SpaceMeasure(ScoreMeasure& m, const NotationPainter& p) {
     const NotationSize& size = p.Size();
     const int s = size.StaffSpace;
-    const int gap = (s + 1) / 2;
+    const int gap = (s + 2) / 3;
     const int length = std::max<int>(1, m.ClocksPerMeasure);
     std::vector<ColumnReach> reach = ColumnReaches(m, p);
     m.Display.Places.clear();

@@ -2,7 +2,7 @@
 // The horizontal spacing of a laid-out measure, as engravers space: each column (the notes and
 // rests of both staves that start together) is given room that grows with the logarithm of the
 // time to the next column, and never less than its signs need: the accidentals and moved heads
-// left of it, the heads, dots and flags right of it, half a staff space clear of the next
+// left of it, the heads, dots and flags right of it, a third of a staff space clear of the next
 // column's. The result is the measure's natural width and the places of its columns, which the
 // drawing scales to the width the measure is given (ColumnX).
 #include "notation/Score.h"
@@ -14,8 +14,8 @@ namespace velmora {
 // The column of a whole rest that fills an empty measure: drawn centred in the measure.
 inline constexpr int kMeasureRestColumn = 128;
 
-// The room, in drawing units, that written time asks for when no sign asks for more: two staff
-// spaces for a sixteenth, 0.9 staff spaces more for each doubling.
+// The room, in drawing units, that written time asks for when no sign asks for more: 1.6 staff
+// spaces for a sixteenth, 0.8 staff spaces more for each doubling.
 int DurationSpace(int clocks, const NotationSize& size);
 
 // How far the signs of one column reach left and right of the column's x.

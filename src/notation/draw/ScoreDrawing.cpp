@@ -193,7 +193,7 @@ void DrawTiesFromLineBefore(NotationPainter& p, const ScoreView& view, const Sco
         if (!note.Live() || !note.IsWrittenNote() || !note.Has(kLTie)) continue;
         const int staff = note.StaffIndex();
         const int x2 = ColumnX(view, m, note.XPos) - 1;
-        const int x1 = std::min(x2 - s, m.Display.Left + m.Display.Prefix - s);
+        const int x1 = std::min(x2 - s, m.Display.Left + m.Display.Prefix);
         const int side = TieDirection(m, note) ? 1 : -1;  // below the notes: down
         const int y = StepY(view, staff, note.YPos) + side * (3 * s / 4);
         p.Tie(x1, y, x2, y, side * s / 2);

@@ -34,7 +34,7 @@ TEST_F(ColumnSpacingTest, RoomGrowsMoreSlowlyThanTime) {
     const NotationSize size = kNotationSizes[kScreenNotationSize];
     struct Case {
         int clocks, units;
-    } cases[] = {{60, 12}, {120, 17}, {240, 23}, {480, 28}, {960, 34}, {15, 1}, {0, 1}};
+    } cases[] = {{60, 10}, {120, 14}, {240, 19}, {480, 24}, {960, 29}, {15, 0}, {0, 0}};
     for (const Case& c : cases) EXPECT_EQ(DurationSpace(c.clocks, size), c.units) << c.clocks;
     // A quarter takes less room than four sixteenths, a whole less than two halves.
     EXPECT_LT(DurationSpace(240, size), 4 * DurationSpace(60, size));
@@ -50,10 +50,11 @@ TEST_F(ColumnSpacingTest, EachColumnTakesTheRoomItsSignsNeed) {
     std::map<int, int> b = Places(sharps);
     ASSERT_EQ(a.size(), 6u);
     ASSERT_EQ(b.size(), 6u);
-    // Beamed sixteenths without signs stand at the room of their time; with sharps (and a
-    // natural) every following column moves right to make room for them.
+    // Beamed sixteenths without signs stand at least the room of their time apart, their heads
+    // clear; with sharps (and a natural) every following column moves right to make room.
     auto at = [](const std::map<int, int>& m, int k) { return std::next(m.begin(), k)->second; };
-    EXPECT_EQ(at(a, 1) - at(a, 0), DurationSpace(60, view.Size));
+    EXPECT_GE(at(a, 1) - at(a, 0), DurationSpace(60, view.Size));
+    EXPECT_LE(at(a, 1) - at(a, 0), 2 * view.Size.StaffSpace + 1);
     for (int k = 1; k < 5; ++k) EXPECT_GT(at(b, k) - at(b, k - 1), at(a, k) - at(a, k - 1)) << k;
     // The half note's column lies a quarter's room after the quarter's.
     EXPECT_EQ(at(a, 5) - at(a, 4), DurationSpace(240, view.Size));
