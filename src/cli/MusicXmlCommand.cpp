@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "cli/MusicXmlOutput.h"
 #include "cli/TrackListArgument.h"
 #include "files/SongFiles.h"
+#include "notation/SongMusicXml.h"
 #include "song/Pitch.h"
 
 namespace {
@@ -25,7 +25,7 @@ int Refuse(const std::string& message) {
 }
 
 int RunMusicXml(int argc, char** argv) {
-    velmora::cli::MusicXmlRequest request;
+    velmora::MusicXmlRequest request;
     std::string tracks = "all";
     std::vector<std::string> names;
     for (int k = 0; k < argc; ++k) {
@@ -65,7 +65,7 @@ int RunMusicXml(int argc, char** argv) {
         std::fprintf(stderr, "velmora-cli musicxml: %s\n", m.c_str());
     if (!outcome.Ok) return 1;
     std::string error;
-    if (!velmora::cli::WriteMusicXml(request, error)) {
+    if (!velmora::WriteMusicXml(request, error)) {
         std::fprintf(stderr, "velmora-cli musicxml: %s\n", error.c_str());
         return 1;
     }

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "cli/MusicXmlOutput.h"
 #include "cli/ScoreArguments.h"
 #include "files/SongFiles.h"
 #include "notation/BuildScore.h"
 #include "notation/LayoutScore.h"
 #include "notation/ScoreDump.h"
+#include "notation/SongMusicXml.h"
 #include "song/TrackRecord.h"
 #ifdef VELMORA_HAVE_NOTATION_DRAW
 #include "cli/ScoreExportCommand.h"
@@ -50,7 +50,7 @@ int RunScore(int argc, char** argv) {
     }
     if (!LoadSong(args.File)) return 1;
     if (!args.MusicXml.empty()) {
-        velmora::cli::MusicXmlRequest request;
+        velmora::MusicXmlRequest request;
         request.SongPath = args.File;
         request.OutPath = args.MusicXml;
         request.Tracks = {args.Track};
@@ -59,7 +59,7 @@ int RunScore(int argc, char** argv) {
         request.TranscribeValue = args.TranscribeValue;
         request.SplitPoint = args.SplitPoint;
         std::string error;
-        if (!velmora::cli::WriteMusicXml(request, error)) {
+        if (!velmora::WriteMusicXml(request, error)) {
             Fail(error);
             return 1;
         }

@@ -89,11 +89,14 @@ void EnableMenus(int dropDown, bool isSystemMenu, const MenuContext& c, MenuStat
         case kFileMenu:
             if (c.Recording) {
                 Set(states,
-                    {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSave, kCmdSaveAs, kCmdRevert,
-                     kCmdExit},
+                    {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSave, kCmdSaveAs,
+                     kCmdExportMusicXml, kCmdRevert, kCmdExit},
                     false);
             } else {
-                Set(states, {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSaveAs, kCmdExit},
+                // The export only reads the song: it is there while the song plays.
+                Set(states,
+                    {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSaveAs, kCmdExportMusicXml,
+                     kCmdExit},
                     true);
                 Set(states, {kCmdSave, kCmdRevert}, c.SongModified && c.SongHasFile);
             }

@@ -52,6 +52,13 @@ struct SaveAsChoice {
     std::string Path;
     SaveType Type = SaveType::Native;
 };
+// An export's save dialog: one type of file, its title and filter table from the string table.
+struct ExportRequest {
+    std::string Directory;
+    std::string InitialName;
+    int TitleText = 0;
+    int FiltersText = 0;
+};
 struct OpenRequest {
     std::string Directory;
     int FilterIndex = 1;  // 1-based, as the filter list of the Open dialog counts
@@ -73,6 +80,8 @@ public:
     // The file dialogs; nothing when the user cancelled.
     virtual std::optional<OpenChoice> AskOpenPath(const OpenRequest& request) = 0;
     virtual std::optional<SaveAsChoice> AskSaveAsPath(const SaveAsRequest& request) = 0;
+    // The path typed; the dialog asks before it names an existing file, as Save As does.
+    virtual std::optional<std::string> AskExportPath(const ExportRequest& request) = 0;
 };
 
 // What the rest of the program does when the songs change; each left empty does nothing.

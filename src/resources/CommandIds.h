@@ -1,7 +1,7 @@
 #pragma once
 // The numbers of the menu commands, under the names the program uses for them. The numbers are
 // fixed: the menus, the accelerator tables, the command table and the enabling rules all meet on
-// them, and each drop-down owns one range (File 110-123, Edit 210-220, Change 310-323, Windows
+// them, and each drop-down owns one range (File 110-124, Edit 210-220, Change 310-323, Windows
 // 411-422, Songs 450-452, Layout 510-520, Goodies 610-622, the notepad's menu 701-707).
 
 namespace velmora {
@@ -19,6 +19,7 @@ inline constexpr int kCmdNotationPrintSetup = 120;
 inline constexpr int kCmdPrintNotation = 121;
 inline constexpr int kCmdExit = 122;
 inline constexpr int kCmdAbout = 123;
+inline constexpr int kCmdExportMusicXml = 124;
 
 // Edit
 inline constexpr int kCmdUndo = 210;

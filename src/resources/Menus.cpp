@@ -18,6 +18,7 @@ constexpr std::array kFile{
     kSeparator,
     MenuEntry{kCmdSave, "&Save         Ctrl+S"},
     MenuEntry{kCmdSaveAs, "Save &As..."},
+    MenuEntry{kCmdExportMusicXml, "&Export MusicXML..."},
     MenuEntry{kCmdRevert, "&Revert to saved"},
     kSeparator,
     MenuEntry{kCmdPreferences, "&Preferences..."},

@@ -756,6 +756,13 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3902, "This song's file holds media commands that run as the song plays:\n     "},
     {3903, "\n\nLet them run for this song?"},
     {3904, "An MCI command string holds 1 to 95 characters.  Shorten the highlighted string."},
+    // File > Export MusicXML: its dialog and messages.
+    {4450, "Export MusicXML"},
+    {4451, "MusicXML Files *.musicxml|*.musicxml;*.xml|"},
+    {4452, "This file is the file of an open song and is not written over:\n"},
+    {4453, "The song has no notes to write as a score."},
+    {4454, "This file exists already:\n"},
+    {4455, "\n\nReplace it?"},
 });
 
 constexpr bool IsStrictlyIncreasing() {

@@ -349,5 +349,11 @@ inline constexpr int kTextSetLinesRefused = 3901;
 inline constexpr int kTextAllowMci = 3902;
 inline constexpr int kTextAllowMciAfter = 3903;
 inline constexpr int kTextCommandTooLong = 3904;
+inline constexpr int kTextExportMusicXmlTitle = 4450;
+inline constexpr int kTextMusicXmlFilters = 4451;
+inline constexpr int kTextExportOverOpenSong = 4452;
+inline constexpr int kTextNoNotesToExport = 4453;
+inline constexpr int kTextExportFileExists = 4454;
+inline constexpr int kTextExportReplaceQuestion = 4455;
 
 }  // namespace velmora

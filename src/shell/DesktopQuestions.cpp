@@ -194,4 +194,15 @@ std::optional<SaveAsChoice> DesktopQuestions::AskSaveAsPath(const SaveAsRequest&
     return choice;
 }
 
+std::optional<std::string> DesktopQuestions::AskExportPath(const ExportRequest& request) {
+    QFileDialog dialog(KindWidget(kMainWindow), Text(request.TitleText), Qs(request.Directory));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);  // as Save As shows it
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(DialogFilters(LoadText(request.FiltersText)));
+    dialog.selectFile(Qs(request.InitialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
 }  // namespace velmora

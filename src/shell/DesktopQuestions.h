@@ -1,6 +1,6 @@
 #pragma once
 // The song list's questions on the desktop: message boxes, the save check, the Close All
-// dialog, the Open and Save As file dialogs.
+// dialog, the Open, Save As and export file dialogs.
 #include <QStringList>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@ public:
     bool AskOkCancel(const std::string& caption, const std::string& text) override;
     std::optional<OpenChoice> AskOpenPath(const OpenRequest& request) override;
     std::optional<SaveAsChoice> AskSaveAsPath(const SaveAsRequest& request) override;
+    std::optional<std::string> AskExportPath(const ExportRequest& request) override;
 };
 
 // A filter table of the string table ("Name *.a|*.a;*.b|Other|*.c|", the last character is the

@@ -9,6 +9,7 @@
 #include "editors/EditorZoom.h"
 #include "files/FileCommands.h"
 #include "files/SongSlots.h"
+#include "notation/ExportMusicXml.h"
 #include "notation/PrintSettings.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
@@ -83,6 +84,7 @@ void InstallFileCommands() {
     Routine(kCmdCloseAll, [] { CloseAllSongs(AfterCloseAll::NewSong); });
     Routine(kCmdSave, [] { SaveSong(); });
     Routine(kCmdSaveAs, [] { SaveSongAs(); });
+    Routine(kCmdExportMusicXml, [] { ExportMusicXml(); });
     Routine(kCmdRevert, [] {
         RevertSong();
         RedrawMemoryAndMarkers();

@@ -78,20 +78,21 @@ TEST(MenuEnablingTest, ItemsFollowTheProgramsState) {
         {"new song",
          kFileMenu,
          newSong,
-         {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSaveAs, kCmdExit},
+         {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSaveAs, kCmdExportMusicXml, kCmdExit},
          {kCmdSave, kCmdRevert}},
         {"saved song", kFileMenu, saved, {kCmdSave, kCmdRevert, kCmdSaveAs}, {}},
         {"playing",
          kFileMenu,
          playing,
-         {kCmdExit},
+         {kCmdExit, kCmdExportMusicXml},
          {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSave, kCmdSaveAs, kCmdRevert,
           kCmdPreferences}},
         {"recording",
          kFileMenu,
          recording,
          {},
-         {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSave, kCmdSaveAs, kCmdRevert, kCmdExit}},
+         {kCmdNew, kCmdOpen, kCmdClose, kCmdCloseAll, kCmdSave, kCmdSaveAs, kCmdExportMusicXml,
+          kCmdRevert, kCmdExit}},
         {"playing goodies",
          kGoodiesMenu,
          playing,
@@ -191,7 +192,7 @@ TEST(MenusTest, EveryCommandOnceWithItsAccelerators) {
             }
         }
     }
-    EXPECT_EQ(ids.size(), 12u + 11u + 14u + 11u + 3u + 9u + 12u);
+    EXPECT_EQ(ids.size(), 13u + 11u + 14u + 11u + 3u + 9u + 12u);
     for (const Accelerator& a : MainAccelerators()) EXPECT_TRUE(ids.count(a.Command)) << a.Command;
     for (const Accelerator& a : NotepadAccelerators()) EXPECT_TRUE(IsNotepadMenuCommand(a.Command));
     EXPECT_EQ(DropDownOfCommand(kCmdNew), kFileMenu);
@@ -204,7 +205,7 @@ TEST(MenusTest, EveryCommandOnceWithItsAccelerators) {
 // them everywhere else, so a name that slipped to another number shows here.
 TEST(MenusTest, CommandsKeepTheirNumbers) {
     const std::vector<std::vector<int>> numbers = {
-        {110, 111, 112, 113, 114, 115, 116, 119, 120, 121, 122, 123},
+        {110, 111, 112, 113, 114, 115, 124, 116, 119, 120, 121, 122, 123},
         {210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220},
         {310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322, 323},
         {411, 413, 414, 415, 416, 417, 418, 419, 420, 421, 422},

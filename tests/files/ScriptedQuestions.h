@@ -20,6 +20,8 @@ public:
     std::deque<std::optional<OpenChoice>> openChoices;
     std::deque<std::optional<SaveAsChoice>> saveAsChoices;
     std::vector<SaveAsRequest> saveAsRequests;
+    std::deque<std::optional<std::string>> exportPaths;
+    std::vector<ExportRequest> exportRequests;
 
     void Message(const std::string& caption, const std::string& text) override {
         captions.push_back(caption);
@@ -43,6 +45,10 @@ public:
     std::optional<SaveAsChoice> AskSaveAsPath(const SaveAsRequest& request) override {
         saveAsRequests.push_back(request);
         return Take(saveAsChoices, std::optional<SaveAsChoice>{});
+    }
+    std::optional<std::string> AskExportPath(const ExportRequest& request) override {
+        exportRequests.push_back(request);
+        return Take(exportPaths, std::optional<std::string>{});
     }
 
 private:

@@ -1,6 +1,6 @@
 // The menu bar of the real main window: songs opened, switched, closed with the save check,
-// saved as a native song and read back, reverted, and items greyed while playing. File dialogs
-// and questions are answered by the test.
+// saved as a native song and read back, reverted, exported as MusicXML through the save dialog,
+// and items greyed while playing. File dialogs and questions are answered by the test.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,18 +9,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "commands/CommandTable.h"
@@ -30,6 +36,7 @@
 #include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
+#include "shell/DesktopQuestions.h"
 #include "shell/EditCommands.h"
 #include "shell/ErrorBox.h"
 #include "shell/MainWindow.h"
@@ -393,6 +400,129 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     EXPECT_TRUE(SongModified());
     EXPECT_EQ(NotesText(), notes);
     EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
+}
+
+// Answers the export's save dialog once it shows: the proposed name kept, the name typed and
+// accepted; when the dialog asks before it replaces a file, the answer given, and after a No the
+// dialog is left with Cancel.
+void AnswerExportDialog(const std::string& typed, std::string* proposed, bool replace) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
+        if (proposed) *proposed = name->text().toStdString();
+        name->setText(QString::fromStdString(typed));
+        auto* question = new QTimer(dialog);
+        QObject::connect(question, &QTimer::timeout, [=] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            question->stop();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            if (!replace) QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        question->start(10);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+}
+
+// The parts, part names and written pitches (as key numbers) of a MusicXML file.
+struct ReadBackScore {
+    std::vector<std::string> PartNames;
+    int Parts = 0;
+    std::set<int> Pitches;
+};
+ReadBackScore ReadMusicXml(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    ReadBackScore score;
+    if (!file.open(QIODevice::ReadOnly)) return score;
+    QXmlStreamReader xml(&file);
+    const std::map<QString, int> steps = {{"C", 0}, {"D", 2}, {"E", 4}, {"F", 5},
+                                          {"G", 7}, {"A", 9}, {"B", 11}};
+    int step = 0;
+    int alter = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QStringView tag = xml.name();
+        if (tag == u"part-name") score.PartNames.push_back(xml.readElementText().toStdString());
+        if (tag == u"part") ++score.Parts;
+        if (tag == u"pitch") alter = 0;
+        if (tag == u"step") step = steps.at(xml.readElementText());
+        if (tag == u"alter") alter = xml.readElementText().toInt();
+        if (tag == u"octave")
+            score.Pitches.insert(12 * (xml.readElementText().toInt() + 1) + step + alter);
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return score;
+}
+
+TEST_F(MenuBarFixture, ExportMusicXmlWritesTheScoreThroughTheSaveDialog) {
+    OpenAnswer(Copy("test-2-tracks-type-1.mid"));
+    ASSERT_TRUE(Choose(kCmdOpen));
+    DesktopQuestions desktop;
+    SetSongQuestions(&desktop);
+    const std::string out = (folder / "exported.musicxml").string();
+    std::string proposed;
+    AnswerExportDialog((folder / "exported").string(), &proposed, true);
+    ASSERT_TRUE(Choose(kCmdExportMusicXml));
+    EXPECT_EQ(proposed, "test-2-tracks-type-1.musicxml");
+    EXPECT_TRUE(boxes.empty());
+    // The score holds a part for each track with notes and every pitch the song plays.
+    std::set<int> tracks;
+    std::set<int> pitches;
+    for (const ListedNote& n : ListSongNotes()) {
+        tracks.insert(n.Track);
+        pitches.insert(n.Pitch);
+    }
+    const ReadBackScore score = ReadMusicXml(out);
+    EXPECT_EQ(score.Parts, static_cast<int>(tracks.size()));
+    EXPECT_EQ(score.PartNames.size(), tracks.size());
+    EXPECT_EQ(score.Pitches, pitches);
+
+    // The file exists now: the dialog asks first, and No leaves it as it is.
+    std::ofstream(out) << "kept";
+    AnswerExportDialog(out, nullptr, false);
+    ASSERT_TRUE(Choose(kCmdExportMusicXml));
+    std::ifstream kept(out);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "kept");
+    AnswerExportDialog(out, nullptr, true);
+    ASSERT_TRUE(Choose(kCmdExportMusicXml));
+    EXPECT_EQ(ReadMusicXml(out).Pitches, pitches);
+    EXPECT_TRUE(boxes.empty());
+
+    // A folder that takes no file (root passes by permissions: a file size limit fails the write
+    // as a full disk would) and one that is not there: a box says which file was not written.
+    const std::string full = (folder / "full.musicxml").string();
+    const std::string missing = (folder / "gone" / "score.musicxml").string();
+    for (const std::string& path : {full, missing}) {
+        SCOPED_TRACE(path);
+        boxes.clear();
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        struct rlimit old;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 64;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        if (geteuid() == 0) {
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        AnswerExportDialog(path, nullptr, true);
+        const bool chosen = Choose(kCmdExportMusicXml);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        fs::permissions(folder, fs::perms::owner_all);
+        ASSERT_TRUE(chosen);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(std::string(LoadText(kTextCannotWriteFile)) + path, 0), 0u)
+            << boxes[0];
+        EXPECT_FALSE(fs::exists(path));
+    }
+    // Nothing was left behind but the song and its score.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"test-2-tracks-type-1.mid", "exported.musicxml"}));
 }
 
 TEST_F(MenuBarFixture, ABadFileLeavesTheCurrentSongUntouched) {

@@ -1,4 +1,4 @@
-#include "cli/MusicXmlOutput.h"
+#include "notation/SongMusicXml.h"
 
 #include <deque>
 #include <filesystem>
@@ -13,7 +13,7 @@
 #include "song/Measures.h"
 #include "song/TrackRecord.h"
 
-namespace velmora::cli {
+namespace velmora {
 
 namespace {
 
@@ -34,7 +34,14 @@ int PartChannel(const TrackRecord& track, const ScoreList& score) {
 
 }  // namespace
 
-bool WriteMusicXml(const MusicXmlRequest& request, std::string& error) {
+std::vector<int> AllTracks() {
+    std::vector<int> tracks(kTrackCount);
+    for (int t = 0; t < kTrackCount; ++t) tracks[static_cast<std::size_t>(t)] = t;
+    return tracks;
+}
+
+bool WriteMusicXml(const MusicXmlRequest& request, std::string& error, bool* noNotes) {
+    if (noNotes != nullptr) *noNotes = false;
     NotationSettings settings;
     settings.TranscribeValue = request.TranscribeValue;
     std::deque<ScoreList> scores;
@@ -59,6 +66,7 @@ bool WriteMusicXml(const MusicXmlRequest& request, std::string& error) {
     }
     if (parts.empty()) {
         error = "no track of the list has notes to write";
+        if (noNotes != nullptr) *noNotes = true;
         return false;
     }
     const std::string name = std::filesystem::path(request.SongPath).stem().string();
@@ -71,4 +79,4 @@ bool WriteMusicXml(const MusicXmlRequest& request, std::string& error) {
     return true;
 }
 
-}  // namespace velmora::cli
+}  // namespace velmora
