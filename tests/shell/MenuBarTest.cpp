@@ -25,6 +25,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -362,6 +363,23 @@ TEST_F(MenuBarFixture, DroppedFilesOpenAsSongsAndSongSetsAreRefused) {
     EXPECT_EQ(SongItems(), std::vector<std::string>{"*test-c-major-scale.mid"});
 }
 
+// Runs what while the folder refuses new files. Root passes by folder permissions, so a file
+// size limit makes a write fail there as a full disk would.
+bool WithFolderRefusingFiles(const fs::path& folder, const std::function<bool()>& what) {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    struct rlimit old;
+    if (getrlimit(RLIMIT_FSIZE, &old) != 0) return false;
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    const bool limited = geteuid() != 0 || setrlimit(RLIMIT_FSIZE, &small) == 0;
+    const bool done = limited && what();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    fs::permissions(folder, fs::perms::owner_all);
+    return done;
+}
+
 TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     const std::string song = Copy("test-c-major-scale.mid");
     OpenAnswer(song);
@@ -371,22 +389,7 @@ TEST_F(MenuBarFixture, ASaveIntoAReadOnlyFolderFailsAndLosesNothing) {
     std::ifstream before(song, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(before)),
                             std::istreambuf_iterator<char>());
-    // The folder refuses new files. Root passes by folder permissions, so a file size limit
-    // makes the write fail there as a full disk would.
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    struct rlimit old;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct rlimit small = old;
-    small.rlim_cur = 64;
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    if (geteuid() == 0) {
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    }
-    const bool chosen = Choose(kCmdSave);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    fs::permissions(folder, fs::perms::owner_all);
-    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(WithFolderRefusingFiles(folder, [] { return Choose(kCmdSave); }));
     // The file-error box says why; the file on disk and the song are as they were.
     std::vector<std::string> shown = questions.messages;
     shown.insert(shown.end(), boxes.begin(), boxes.end());
@@ -491,28 +494,15 @@ TEST_F(MenuBarFixture, ExportMusicXmlWritesTheScoreThroughTheSaveDialog) {
     EXPECT_EQ(ReadMusicXml(out).Pitches, pitches);
     EXPECT_TRUE(boxes.empty());
 
-    // A folder that takes no file (root passes by permissions: a file size limit fails the write
-    // as a full disk would) and one that is not there: a box says which file was not written.
+    // A folder that takes no file and one that is not there: a box says which file was not
+    // written.
     const std::string full = (folder / "full.musicxml").string();
     const std::string missing = (folder / "gone" / "score.musicxml").string();
     for (const std::string& path : {full, missing}) {
         SCOPED_TRACE(path);
         boxes.clear();
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        struct rlimit old;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        struct rlimit small = old;
-        small.rlim_cur = 64;
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        if (geteuid() == 0) {
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        }
         AnswerExportDialog(path, nullptr, true);
-        const bool chosen = Choose(kCmdExportMusicXml);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previous);
-        fs::permissions(folder, fs::perms::owner_all);
-        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(WithFolderRefusingFiles(folder, [] { return Choose(kCmdExportMusicXml); }));
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].rfind(std::string(LoadText(kTextCannotWriteFile)) + path, 0), 0u)
             << boxes[0];
