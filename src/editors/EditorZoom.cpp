@@ -51,13 +51,18 @@ ZoomFit FitZoom(int zoom, int count, const AxisMeterOf& meter) {
     return fit;
 }
 
-bool StepEditorZoom(bool finer) {
+bool SetEditorZoom(int zoom) {
     EditorZoomState& z = EditorZoom();
-    const int stepped = finer ? ZoomFiner(z.Zoom) : ZoomCoarser(z.Zoom);
-    const ZoomFit fit = FitZoom(stepped, SongMeasureCount(), SongMeterAt);
+    const ZoomFit fit = FitZoom(zoom, SongMeasureCount(), SongMeterAt);
+    const bool changed = fit.Zoom != z.Zoom;
     z.Zoom = fit.Zoom;
     z.JustMadeFiner = fit.MadeFiner;
-    return fit.RedrawWhole;
+    return changed || fit.RedrawWhole;
+}
+
+bool StepEditorZoom(bool finer) {
+    const int zoom = EditorZoom().Zoom;
+    return SetEditorZoom(finer ? ZoomFiner(zoom) : ZoomCoarser(zoom));
 }
 
 }  // namespace velmora

@@ -29,5 +29,10 @@ ZoomFit FitZoom(int zoom, int count, const AxisMeterOf& meter);
 // Zoom In (finer) or Zoom Out over the song, then the fit rule; true when the windows are to be
 // drawn whole.
 bool StepEditorZoom(bool finer);
+// Takes a zoom given from outside (the preferences' stored one; a value that is none of the six
+// takes the next one above it, 24 at most) and holds it by the fit rule over the song as it is
+// now: at start-up and whenever another song becomes current, SetEditorZoom(EditorZoom().Zoom).
+// True when the windows are to be drawn whole (the zoom changed, or the rule asks for it).
+bool SetEditorZoom(int zoom);
 
 }  // namespace velmora

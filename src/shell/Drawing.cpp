@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -153,6 +154,14 @@ void DrawText(int x, int y, std::string_view text, int align) {
 }
 
 }  // namespace
+
+bool& MonochromeDisplay() {
+    static bool monochrome = [] {
+        const char* value = std::getenv("VELMORA_MONOCHROME");
+        return value != nullptr && std::string_view(value) == "1";
+    }();
+    return monochrome;
+}
 
 const QFont& SmallFont() {
     DrawState& s = State();

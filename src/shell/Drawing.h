@@ -28,6 +28,10 @@ QColor ButtonFaceColour();
 QColor ButtonHighlightColour();
 QColor ButtonShadowColour();
 QColor ButtonTextColour();
+// Whether the display shows two colours only: the windows then draw with patterns where they
+// would tell things apart by a shade of grey. Off unless VELMORA_MONOCHROME=1 is in the
+// program's environment; tests set it.
+bool& MonochromeDisplay();
 
 // The current drawing window, to be handed back to SelectDrawWindow afterwards.
 WindowRecord* CurrentDrawWindow();

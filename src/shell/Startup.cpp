@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "editors/EditorZoom.h"
 #include "engine/Engine.h"
 #include "engine/player/EngineDevices.h"
 #include "files/FileCommands.h"
@@ -242,6 +243,11 @@ void ConnectSongList() {
         RefreshMainWindowTitle();
         SongSetListChanged();
         RefreshPlayListLater();
+        // The editors' zoom is held by the fit rule over the song now current.
+        if (SetEditorZoom(EditorZoom().Zoom)) {
+            for (int kind : {kPianoRoll, kGraphWindow, kNotationEditor})
+                InvalidateKind(kind, InvalidateHow::Client);
+        }
     };
     hooks.RedrawSongWindows = [] {
         for (int k = 1; k < kKindCount; ++k) InvalidateKind(k, InvalidateHow::Client);

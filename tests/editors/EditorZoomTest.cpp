@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editors/EditorZoom.h"
+#include "song/ClearSong.h"
+#include "song/Conductor.h"
+#include "song/MeasureBlock.h"
 
 namespace velmora {
 namespace {
@@ -37,6 +40,27 @@ TEST(EditorZoomTest, TheFitRuleMakesTheZoomFinerForNarrowOrUnevenMeasures) {
         EXPECT_EQ(fit.MadeFiner, c.fit.MadeFiner);
         EXPECT_EQ(fit.RedrawWhole, c.fit.RedrawWhole);
     }
+}
+
+TEST(EditorZoomTest, AZoomGivenFromOutsideIsHeldByTheFitRuleOverTheSong) {
+    ClearSong(true);
+    ASSERT_TRUE(AppendConductorMeasures(3));
+    SetEditorZoom(12);
+    EXPECT_EQ(EditorZoom().Zoom, 12);
+    EXPECT_FALSE(SetEditorZoom(12)) << "4/4 at 12: 80 pixels, nothing to redraw";
+    EXPECT_TRUE(SetEditorZoom(5));
+    EXPECT_EQ(EditorZoom().Zoom, 8) << "a value that is none of the six takes the next one";
+    // A 2/8 measure further on is 10 pixels wide at 24: the stored zoom goes finer.
+    ConductorMeasure* m = ConductorData(ConductorMeasureAt(2));
+    m->ClocksPerMeasure = 240;
+    m->ClocksPerBeat = 120;
+    EXPECT_TRUE(SetEditorZoom(24));
+    EXPECT_EQ(EditorZoom().Zoom, 12);
+    EXPECT_TRUE(EditorZoom().JustMadeFiner);
+    EXPECT_FALSE(SetEditorZoom(EditorZoom().Zoom)) << "held already";
+    EXPECT_FALSE(EditorZoom().JustMadeFiner);
+    SetEditorZoom(4);
+    ClearSong(true);
 }
 
 }  // namespace

@@ -359,9 +359,18 @@ void GraphView::DrawEvents(QPainter& painter, const TimeAxis& axis) {
             const bool otherKey = shown_ == GraphKind::KeyPressure && e[3] != key_;
             const int number = otherKey ? e[3] : target.Number;
             if (!GraphHasEvent(shown_, number, e, false)) continue;
+            const int x = m.Left + EventTime(e) / axis.Zoom();
+            const int y = RowY(ValueRow(shown_, GraphEventValue(shown_, e)));
+            if (otherKey && MonochromeDisplay()) {
+                // Without grey, another key's pressure is a 2-pixel bar of a pattern.
+                const int zero = RowY(GraphZeroRow(shown_));
+                painter.fillRect(
+                    QRect(QPoint(x, std::min(y, zero)), QPoint(x + 1, std::max(y, zero))),
+                    QBrush(Qt::black, Qt::Dense4Pattern));
+                continue;
+            }
             painter.setPen(otherKey ? kOtherKeyColour : kEventColour);
-            Mark(painter, m.Left + EventTime(e) / axis.Zoom(),
-                 RowY(ValueRow(shown_, GraphEventValue(shown_, e))));
+            Mark(painter, x, y);
         }
         block = NextMeasure(block);
     }

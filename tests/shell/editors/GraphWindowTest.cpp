@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <memory>
 
 #include "commands/CommandTable.h"
 #include "files/SongFiles.h"
 #include "resources/CommandIds.h"
 #include "resources/WindowKinds.h"
+#include "shell/Drawing.h"
 #include "shell/GraphChoice.h"
 #include "shell/PlayedInput.h"
 #include "shell/Windows.h"
@@ -229,6 +231,46 @@ TEST_F(GraphWindowTest, TheKeyPressureKeyComesFromThePitchDialogOrAPlayedNote) {
     const int y = view->RowY(50);
     Drag({X(1, 0), y}, {X(1, 0), y});
     EXPECT_EQ(ShortsOf(1), (std::vector<Short>{{0, 0xA0, 67, 50}}));
+}
+
+TEST_F(GraphWindowTest, OtherKeysPressureIsGreyOrOnAMonochromeDisplayAPatternedBar) {
+    Show(2);
+    const auto play = [&](int pitch) {
+        PlayedChord() = StepChord{};
+        PlayedChord().Count = 1;
+        PlayedChord().Pitches[0] = static_cast<std::uint8_t>(pitch);
+        view->Notify(Notification{kMsgMidiInput, 0, -1, {}});
+    };
+    play(62);
+    Key(Qt::Key_P);
+    const int x = X(1, 0);
+    const int y = view->RowY(100);
+    Drag({x, y}, {x, y});
+    play(60);  // the drawn key is now another one
+    const QColor grey(127, 127, 127);
+    const auto column = [&](int at) {
+        const QImage picture = view->grab().toImage();
+        std::vector<QColor> colours;
+        for (int row = y; row < view->RowY(0); row += 7)
+            colours.push_back(picture.pixelColor(at, row));
+        return colours;
+    };
+    const std::vector<QColor> plain = column(x);
+    EXPECT_TRUE(
+        std::all_of(plain.begin(), plain.end(), [&](const QColor& c) { return c == grey; }));
+    MonochromeDisplay() = true;
+    Key(Qt::Key_P);  // drawn again
+    const std::vector<QColor> left = column(x);
+    const std::vector<QColor> right = column(x + 1);
+    MonochromeDisplay() = false;
+    const auto patterned = [&](const std::vector<QColor>& colours) {
+        return std::none_of(colours.begin(), colours.end(),
+                            [&](const QColor& c) { return c == grey; }) &&
+               std::any_of(colours.begin(), colours.end(),
+                           [](const QColor& c) { return c == QColor(Qt::black); });
+    };
+    EXPECT_TRUE(patterned(left));
+    EXPECT_TRUE(patterned(right)) << "two pixels wide";
 }
 
 }  // namespace
