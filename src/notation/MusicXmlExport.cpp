@@ -362,18 +362,23 @@ bool ScoreHasNotes(const ScoreList& score) {
     return !StavesWithNotes(score).empty();
 }
 
-std::string MusicXmlText(const std::string& title, const std::vector<MusicXmlPart>& parts) {
+std::string MusicXmlText(const MusicXmlTitles& titles, const std::vector<MusicXmlPart>& parts) {
     Writer w;
     w.Line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     w.Line(0,
            "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
            "\"http://www.musicxml.org/dtds/partwise.dtd\">");
     w.Line(0, "<score-partwise version=\"4.0\">");
-    if (!title.empty()) {
+    if (!titles.Title.empty()) {
         w.Line(1, "<work>");
-        w.Element(2, "work-title", title);
+        w.Element(2, "work-title", titles.Title);
         w.Line(1, "</work>");
-        w.Element(1, "movement-title", title);
+        w.Element(1, "movement-title", titles.Title);
+    }
+    if (!titles.Composer.empty()) {
+        w.Line(1, "<identification>");
+        w.Line(2, "<creator type=\"composer\">" + XmlEscaped(titles.Composer) + "</creator>");
+        w.Line(1, "</identification>");
     }
     w.Line(1, "<part-list>");
     for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -391,22 +396,36 @@ std::string MusicXmlText(const std::string& title, const std::vector<MusicXmlPar
         w.Line(2, "</score-part>");
     }
     w.Line(1, "</part-list>");
+    // Every part spans the measures of the longest: a track that ends sooner rests to the end
+    // under the same meters and keys (the conductor is the same for all).
+    const ScoreList* longest = nullptr;
+    for (const MusicXmlPart& part : parts) {
+        if (longest == nullptr || part.Score->Count() > longest->Count()) longest = part.Score;
+    }
     for (std::size_t p = 0; p < parts.size(); ++p) {
         w.Line(1, "<part id=\"P" + std::to_string(p + 1) + "\">");
         const ScoreList& score = *parts[p].Score;
         const std::vector<int> staves = StavesWithNotes(score);
-        const ScoreMeasure* before = nullptr;
-        for (int i = 0; i < score.Count(); ++i) {
-            const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+        for (int i = 0; i < longest->Count(); ++i) {
+            // The headers of a measure are the same in every part.
+            const ScoreMeasure* before = i == 0 ? nullptr : longest->ScoreMeasureAt(i - 1);
+            ScoreMeasure rest;
+            const ScoreMeasure* own = score.ScoreMeasureAt(i);
+            if (own == nullptr) {
+                rest = *longest->ScoreMeasureAt(i);
+                rest.Items.clear();
+                rest.SecondVoiceSide = {};
+            }
+            const ScoreMeasure& m = own != nullptr ? *own : rest;
             const int number = (m.SongMeasure >= 0 ? m.SongMeasure : score.FirstMeasure + i) + 1;
             w.Line(2, "<measure number=\"" + std::to_string(number) + "\">");
             WriteAttributes(w, m, before, staves);
-            WriteTempo(w, m, before);
+            // The tempo is the song's: the first part carries it.
+            if (p == 0) WriteTempo(w, m, before);
             int position = 0;
             for (std::size_t n = 0; n < staves.size(); ++n)
                 WriteStaff(w, m, staves[n], static_cast<int>(n) + 1, position);
             w.Line(2, "</measure>");
-            before = &m;
         }
         w.Line(1, "</part>");
     }

@@ -3,7 +3,7 @@
 // score draws it: spelling and drawn accidentals, written values with dots, ties, triplets,
 // beams by level, stems, chords, clefs, keys, meters and tempo. One part per track; a track
 // with written notes on both staves is a grand staff, else one staff with that staff's clef.
-// Each staff is one voice.
+// Each staff writes its first voice, then its second where it has one, after a backup.
 #include <string>
 #include <vector>
 
@@ -25,8 +25,14 @@ inline constexpr int kMusicXmlDivisions = 960;
 // True when the laid-out score writes at least one note.
 bool ScoreHasNotes(const ScoreList& score);
 
-// The document; the title is UTF-8 and may be empty.
-std::string MusicXmlText(const std::string& title, const std::vector<MusicXmlPart>& parts);
+// The work's title and its composer, UTF-8, each may be empty.
+struct MusicXmlTitles {
+    std::string Title;
+    std::string Composer;
+};
+
+// The document. Every part has the measures of the longest; the tempo goes with the first.
+std::string MusicXmlText(const MusicXmlTitles& titles, const std::vector<MusicXmlPart>& parts);
 
 // A text escaped for XML character data and attribute values.
 std::string XmlEscaped(const std::string& text);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "files/FileErrorReport.h"
+#include "files/SongTitles.h"
 #include "files/TextEncoding.h"
 #include "notation/BuildScore.h"
 #include "notation/LayoutScore.h"
@@ -69,8 +70,15 @@ bool WriteMusicXml(const MusicXmlRequest& request, std::string& error, bool* noN
         if (noNotes != nullptr) *noNotes = true;
         return false;
     }
+    // The title and composer the song's file names, as its printed score shows them; its file
+    // name where it names no title.
+    const SongTitles named = CurrentSongTitles();
+    MusicXmlTitles titles;
     const std::string name = std::filesystem::path(request.SongPath).stem().string();
-    const std::string text = MusicXmlText(FileText(name.data(), name.size()), parts);
+    titles.Title = named.Title.empty() ? FileText(name.data(), name.size())
+                                       : FileText(named.Title.data(), named.Title.size());
+    titles.Composer = FileText(named.Composer.data(), named.Composer.size());
+    const std::string text = MusicXmlText(titles, parts);
     const FileError written = WriteFileAtomically(request.OutPath, text.data(), text.size());
     if (written != FileError::None) {
         error = FileErrorReport(true, written);

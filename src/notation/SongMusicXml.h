@@ -8,7 +8,7 @@
 namespace velmora {
 
 struct MusicXmlRequest {
-    std::string SongPath;  // its file name without extension is the title
+    std::string SongPath;  // its file name without extension is the title where the song names none
     std::string OutPath;
     std::vector<int> Tracks;  // 0-based; tracks without written notes are left out
     int FirstMeasure = 0;

@@ -4,9 +4,14 @@
   measure attributes and note;
 - every written note and rest comes back with the measure, staff, onset, spelling, drawn
   accidental, value, dots, tuplet, tie and beam that score --dump gives it;
-- measure durations add up on each staff, tuplet brackets and ties open and close in pairs;
+- every part has the same measures, the tempo stands in the first part only; each staff fills
+  its measure's meter, ties and tuplet brackets open and close in pairs, beams begin, continue
+  and end level by level with no more levels than the note's value has;
+- meter, key and tempo changes arrive where the song makes them; a track that ends sooner rests
+  to the end of the others;
 - names are escaped and a Latin-1 track name arrives as UTF-8; bad options are refused.
-Songs: corpus files and small generated ones (triplets, ties, accidentals, chords, two staves).
+Songs: corpus files and small generated ones (triplets, ties, accidentals, chords, two staves,
+two voices, dotted values with hooks, meter and key changes).
 
 usage: musicxml.py VELMORA_CLI CORPUS_DIR WORK_DIR
 """
@@ -21,12 +26,13 @@ import mido
 NOTE_ORDER = ["chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot", "accidental",
               "time-modification", "stem", "staff", "beam", "notations"]
 ATTRIBUTE_ORDER = ["divisions", "key", "time", "staves", "clef"]
-PARTWISE_ORDER = ["work", "movement-title", "part-list", "part"]
+PARTWISE_ORDER = ["work", "movement-title", "identification", "part-list", "part"]
 SCORE_PART_ORDER = ["part-name", "score-instrument", "midi-instrument"]
 ACCIDENTALS = {"sharp": "#", "flat": "b", "natural": "n", "double-sharp": "##", "flat-flat": "bb"}
 TYPES = {"whole": 1, "half": 2, "quarter": 4, "eighth": 8, "16th": 16, "32nd": 32, "64th": 64,
          "128th": 128}
 ALTERS = {0: "", 1: "#", 2: "##", -1: "b", -2: "bb"}
+BEAM_LEVELS = {"eighth": 1, "16th": 2, "32nd": 3, "64th": 4, "128th": 5}
 
 
 def run(cli, args, cwd):
@@ -46,12 +52,103 @@ def check_order(element, order, where, failures):
         last = k
 
 
+def check_structure(root, path, failures):
+    """What holds across notes, voices and parts (see the module's text)."""
+    parts = root.findall("part")
+    numbers = [[m.get("number") for m in part.findall("measure")] for part in parts]
+    if any(n != numbers[0] for n in numbers):
+        failures.append(path + ": the parts have different measures")
+    for k, part in enumerate(parts):
+        if k > 0 and part.find("measure/direction/sound") is not None:
+            failures.append(path + ": a tempo in part %d" % (k + 1))
+        divisions, length = 1, 0
+        ties = {}     # pitch: measure of its open tie
+        tuplets = {}  # (staff, voice): a bracket is open
+        beams = {}    # (staff, voice, level): a beam is open
+        for measure in part.findall("measure"):
+            where = "%s part %d measure %s" % (path, k + 1, measure.get("number"))
+            position = 0
+            ends = {}
+            for el in measure:
+                if el.tag == "attributes":
+                    if el.find("divisions") is not None:
+                        divisions = int(el.find("divisions").text)
+                    time = el.find("time")
+                    if time is not None:
+                        length = (int(time.find("beats").text) * 4 * divisions //
+                                  int(time.find("beat-type").text))
+                elif el.tag in ("backup", "forward"):
+                    step = int(el.find("duration").text)
+                    position += step if el.tag == "forward" else -step
+                    if position < 0:
+                        failures.append(where + ": a backup before the measure's start")
+                elif el.tag == "note":
+                    staff = el.find("staff").text
+                    voice = el.find("voice").text
+                    lead = el.find("chord") is None
+                    if lead:
+                        position += int(el.find("duration").text)
+                    ends[staff] = max(ends.get(staff, 0), position)
+                    p = el.find("pitch")
+                    pitch = None if p is None else (p.find("step").text, p.findtext("alter"),
+                                                    p.find("octave").text)
+                    for tie in el.findall("tie"):
+                        if tie.get("type") == "stop" and ties.pop(pitch, None) is None:
+                            failures.append(where + ": a tie ends that did not start")
+                        if tie.get("type") == "start":
+                            ties[pitch] = where
+                    for tuplet in el.findall("notations/tuplet"):
+                        opened = tuplets.get((staff, voice), False)
+                        if opened == (tuplet.get("type") == "start"):
+                            failures.append(where + ": tuplet %s" % tuplet.get("type"))
+                        tuplets[(staff, voice)] = tuplet.get("type") == "start"
+                    levels = [int(b.get("number")) for b in el.findall("beam")]
+                    if levels and (min(levels) != 1 or
+                                   max(levels) > BEAM_LEVELS.get(el.find("type").text, 0)):
+                        failures.append(where + ": beam levels %s on a %s" % (
+                            levels, el.find("type").text))
+                    for beam in el.findall("beam") if lead else []:
+                        at = (staff, voice, beam.get("number"))
+                        if beam.text == "begin" and beams.get(at):
+                            failures.append(where + ": a beam begins inside another")
+                        if beam.text in ("continue", "end") and not beams.get(at):
+                            failures.append(where + ": a beam %ss that did not begin" % beam.text)
+                        if beam.text in ("begin", "end"):
+                            beams[at] = beam.text == "begin"
+            for staff, end in ends.items():
+                if end != length:
+                    failures.append(where + ": staff %s holds %d of %d" % (staff, end, length))
+        if ties or any(tuplets.values()) or any(beams.values()):
+            failures.append("%s part %d: left open: ties %s, tuplets %s, beams %s" % (
+                path, k + 1, ties, tuplets, beams))
+
+
+def signatures(root):
+    """(measure, beats, beat-type, fifths, tempo) where the first part changes any of them."""
+    changes = []
+    now = [None] * 4
+    for measure in root.find("part").findall("measure"):
+        was = list(now)
+        for el in measure:
+            if el.tag == "attributes":
+                if el.find("time") is not None:
+                    now[0:2] = [int(el.findtext("time/beats")), int(el.findtext("time/beat-type"))]
+                if el.find("key") is not None:
+                    now[2] = int(el.findtext("key/fifths"))
+            if el.tag == "direction" and el.find("sound") is not None:
+                now[3] = int(el.find("sound").get("tempo"))
+        if now != was:
+            changes.append(tuple([int(measure.get("number"))] + now))
+    return changes
+
+
 def read_back(path, failures):
     """The written items of each part as score --dump lines (without the beam number, which
     is only told apart from none)."""
     root = ET.parse(path).getroot()
     if root.tag != "score-partwise" or root.get("version") != "4.0":
         failures.append(path + ": not a score-partwise 4.0 document")
+    check_structure(root, path, failures)
     check_order(root, PARTWISE_ORDER, path, failures)
     for sp in root.iter("score-part"):
         check_order(sp, SCORE_PART_ORDER, path + " score-part", failures)
@@ -162,22 +259,27 @@ def compare(cli, song, track, work, failures):
     return True
 
 
-def make_song(path, notes, ticks=480, key=None, name="Piano"):
-    """notes: (start, length, pitch) in ticks."""
-    f = mido.MidiFile(ticks_per_beat=ticks)
+def timed_track(name, notes, metas=(), channel=0):
+    """notes: (start, length, pitch) in ticks; metas: (tick, meta message)."""
     t = mido.MidiTrack()
-    f.tracks.append(t)
     t.append(mido.MetaMessage("track_name", name=name))
-    if key:
-        t.append(mido.MetaMessage("key_signature", key=key))
-    events = []
+    events = [(at, 0, m) for at, m in metas]
     for start, length, pitch in notes:
-        events.append((start, 1, mido.Message("note_on", note=pitch, velocity=90)))
-        events.append((start + length, 0, mido.Message("note_off", note=pitch, velocity=0)))
+        events.append((start, 2, mido.Message("note_on", note=pitch, velocity=90,
+                                              channel=channel)))
+        events.append((start + length, 1, mido.Message("note_off", note=pitch, velocity=0,
+                                                       channel=channel)))
     now = 0
     for at, _, m in sorted(events, key=lambda e: (e[0], e[1])):
         t.append(m.copy(time=at - now))
         now = at
+    return t
+
+
+def make_song(path, notes, ticks=480, key=None, name="Piano", metas=()):
+    f = mido.MidiFile(ticks_per_beat=ticks)
+    metas = list(metas) + ([(0, mido.MetaMessage("key_signature", key=key))] if key else [])
+    f.tracks.append(timed_track(name, notes, metas))
     f.save(path)
 
 
@@ -196,14 +298,68 @@ def main():
         "chords.mid": [(0, q, 48), (0, q, 52), (0, q, 64), (0, q, 67), (q, q * 3 // 2, 50),
                        (q, q * 3 // 2, 65), (q * 5 // 2, q // 2, 70), (q * 3, q, 42)],
         "sixteenths.mid": [(i * q // 4, q // 4, 60 + (i * 7) % 13) for i in range(32)],
+        # A note held under moving ones goes to a second voice; both staves, chords across.
+        "voices.mid": [(0, q * 4, 67), (0, q // 2, 72), (q // 2, q // 2, 74), (q, q, 76),
+                       (q * 2, q * 2, 79), (0, q * 2, 43), (0, q * 2, 47), (q * 2, q, 45),
+                       (q * 3, q, 41), (q * 4, q * 2, 60), (q * 4, q // 2, 64),
+                       (q * 9 // 2, q // 2, 65), (q * 5, q * 2, 67)],
+        # Dotted eighths with sixteenths (hooks), thirty-seconds, a dotted half.
+        "dotted.mid": [(0, q * 3 // 4, 72), (q * 3 // 4, q // 4, 71), (q, q // 8, 69),
+                       (q * 9 // 8, q // 8, 67), (q * 5 // 4, q // 4, 65),
+                       (q * 3 // 2, q // 4, 64), (q * 7 // 4, q // 4, 62),
+                       (q * 2, q * 3 // 4, 60), (q * 11 // 4, q // 4, 62), (q * 4, q * 3, 64),
+                       (q * 7, q, 65)],
     }
     for name, notes in songs.items():
         make_song(os.path.join(work, name), notes, key="Eb" if name == "ties.mid" else None)
+    # Meters, keys and tempos that change: 4/4 in C, 3/4 in D at 90, 6/8 in B flat, 2/4. The
+    # notes spell F sharp and F natural in D, B natural and B flat in B flat.
+    changes = [(0, mido.MetaMessage("time_signature", numerator=4, denominator=4)),
+               (0, mido.MetaMessage("set_tempo", tempo=mido.bpm2tempo(120))),
+               (q * 4, mido.MetaMessage("time_signature", numerator=3, denominator=4)),
+               (q * 4, mido.MetaMessage("key_signature", key="D")),
+               (q * 4, mido.MetaMessage("set_tempo", tempo=mido.bpm2tempo(90))),
+               (q * 7, mido.MetaMessage("time_signature", numerator=6, denominator=8)),
+               (q * 7, mido.MetaMessage("key_signature", key="Bb")),
+               (q * 10, mido.MetaMessage("time_signature", numerator=2, denominator=4))]
+    changing = [(i * q, q, 60 + i) for i in range(4)] + [
+        (q * 4, q, 66), (q * 5, q, 65), (q * 6, q, 66)] + [
+        (q * 7 + i * q // 2, q // 2, p) for i, p in enumerate([71, 70, 72, 70, 69, 67])] + [
+        (q * 10, q * 2, 70)]
+    make_song(os.path.join(work, "changes.mid"), changing, metas=changes)
+    songs["changes.mid"] = changing
     checked = 0
     for name in songs:
         checked += compare(cli, os.path.join(work, name), 1, work, failures)
     if checked != len(songs):
         failures.append("only %d of %d generated songs exported" % (checked, len(songs)))
+
+    out = os.path.join(work, "changes.musicxml")
+    if run(cli, ["musicxml", os.path.join(work, "changes.mid"), out], work).returncode == 0:
+        got = signatures(ET.parse(out).getroot())
+        want = [(1, 4, 4, 0, 120), (2, 3, 4, 2, 90), (3, 6, 8, -2, 90), (4, 2, 4, -2, 90)]
+        if got != want:
+            failures.append("changes: signatures %s, not %s" % (got, want))
+    else:
+        failures.append("changes: not exported")
+
+    # A track that ends sooner rests to the end of the longer one; the conductor's track names
+    # the title.
+    f = mido.MidiFile(ticks_per_beat=q)
+    f.tracks.append(timed_track("Two <Lengths>", []))
+    f.tracks.append(timed_track("Long", [(i * q, q, 60 + i) for i in range(12)]))
+    f.tracks.append(timed_track("Short", [(0, q * 4, 48)], channel=1))
+    f.save(os.path.join(work, "short.mid"))
+    out = os.path.join(work, "short.musicxml")
+    if run(cli, ["musicxml", os.path.join(work, "short.mid"), out], work).returncode == 0:
+        root, parts = read_back(out, failures)
+        rests = root.findall("part")[-1].findall("measure/note/rest[@measure='yes']")
+        if len(parts) != 2 or len(rests) != 2:
+            failures.append("short: %d parts, %d measure rests" % (len(parts), len(rests)))
+        if root.findtext("work/work-title") != "Two <Lengths>":
+            failures.append("short: title %r" % root.findtext("work/work-title"))
+    else:
+        failures.append("short: not exported")
 
     # Corpus songs, every track with notes.
     for name in ["test-c-major-scale.mid", "test-2-tracks-type-1.mid",
@@ -234,6 +390,7 @@ def main():
     t = mido.MidiTrack()
     f.tracks.append(t)
     t.append(mido.MetaMessage("track_name", name="<Fl\xfbte & \"Co\">"))
+    t.append(mido.MetaMessage("copyright", text="J. M\xfcller & Co"))
     t.append(mido.Message("note_on", note=60, velocity=90, time=0))
     t.append(mido.Message("note_off", note=60, velocity=0, time=480))
     f.save(odd)
@@ -246,6 +403,10 @@ def main():
         name = root.find("part-list/score-part/part-name").text
         if name != "<Fl\xfbte & \"Co\">":
             failures.append("names: part name %r" % name)
+        # The song names no title: its file's name stands in; the copyright is the composer.
+        titles = (root.findtext("work/work-title"), root.findtext("identification/creator"))
+        if titles != ("names", "J. M\xfcller & Co"):
+            failures.append("names: title and composer %r" % (titles,))
 
     # Refusals: exit status 2 and nothing written.
     for args in (["musicxml", song], ["musicxml", song, "x.musicxml", "--tracks", "0"],
