@@ -39,7 +39,9 @@ public:
 
     // The persistent picture of the client area.
     QImage& Picture() { return picture_; }
-    void Invalidate(const QRect& rect);
+    // Marks part of the picture to be drawn again at the next paint (a kind may note what it
+    // must build anew for it).
+    virtual void Invalidate(const QRect& rect);
     void Validate();
     const QRegion& InvalidRegion() const { return invalid_; }
 

@@ -60,6 +60,7 @@ void ClearSong(bool freeData) {
     }
 
     SongState& s = CurrentSongState();
+    CountSongChange();
     SetMarkerList(nullptr, 0);
     if (freeData) HeapFree(RefTo<void>(s.MarkerArray));
     s.MarkerArray = kNullRef;

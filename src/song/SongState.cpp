@@ -7,8 +7,23 @@ SongState& CurrentSongState() {
     return state;
 }
 
+namespace {
+
+unsigned changes = 0;
+
+}  // namespace
+
 void MarkSongModified() {
     CurrentSongState().Modified = true;
+    CountSongChange();
+}
+
+unsigned SongChangeCount() {
+    return changes;
+}
+
+void CountSongChange() {
+    ++changes;
 }
 
 bool SongModified() {

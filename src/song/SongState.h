@@ -21,5 +21,9 @@ SongState& CurrentSongState();
 // Every change of the song's data calls this.
 void MarkSongModified();
 bool SongModified();
+// Goes up with every MarkSongModified and every clearing of the song, so that a window can tell
+// whether what it built from the song is still current.
+[[nodiscard]] unsigned SongChangeCount();
+void CountSongChange();
 
 }  // namespace velmora

@@ -25,7 +25,8 @@ void DrawMeasureRuler(QPainter& painter, const TimeAxis& axis, const QRect& area
     painter.drawLine(area.left(), bottom, area.right(), bottom);
     painter.setFont(SmallFont());
     const QFontMetrics fm(SmallFont());
-    painter.setClipRect(QRect(left, top, area.right() - left + 1, area.height()));
+    painter.setClipRect(QRect(left, top, area.right() - left + 1, area.height()),
+                        Qt::IntersectClip);
     for (const AxisMeasure& m : axis.Measures()) {
         painter.drawLine(m.Left, top + 2, m.Left, bottom);
         for (int c = m.Meter.ClocksPerBeat; c < m.Meter.ClocksPerMeasure;
@@ -59,7 +60,7 @@ void DrawEditorMarkerStrip(QPainter& painter, const TimeAxis& axis, const QRect&
     painter.setFont(SmallFont());
     const QFontMetrics fm(SmallFont());
     painter.save();
-    painter.setClipRect(QRect(left, top, strip.right() - left + 1, h));
+    painter.setClipRect(QRect(left, top, strip.right() - left + 1, h), Qt::IntersectClip);
     // Markers in time order: each text runs only up to the next marker.
     std::vector<std::pair<int, const MarkerRecord*>> shown;
     for (int i = 0; i < MarkerCount(); ++i) {

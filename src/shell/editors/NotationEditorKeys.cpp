@@ -110,9 +110,11 @@ void NotationEditorView::TakeStepChord(const StepChord& chord) {
     }
     const int step = StepLength(tools_.Steps);
     if (step < 1) return;
-    if (step_.Enter(SharedEditorPlace().Track, SharedEditorPlace().Channel, chord,
-                    EnteredLength(tools_.Steps, tools_.Articulation), step))
-        SongChanged();
+    BringScoreUpToDate();
+    const AxisPoint at = step_.Position();
+    const int length = EnteredLength(tools_.Steps, tools_.Articulation);
+    if (step_.Enter(SharedEditorPlace().Track, SharedEditorPlace().Channel, chord, length, step))
+        SongChanged(at.Measure, StepForward(at, std::max(0, length - 1)).Measure);
     FollowStepPosition();
 }
 
@@ -124,9 +126,10 @@ void NotationEditorView::FollowStepPosition() {
     // The last shown measure may be cut by the window's edge: it does not count as shown.
     const int lastWhole = shown.size() > 1 ? shown[shown.size() - 2].Measure
                                            : (shown.empty() ? -1 : shown.back().Measure);
-    if (shown.empty() || at.Measure < shown.front().Measure || at.Measure > lastWhole)
+    if (shown.empty() || at.Measure < shown.front().Measure || at.Measure > lastWhole) {
         MoveEditorStart(AxisStart{std::min(at.Measure, LastMeasure()), 0}, Kind());
-    Redraw();
+        Redraw();
+    }
 }
 
 }  // namespace velmora

@@ -38,6 +38,15 @@ int MoveUnit(int length) {
     return StepValueClocks(kStepSixtyFourth);
 }
 
+// The song measures a note of the track lies in, from its first piece to its last.
+std::pair<int, int> NoteSpan(int measure, int time, int length) {
+    return {measure, StepForward({measure, time}, std::max(0, length - 1)).Measure};
+}
+
+std::pair<int, int> NoteSpan(int track, const TrackNote& note) {
+    return NoteSpan(note.Measure, note.Note().Time, TrackNoteLength(track, note));
+}
+
 }  // namespace
 
 bool NotationEditorView::PlaceAt(QPoint at, AxisPoint& point, int& pitch) const {
@@ -46,11 +55,10 @@ bool NotationEditorView::PlaceAt(QPoint at, AxisPoint& point, int& pitch) const 
     if (!p) return false;
     point = *p;
     // Within a measure time follows the spaced columns of the score, not the even axis.
-    ScoreList score;
-    ScoreView view;
-    if (BuildShownScore(axis, score, view)) {
-        for (int i = 0; i < score.Count(); ++i) {
-            const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+    if (const ScoreList* score = ShownScoreNow(axis, false)) {
+        const ScoreView view = ShownView();
+        for (int i = 0; i < score->Count(); ++i) {
+            const ScoreMeasure& m = *score->ScoreMeasureAt(i);
             if (m.SongMeasure == p->Measure && m.Display.Width > 0) {
                 point.Clock = ClockAtX(view, m, at.x());
                 break;
@@ -101,7 +109,11 @@ void NotationEditorView::PressInScore(QMouseEvent* event) {
     const int track = EditorTrack();
     switch (tools_.Tool) {
         case EditorTool::Eraser:
-            if (!inRuler && EraseTrackNote(track, NoteAt(at))) SongChanged();
+            if (inRuler) return;
+            if (const TrackNote note = NoteAt(at)) {
+                const auto [first, last] = NoteSpan(track, note);
+                if (EraseTrackNote(track, note)) SongChanged(first, last);
+            }
             return;
         case EditorTool::Pencil: {
             if (inRuler) return;
@@ -111,10 +123,11 @@ void NotationEditorView::PressInScore(QMouseEvent* event) {
                 // respells it, else the note only sounds.
                 if (tools_.Toggle != Accidental::None &&
                     (note.Note().Attribute & kContinuedFromPrevious) == 0) {
+                    const auto [first, last] = NoteSpan(track, note);
                     const Respelling r =
                         RespellTrackNote(track, note, tools_.Toggle, KeyOf(note.Measure));
                     if (r == Respelling::Refused) ShowMessage(kTextPitchOutOfRange);
-                    if (r == Respelling::Changed) SongChanged();
+                    if (r == Respelling::Changed) SongChanged(first, last);
                     return;
                 }
                 drag_.What = Drag::Kind::Audition;
@@ -157,7 +170,7 @@ void NotationEditorView::PressInScore(QMouseEvent* event) {
             const AxisPoint snapped = SnapPoint(point, SnapUnit(tools_.Steps), clocks);
             step_.SetPosition(snapped);
             SelectRange(snapped, snapped, 0, 127);
-            Redraw();
+            update();
             return;
         }
     }
@@ -224,19 +237,22 @@ void NotationEditorView::mouseReleaseEvent(QMouseEvent* event) {
                 ShowMessage(kTextPitchOutOfRange);
                 break;
             }
+            BringScoreUpToDate();
             const TimeAxis axis = Axis();
             const AxisMeasure* m = axis.Find(point.Measure);
             const AxisPoint snapped = SnapPoint(point, SnapUnit(tools_.Steps),
                                                 m != nullptr ? m->Meter.ClocksPerMeasure : 960);
+            const int length = EnteredLength(tools_.Steps, tools_.Articulation);
             NoteSpec note;
             note.Time = snapped.Clock;
             note.Status = static_cast<std::uint8_t>(kNoteOn + SharedEditorPlace().Channel);
             note.Pitch = static_cast<std::uint8_t>(pitch);
             note.OnVelocity = static_cast<std::uint8_t>(tools_.OnVelocity);
             note.OffVelocity = static_cast<std::uint8_t>(tools_.OffVelocity);
-            if (EnterTrackNote(EditorTrack(), snapped.Measure, note,
-                               EnteredLength(tools_.Steps, tools_.Articulation)))
-                SongChanged();
+            if (EnterTrackNote(EditorTrack(), snapped.Measure, note, length)) {
+                const auto [first, last] = NoteSpan(snapped.Measure, snapped.Clock, length);
+                SongChanged(first, last);
+            }
             break;
         }
         case Drag::Kind::Move:
@@ -259,6 +275,7 @@ void NotationEditorView::EndMove(QPoint at) {
     int pitch = 0;
     if (!PlaceAt(at, point, pitch)) return;
     const int track = EditorTrack();
+    BringScoreUpToDate();
     const TrackNote note = FindTrackNote(track, drag_.NoteMeasure, drag_.NoteTime, drag_.NotePitch);
     if (!note) return;
     // The note keeps its place against the mouse: it moves by what the mouse moved.
@@ -283,7 +300,12 @@ void NotationEditorView::EndMove(QPoint at) {
     const NoteChange changed =
         ReplaceTrackNote(track, note, n, spec, drag_.NoteLength, kUndoNotationEdit);
     if (changed == NoteChange::NoMemory) ShowMessage(kTextNotEnoughMemory);
-    if (changed != NoteChange::Refused) SongChanged();
+    if (changed != NoteChange::Refused) {
+        const auto [oldFirst, oldLast] =
+            NoteSpan(drag_.NoteMeasure, drag_.NoteTime, drag_.NoteLength);
+        const auto [newFirst, newLast] = NoteSpan(n, spec.Time, drag_.NoteLength);
+        SongChanged(std::min(oldFirst, newFirst), std::max(oldLast, newLast));
+    }
     tools_.Tool = EditorTool::Pointer;
 }
 
@@ -319,7 +341,7 @@ void NotationEditorView::SelectRange(AxisPoint from, AxisPoint to, int p1, int p
     if (std::pair(to.Measure, to.Clock) < std::pair(from.Measure, from.Clock)) std::swap(from, to);
     SelectInEditor(tools_, kOwnerNotation, from.Measure, from.Clock, to.Measure, to.Clock, p1, p2);
     if (Calls().LocatePosition) Calls().LocatePosition(from.Measure, from.Clock);
-    Redraw();
+    update();  // the selection is drawn over the picture
 }
 
 void NotationEditorView::mouseDoubleClickEvent(QMouseEvent* event) {

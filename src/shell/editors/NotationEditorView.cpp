@@ -97,6 +97,35 @@ void NotationEditorView::SongChanged() {
     Redraw();
 }
 
+void NotationEditorView::SongChanged(int first, int last) {
+    for (int kind : {kTrackEditor, kEventEditor, kPianoRoll, kGraphWindow})
+        InvalidateKind(kind, InvalidateHow::Data);
+    if (first > last) std::swap(first, last);
+    if (touchedFirst_ >= 0) {
+        // A second edit before the score was built again: what came between them is not
+        // known, so everything is built anew.
+        Redraw();
+        touchedFirst_ = touchedLast_ = -1;
+        ownChange_ = 0;
+        return;
+    }
+    touchedFirst_ = first;
+    touchedLast_ = last;
+    ownChange_ = SongChangeCount();
+    // The touched measures and a neighbour on each side (ties and notes on a bar line reach
+    // them), from the ruler down.
+    const TimeAxis axis = Axis();
+    int x1 = width();
+    int x2 = -1;
+    for (const AxisMeasure& m : axis.Measures()) {
+        if (m.Measure < first - 1 || m.Measure > last + 1) continue;
+        x1 = std::min(x1, m.Left - Staves().StaffSpace * 2);
+        x2 = std::max(x2, m.Left + m.Width + 1);
+    }
+    if (x2 >= x1) KindView::Invalidate(QRect(x1, RulerTop(), x2 - x1 + 1, height() - RulerTop()));
+    update();
+}
+
 void NotationEditorView::paintEvent(QPaintEvent* event) {
     KindView::paintEvent(event);
     QPainter painter(this);
@@ -273,6 +302,11 @@ void NotationEditorView::Redraw() {
     update();
 }
 
+void NotationEditorView::Invalidate(const QRect& rect) {
+    if (rect.bottom() >= kNotationToolbarHeight) rebuildAll_ = true;
+    KindView::Invalidate(rect);
+}
+
 void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
@@ -280,7 +314,10 @@ void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
     if (MarkersShown()) DrawMarkerStrip(painter, axis);
     DrawRuler(painter, axis);
     if (CurrentTrackEditorSettings().Layout.GridShown) DrawGrid(painter, axis);
-    DrawStaves(painter, axis);
+    // Only this window's own edit draws part of the staves: everything else builds them anew.
+    const bool everything = rebuildAll_;
+    rebuildAll_ = false;
+    DrawStaves(painter, axis, everything);
     drawnMoves_ = SharedEditorPlace().StartMoves;
 }
 
@@ -318,50 +355,90 @@ void NotationEditorView::DrawRuler(QPainter& painter, const TimeAxis& axis) {
                      NotationMeasuresLeft(place_.ShowInitialSignatures));
 }
 
-bool NotationEditorView::BuildShownScore(const TimeAxis& axis, ScoreList& score,
-                                         ScoreView& view) const {
-    if (!NotationFontAvailable() || axis.Measures().empty()) return false;
-    NotationSettings settings;
-    settings.ShowInitialSignatures = place_.ShowInitialSignatures;
-    settings.OctaveView = place_.OctaveView;
-    settings.TranscribeValue = place_.TranscribeValue;
-    SongTrackSource source(EditorTrack(), "", settings, Track(EditorTrack()).SplitPoint);
-    const int count = static_cast<int>(axis.Measures().size());
-    if (!source.Build(SharedEditorPlace().Start.Measure, count, score)) return false;
-    for (int i = 0; i < score.Count() && i < count; ++i) {
+ScoreView NotationEditorView::ShownView() const {
+    ScoreView view;
+    view.StaffTop = NotationStaffTop(MarkersShown());
+    view.SignatureLeft = kNotationAxisLeft;
+    view.StaffLeft = kNotationAxisLeft;
+    view.Right = width() - 1;
+    view.ShowInitialSignatures = place_.ShowInitialSignatures;
+    return view;
+}
+
+const ScoreList* NotationEditorView::ShownScoreNow(const TimeAxis& axis, bool everything) const {
+    if (!NotationFontAvailable() || axis.Measures().empty()) return nullptr;
+    ShownScoreKey key;
+    key.Track = EditorTrack();
+    key.FirstMeasure = SharedEditorPlace().Start.Measure;
+    key.Count = static_cast<int>(axis.Measures().size());
+    key.SplitPoint = Track(key.Track).SplitPoint;
+    key.Settings.ShowInitialSignatures = place_.ShowInitialSignatures;
+    key.Settings.OctaveView = place_.OctaveView;
+    key.Settings.TranscribeValue = place_.TranscribeValue;
+    const unsigned now = SongChangeCount();
+    const bool same = shown_.Valid() && shown_.Key() == key && !everything;
+    bool built = true;
+    int partFirst = -1;  // only these measures were built again
+    int partLast = -1;
+    if (same && now == builtAt_) {
+        built = false;  // nothing changed since it was built
+    } else if (same && now == ownChange_ && touchedFirst_ >= 0 &&
+               shown_.Rebuild(touchedFirst_, touchedLast_)) {
+        if (shown_.MeasuresBuilt() < shown_.Score().Count()) {
+            partFirst = touchedFirst_;
+            partLast = touchedLast_;
+        }
+    } else {
+        shown_.Build(key);
+    }
+    builtAt_ = now;
+    touchedFirst_ = touchedLast_ = -1;
+    if (!shown_.Valid()) return nullptr;
+    ScoreList& score = shown_.Score();
+    for (int i = 0; i < score.Count() && i < key.Count; ++i) {
         ScoreMeasure& node = *score.ScoreMeasureAt(i);
         const AxisMeasure& m = axis.Measures()[static_cast<std::size_t>(i)];
         node.Display.Left = static_cast<std::int16_t>(m.Left);
         node.Display.Width = static_cast<std::int16_t>(m.Width);
         node.Display.Line = 0;
     }
-    // The columns are spaced as on the page, within the widths the time axis gives.
-    NotationPainter measurer(nullptr, view.Size, false);
-    SpaceScore(score, measurer);
-    view.StaffTop = NotationStaffTop(MarkersShown());
-    view.SignatureLeft = kNotationAxisLeft;
-    view.StaffLeft = kNotationAxisLeft;
-    view.Right = width() - 1;
-    view.ShowInitialSignatures = place_.ShowInitialSignatures;
-    return true;
+    if (built) {
+        // The columns are spaced as on the page, within the widths the time axis gives.
+        NotationPainter measurer(nullptr, ShownView().Size, false);
+        if (partFirst < 0) {
+            SpaceScore(score, measurer);
+        } else {
+            for (int i = 0; i < score.Count(); ++i) {
+                ScoreMeasure& node = *score.ScoreMeasureAt(i);
+                if (node.SongMeasure >= partFirst - 1 && node.SongMeasure <= partLast + 1)
+                    SpaceMeasure(node, measurer);
+            }
+        }
+    }
+    return &score;
 }
 
-void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis) {
-    ScoreList score;
-    ScoreView view;
-    if (!BuildShownScore(axis, score, view)) return;
+void NotationEditorView::BringScoreUpToDate() {
+    ShownScoreNow(Axis(), false);
+}
+
+void NotationEditorView::DrawStaves(QPainter& painter, const TimeAxis& axis, bool everything) {
+    const ScoreList* score = ShownScoreNow(axis, everything);
+    if (score == nullptr) return;
+    const ScoreView view = ShownView();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     NotationPainter np(&painter, view.Size, false);
-    DrawScore(np, view, score);
+    DrawScore(np, view, *score);
     painter.restore();
 }
 
 TrackNote NotationEditorView::NoteAt(QPoint at) const {
-    ScoreList score;
-    ScoreView view;
-    if (!BuildShownScore(Axis(), score, view)) return {};
-    const HeadHit hit = NoteHeadAt(view, score, at.x(), at.y());
+    const TimeAxis axis = Axis();
+    const ScoreList* shown = ShownScoreNow(axis, false);
+    if (shown == nullptr) return {};
+    const ScoreList& score = *shown;
+    const HeadHit hit = NoteHeadAt(ShownView(), score, at.x(), at.y());
     if (!hit) return {};
     const int pitch = hit.Note->DisplayPitch - 12 * place_.OctaveView;
     return FindTrackNote(EditorTrack(), score.ScoreMeasureAt(hit.Measure)->SongMeasure,
@@ -369,11 +446,12 @@ TrackNote NotationEditorView::NoteAt(QPoint at) const {
 }
 
 std::optional<int> NotationEditorView::ScoreXOf(AxisPoint point) const {
-    ScoreList score;
-    ScoreView view;
-    if (!BuildShownScore(Axis(), score, view)) return Axis().XOf(point);
-    for (int i = 0; i < score.Count(); ++i) {
-        const ScoreMeasure& m = *score.ScoreMeasureAt(i);
+    const TimeAxis axis = Axis();
+    const ScoreList* score = ShownScoreNow(axis, false);
+    if (score == nullptr) return axis.XOf(point);
+    const ScoreView view = ShownView();
+    for (int i = 0; i < score->Count(); ++i) {
+        const ScoreMeasure& m = *score->ScoreMeasureAt(i);
         if (m.SongMeasure == point.Measure && m.Display.Width > 0)
             return XAtClock(view, m, point.Clock);
     }

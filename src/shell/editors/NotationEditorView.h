@@ -13,6 +13,7 @@
 #include "editors/NotationEdit.h"
 #include "editors/NotationEditorLayout.h"
 #include "editors/NotationSetup.h"
+#include "editors/ShownScore.h"
 #include "editors/StaffPitch.h"
 #include "editors/StepEntry.h"
 #include "editors/StepValues.h"
@@ -30,6 +31,8 @@ public:
     explicit NotationEditorView(int kind);
 
     void PaintKind(QPainter& painter, const QRect& area) override;
+    // Below the toolbar, the score is built anew for the next picture.
+    void Invalidate(const QRect& rect) override;
     void Scroll(bool vertical, int code) override;
     // Opening shows the current track from the transport's measure.
     void OpenKind() override;
@@ -76,6 +79,12 @@ public:
 
     // The song changed: this window and the others that show the track are drawn again.
     void SongChanged();
+    // This window changed song measures first ... last of its track: only they are built and
+    // drawn again here.
+    void SongChanged(int first, int last);
+    // The measures the window built for its last picture or hit test (all shown ones, or the
+    // few an edit touched).
+    int MeasuresLastBuilt() const { return shown_.MeasuresBuilt(); }
 
     // The metre and key of song measure n (the last measure's past the end).
     static AxisMeter MeterOf(int measure);
@@ -114,10 +123,17 @@ private:
 
     void DrawToolbar(QPainter& painter);
     void DrawRuler(QPainter& painter, const TimeAxis& axis);
-    void DrawStaves(QPainter& painter, const TimeAxis& axis);
-    // The score of the shown measures, placed as the window shows them; false without the music
-    // font or measures.
-    bool BuildShownScore(const TimeAxis& axis, ScoreList& score, ScoreView& view) const;
+    // everything: the whole window is drawn again (the score is built anew).
+    void DrawStaves(QPainter& painter, const TimeAxis& axis, bool everything);
+    // Before an edit: the shown score is made current, so that afterwards only what the edit
+    // touched needs building.
+    void BringScoreUpToDate();
+    // The score of the shown measures, placed as the window shows them; null without the music
+    // font or measures. It is built again when the song changed since it was built (only the
+    // measures this window's own edit touched, when that was the only change) or when
+    // everything is drawn again.
+    const ScoreList* ShownScoreNow(const TimeAxis& axis, bool everything) const;
+    ScoreView ShownView() const;
     // What shows over the picture: the selection and a note being dragged.
     void DrawOverlay(QPainter& painter);
     void DrawMarkerStrip(QPainter& painter, const TimeAxis& axis);
@@ -155,6 +171,14 @@ private:
     int playMeasure_ = -1;
     int drawnMoves_ = -1;  // the shared place's moves when the window was last drawn
     std::unique_ptr<Audition> audition_;
+    mutable ShownScore shown_;
+    mutable unsigned builtAt_ = 0;  // the song's change count the shown score was built at
+    // The measures this window's own edits touched since the score was built, and the song's
+    // change count after the last of them.
+    bool rebuildAll_ = true;  // something other than this window's edit asked for a picture
+    mutable int touchedFirst_ = -1;
+    mutable int touchedLast_ = -1;
+    unsigned ownChange_ = 0;
 };
 
 }  // namespace velmora

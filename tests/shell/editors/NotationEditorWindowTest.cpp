@@ -128,6 +128,42 @@ TEST_F(NotationEditorWindowTest, ThePencilEntersWhereTheMouseIsAndTheEraserTakes
     EXPECT_EQ(after, expected);
 }
 
+TEST_F(NotationEditorWindowTest, AnEditDrawsOnlyItsMeasuresAgainAndTheirPictureMatchesAFullDraw) {
+    // Twelve measures, a note in each, on a wide window.
+    ASSERT_TRUE(EnsureMeasure(kConductorList, 11));
+    for (int m = 2; m < 12; ++m) {
+        NoteSpec note;
+        note.Status = 0x90;
+        note.Pitch = static_cast<std::uint8_t>(60 + m);
+        note.OnVelocity = 80;
+        ASSERT_TRUE(EnterTrackNote(0, m, note, 480));
+    }
+    view->resize(1600, 320);
+    view->SongChanged();
+    (void)view->grab();
+    const int shown = static_cast<int>(view->Axis().Measures().size());
+    ASSERT_GT(shown, 4);
+    EXPECT_EQ(view->MeasuresLastBuilt(), std::min(shown, static_cast<int>(Track(0).MeasureCount)));
+    Key(Qt::Key_P);
+    Key(Qt::Key_3);  // the quarter
+    Click({*view->Axis().XOf({2, 240}), view->Staves().TopLineY[0]});
+    const QImage part = view->grab().toImage();
+    EXPECT_LT(view->MeasuresLastBuilt(), shown);
+    // The same window drawn whole from the changed song.
+    NotationEditorView fresh(kNotationEditor);
+    fresh.resize(view->size());
+    fresh.ShowTrack(0);
+    fresh.Tools() = view->Tools();
+    const QImage whole = fresh.grab().toImage();
+    EXPECT_EQ(part.convertToFormat(QImage::Format_RGB32),
+              whole.convertToFormat(QImage::Format_RGB32));
+    // Something else changes the song: the next picture is built whole.
+    UndoRedo();
+    view->SongChanged();
+    (void)view->grab();
+    EXPECT_EQ(view->MeasuresLastBuilt(), std::min(shown, static_cast<int>(Track(0).MeasureCount)));
+}
+
 TEST_F(NotationEditorWindowTest, TheToolbarsButtonsAndFieldsSetTheToolsAndTheSharedPlace) {
     const EditorToolbar& bar = view->Toolbar();
     auto click = [&](ToolbarControl c) { Click(bar.RectOf(c).center()); };
