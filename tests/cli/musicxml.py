@@ -28,6 +28,9 @@ NOTE_ORDER = ["chord", "pitch", "rest", "duration", "tie", "voice", "type", "dot
 ATTRIBUTE_ORDER = ["divisions", "key", "time", "staves", "clef"]
 PARTWISE_ORDER = ["work", "movement-title", "identification", "part-list", "part"]
 SCORE_PART_ORDER = ["part-name", "score-instrument", "midi-instrument"]
+DIRECTION_ORDER = ["direction-type", "staff", "sound"]
+# A measure opens with its attributes, then the tempo's direction, then the music.
+MEASURE_ORDER = {"attributes": 0, "direction": 1, "note": 2, "backup": 2, "forward": 2}
 ACCIDENTALS = {"sharp": "#", "flat": "b", "natural": "n", "double-sharp": "##", "flat-flat": "bb"}
 TYPES = {"whole": 1, "half": 2, "quarter": 4, "eighth": 8, "16th": 16, "32nd": 32, "64th": 64,
          "128th": 128}
@@ -41,12 +44,14 @@ def run(cli, args, cwd):
 
 
 def check_order(element, order, where, failures):
+    """order: the tags in their order, or a tag's rank by tag."""
+    rank = order if isinstance(order, dict) else {tag: k for k, tag in enumerate(order)}
     last = -1
     for child in element:
-        if child.tag not in order:
+        if child.tag not in rank:
             failures.append("%s: unexpected <%s>" % (where, child.tag))
             continue
-        k = order.index(child.tag)
+        k = rank[child.tag]
         if k < last:
             failures.append("%s: <%s> out of order" % (where, child.tag))
         last = k
@@ -164,7 +169,10 @@ def read_back(path, failures):
             position = 0
             ends = {}
             onset = 0
+            check_order(measure, MEASURE_ORDER, where, failures)
             for el in measure:
+                if el.tag == "direction":
+                    check_order(el, DIRECTION_ORDER, where + " direction", failures)
                 if el.tag == "attributes":
                     check_order(el, ATTRIBUTE_ORDER, where + " attributes", failures)
                     if el.find("divisions") is not None:
