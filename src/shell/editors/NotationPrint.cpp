@@ -1,5 +1,6 @@
 #include "shell/editors/NotationPrint.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -54,8 +55,27 @@ QString PdfPathForSong() {
     return QDir(song.absolutePath()).filePath(song.completeBaseName() + ".pdf");
 }
 
+// The system's print dialog choosing measures, not pages: its range reads "All" or "Measures
+// from ... to", and the choices of pages that do not apply to a score are hidden (each time it
+// shows, since showing sets its widgets up again).
+class MeasurePrintDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (!visible) return;
+        if (auto* all = findChild<QAbstractButton*>("printAll")) all->setText("&All");
+        if (auto* range = findChild<QAbstractButton*>("printRange"))
+            range->setText("&Measures from");
+        for (const char* name :
+             {"pagesRadioButton", "pagesLineEdit", "pageSetLabel", "pageSetCombo", "reverse"}) {
+            if (auto* widget = findChild<QWidget*>(name)) widget->hide();
+        }
+    }
+};
+
 bool RunPrintDialog(QPrinter& printer, int highest, QWidget* owner) {
-    QPrintDialog dialog(&printer, owner);
+    MeasurePrintDialog dialog(&printer, owner);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);

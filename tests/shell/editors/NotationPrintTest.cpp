@@ -1,0 +1,211 @@
+// Print Notation through the program's own boxes, driven offscreen as a user would answer them:
+// with the Notation Editor closed the question 519 comes first (Cancel prints and opens nothing,
+// OK opens the editor); then the system's print dialog, whose range is of measures, prints to a
+// PDF file under the progress box, and Cancel in that box stops the job between systems.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "files/SongFiles.h"
+#include "notation/PrintSettings.h"
+#include "notation/draw/NotationFont.h"
+#include "resources/StringTable.h"
+#include "resources/TextIds.h"
+#include "resources/WindowKinds.h"
+#include "shell/DesktopQuestions.h"
+#include "shell/WindowRegistry.h"
+#include "shell/Windows.h"
+#include "shell/editors/NotationEditorView.h"
+#include "shell/editors/NotationPrint.h"
+#include "song/ClearSong.h"
+#include "song/Measures.h"
+
+namespace velmora {
+namespace {
+
+int PdfPages(const QString& path) {
+    std::string info;
+    FILE* pipe = popen(("pdfinfo '" + path.toStdString() + "' 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) info.append(buffer, n);
+    if (pclose(pipe) != 0) return -1;
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// Answers whichever box of the job is up, each time the event loop turns (the boxes run their
+// own loops, and the progress box turns it between systems).
+class BoxAnswers {
+public:
+    std::function<void(QMessageBox&)> Question;
+    std::function<void(QPrintDialog&)> Print;
+    std::function<void(QProgressDialog&)> Progress;
+
+    BoxAnswers() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start();
+    }
+
+private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            if (Question) Question(*box);
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal);
+                   dialog && dialog->isVisible()) {
+            if (Print) Print(*dialog);
+        } else if (auto* progress = qobject_cast<QProgressDialog*>(modal);
+                   progress && progress->isVisible()) {
+            if (Progress) Progress(*progress);
+        }
+    }
+    QTimer timer_;
+};
+
+struct NotationPrintTest : ::testing::Test {
+    DesktopQuestions questions;
+    QTemporaryDir folder;
+    void SetUp() override {
+        ProgramWindows().Reset();
+        StartState() = WindowStart{};
+        StartState().NotationFontPresent = NotationFontAvailable();
+        SetSongQuestions(&questions);
+        SetKindViewFactory(kNotationEditor, [](int kind) { return new NotationEditorView(kind); });
+        CreateKind(kMainWindow);
+        CreateKind(kNotationEditor);  // closed until the job opens it
+        ClearSong(true);
+        ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-c-major-scale.mid").Ok);
+        ProgramPrintSettings() = NotationPrintSettings{};
+        ProgramPrintSettings().MeasuresPerSystem = 2;
+        TheNotationPrintQuestions() = NotationPrintQuestions{};  // the real dialogs
+    }
+    void TearDown() override {
+        DestroyAllKinds();
+        SetKindViewFactory(kNotationEditor, nullptr);
+        SetSongQuestions(nullptr);
+        ClearSong(true);
+    }
+    bool EditorOpen() { return ProgramWindows().Record(kNotationEditor).Open; }
+    // The print dialog's answer: to a PDF file, all measures or a range.
+    std::function<void(QPrintDialog&)> PrintTo(const QString& pdf, int from = 0, int to = 0) {
+        return [pdf, from, to](QPrintDialog& dialog) {
+            auto* all = dialog.findChild<QAbstractButton*>("printAll");
+            auto* range = dialog.findChild<QAbstractButton*>("printRange");
+            ASSERT_TRUE(all && range);
+            EXPECT_EQ(all->text(), "&All");
+            EXPECT_EQ(range->text(), "&Measures from");
+            if (auto* pages = dialog.findChild<QWidget*>("pagesRadioButton")) {
+                EXPECT_FALSE(pages->isVisible());
+            }
+            if (auto* last = dialog.findChild<QSpinBox*>("to")) {
+                EXPECT_EQ(last->maximum(), SongMeasureCount() + 1);
+            }
+            if (auto* name = dialog.findChild<QLineEdit*>("filename")) name->setText(pdf);
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(pdf);
+            if (from > 0) {
+                range->click();
+                dialog.findChild<QSpinBox*>("from")->setValue(from);
+                dialog.findChild<QSpinBox*>("to")->setValue(to);
+            } else {
+                all->click();
+            }
+            dialog.accept();
+        };
+    }
+};
+
+TEST_F(NotationPrintTest, CancelInTheQuestionPrintsAndOpensNothing) {
+    ASSERT_FALSE(EditorOpen());
+    BoxAnswers answers;
+    QString asked, caption;
+    bool printDialog = false;
+    answers.Question = [&](QMessageBox& box) {
+        asked = box.text();
+        caption = box.windowTitle();
+        box.button(QMessageBox::Cancel)->click();
+    };
+    answers.Print = [&](QPrintDialog& dialog) {
+        printDialog = true;
+        dialog.reject();
+    };
+    PrintNotation();
+    EXPECT_EQ(asked.toStdString(), std::string(LoadText(kTextOpenNotationToPrint)));
+    EXPECT_EQ(caption.toStdString(), std::string(LoadText(kTextAreYouSure)));
+    EXPECT_FALSE(printDialog);
+    EXPECT_FALSE(EditorOpen());
+}
+
+TEST_F(NotationPrintTest, OkOpensTheEditorAndTheMeasuresChosenPrintUnderTheProgressBox) {
+    const QString pdf = folder.filePath("scale.pdf");
+    BoxAnswers answers;
+    bool asked = false;
+    QStringList progress;
+    answers.Question = [&](QMessageBox& box) {
+        asked = true;
+        box.button(QMessageBox::Ok)->click();
+    };
+    answers.Print = PrintTo(pdf, 1, 2);
+    answers.Progress = [&](QProgressDialog& box) {
+        if (progress.isEmpty() || progress.back() != box.labelText())
+            progress.push_back(box.labelText());
+        EXPECT_EQ(box.windowTitle(), "Printing Score...");
+    };
+    PrintNotation();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(EditorOpen());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(progress.front().startsWith("Measure : 1")) << progress.front().toStdString();
+    EXPECT_EQ(progress.size(), 1);  // measures 1-2: one system of two
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    // Open already: no question, straight to the print dialog; All prints one measure past the
+    // song's end, two systems here, each shown in the box.
+    asked = false;
+    progress.clear();
+    QFile::remove(pdf);
+    answers.Print = PrintTo(pdf);
+    PrintNotation();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(PdfPages(pdf), 1);
+    ASSERT_EQ(progress.size(), (SongMeasureCount() + 2) / 2);
+    EXPECT_TRUE(progress.back().startsWith("Measure : 3")) << progress.back().toStdString();
+}
+
+TEST_F(NotationPrintTest, CancelInTheProgressBoxStopsBetweenSystems) {
+    ASSERT_GE(SongMeasureCount(), 3);  // All: two systems of two measures
+    const QString pdf = folder.filePath("cancelled.pdf");
+    BoxAnswers answers;
+    answers.Question = [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); };
+    answers.Print = PrintTo(pdf);
+    QStringList seen;
+    answers.Progress = [&](QProgressDialog& box) {
+        if (seen.isEmpty() || seen.back() != box.labelText()) seen.push_back(box.labelText());
+        if (auto* cancel = box.findChild<QPushButton*>(); cancel && cancel->isEnabled())
+            cancel->click();
+    };
+    PrintNotation();
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& label : seen) EXPECT_TRUE(label.startsWith("Measure : 1"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the box went with the job
+}
+
+}  // namespace
+}  // namespace velmora
