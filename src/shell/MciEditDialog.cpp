@@ -443,10 +443,12 @@ int MciEditDialog::AddEvent() {
 
 void MciEditDialog::done(int result) {
     if (unsent_ && !string_->text().isEmpty()) {
-        const auto answer = QMessageBox::question(this, Qs(LoadText(kTextAreYouSure)),
-                                                  Qs(LoadText(kTextDiscardString)),
-                                                  QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+        const bool discard =
+            askDiscard_ ? askDiscard_()
+                        : QMessageBox::question(
+                              this, Qs(LoadText(kTextAreYouSure)), Qs(LoadText(kTextDiscardString)),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        if (!discard) return;
     }
     if (added_ > 0)
         for (const int kind : {kTrackEditor, kPianoRoll, kGraphWindow, kNotationEditor})

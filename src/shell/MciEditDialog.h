@@ -4,6 +4,7 @@
 // composed from them (media/MciComposer), and "&Add Event" inserting the string as an MCI marker
 // at the time in the time fields.
 #include <QDialog>
+#include <functional>
 #include <map>
 
 #include "media/MciComposer.h"
@@ -33,6 +34,9 @@ public:
     int LastAdded() const { return lastAdded_; }
 
     void done(int result) override;
+    // Message 165, asked when the dialog closes with a string not added: true discards it. A
+    // message box by default.
+    void SetDiscardQuestion(std::function<bool()> ask) { askDiscard_ = std::move(ask); }
 
 private:
     void Compose();
@@ -50,6 +54,7 @@ private:
     QComboBox* alias_;
     QComboBox* other_;
     std::map<int, QWidget*> controls_;
+    std::function<bool()> askDiscard_;
     MciCommandChoice command_ = MciCommandChoice::Open;
     bool aliasPicked_ = false;
     bool composing_ = false;

@@ -28,6 +28,8 @@
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
+#include "song/SharedBlocks.h"
+#include "song/Smpte.h"
 #include "song/SongState.h"
 
 namespace velmora {
@@ -106,6 +108,22 @@ TEST_F(MarkersWindowFixture, PastTheLastMeasureGivesMessage185AndEditingGoesOn) 
     EXPECT_EQ(View().CellEditor(), nullptr);
 }
 
+TEST_F(MarkersWindowFixture, ATimeBeforeTheSmpteStartFlashesItsCellAndEditingGoesOn) {
+    SetupBlock& setup = GetSetupBlock();
+    const SetupBlock before = setup;
+    setup.SmpteStart = PackSmpte(SmpteTime{0, 0, 10, 0});
+    QLineEdit* editor = View().EditCell(1, MarkersView::Cell::Smpte);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("00:00:05:00");
+    EXPECT_FALSE(View().ApplyEdit());
+    EXPECT_TRUE(View().Flashing());
+    EXPECT_NE(View().CellEditor(), nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(MarkerAt(1)->Measure, 1) << "the marker stays";
+    View().CancelEdit();
+    setup = before;
+}
+
 TEST_F(MarkersWindowFixture, ClosingTheWindowEndsAnEditUnapplied) {
     QLineEdit* editor = View().EditCell(1, MarkersView::Cell::Text);
     ASSERT_NE(editor, nullptr);
@@ -178,6 +196,32 @@ TEST_F(MarkersWindowFixture, LockAllActsOnTheChosenMarkersOrOnAllOnceNoneIsChose
     ASSERT_GE(added, 0);
     EXPECT_EQ(std::string(MarkerAt(added)->Text), std::string(LoadText(668)) + " 3");
     EXPECT_EQ(MarkerAt(added)->Measure, 1);
+}
+
+TEST_F(MarkersWindowFixture, ClosingWithAStringNotAddedAsksWhetherToDiscardIt) {
+    MciEditDialog dialog(nullptr, SongPosition{0, 0});
+    int asked = 0;
+    bool discard = false;
+    dialog.SetDiscardQuestion([&] { return ++asked, discard; });
+    dialog.show();
+    dialog.done(QDialog::Rejected);  // nothing composed: closes unasked
+    EXPECT_EQ(asked, 0);
+    dialog.show();
+    dialog.Choose(MciCommandChoice::Stop);
+    dialog.done(QDialog::Rejected);  // "No": the dialog stays
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_GE(dialog.AddEvent(), 0);  // added: nothing left to lose
+    dialog.done(QDialog::Accepted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
+    qobject_cast<QLineEdit*>(dialog.Control(8041))->setText("play take");
+    dialog.Choose(MciCommandChoice::Stop);
+    discard = true;
+    dialog.done(QDialog::Rejected);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(MarkersWindowFixture, TheCommandEditorKeepsItsFileNameForTheNextOpening) {

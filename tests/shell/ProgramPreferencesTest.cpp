@@ -7,6 +7,8 @@
 #include "QuietTransport.h"
 #include "editors/EditorZoom.h"
 #include "files/PreferencesFile.h"
+#include "media/MciPlayback.h"
+#include "media/MciStatusLog.h"
 #include "shell/GraphChoice.h"
 #include "shell/ProgramPreferences.h"
 #include "shell/Windows.h"
@@ -65,6 +67,30 @@ TEST(ProgramPreferences, ZoomGraphKindTransportSwitchesAndThruChannelComeBack) {
     ProgramPreferences() = DefaultPreferences();
     ApplyPreferences(ProgramPreferences());
     EXPECT_EQ(EditorZoom().Zoom, 12) << "the default zoom";
+    EditorZoom().Zoom = 4;
+}
+
+TEST(ProgramPreferences, TheMciSettingsAndLogOptionsComeBack) {
+    MciLogOptions& log = TheMciStatusLog().Options;
+    TheMciPlayback() = MciPlayback{false, false};
+    log = MciLogOptions{false, true, false};
+    PreferencesImage image = DefaultPreferences();
+    CapturePreferences(image);
+    const std::string path = ::testing::TempDir() + "/MciPreferences.VLM";
+    ASSERT_TRUE(WritePreferences(path, image));
+    TheMciPlayback() = MciPlayback{};
+    log = MciLogOptions{};
+    ASSERT_EQ(LoadProgramPreferences(path), 0);
+    EXPECT_FALSE(TheMciPlayback().PlayMci);
+    EXPECT_FALSE(TheMciPlayback().CloseAllOnStop);
+    EXPECT_FALSE(log.LogStrings);
+    EXPECT_TRUE(log.LogErrors);
+    EXPECT_FALSE(log.LogSuccesses);
+    // Without a preferences file everything is on.
+    ProgramPreferences() = DefaultPreferences();
+    ApplyPreferences(ProgramPreferences());
+    EXPECT_TRUE(TheMciPlayback().PlayMci && TheMciPlayback().CloseAllOnStop);
+    EXPECT_TRUE(log.LogStrings && log.LogErrors && log.LogSuccesses);
     EditorZoom().Zoom = 4;
 }
 
