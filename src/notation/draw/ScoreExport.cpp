@@ -211,7 +211,9 @@ private:
         view.FirstMeasure = first;
         view.LastMeasure = last;
         view.MeterAtStart = MeterAtLineStart(score_, first);
-        view.FinalBar = index + 1 == static_cast<int>(systems_.size());
+        // The closing double bar ends the piece, not a range printed from within it.
+        view.FinalBar = index + 1 == static_cast<int>(systems_.size()) &&
+                        range_.Last >= source_.SongMeasureCount() - 1;
         DrawScore(np, view, score_);
         const ScoreMeasure& start = *score_.ScoreMeasureAt(first);
         DrawSystemStart(np, view, 0,

@@ -30,6 +30,10 @@ std::vector<SystemPlan> BreakScore(ScoreList& score, int perSystem, const Notati
                                    const PageGeometry& geometry) {
     NotationPainter measurer(nullptr, size, true);
     SpaceScore(score, measurer);
+    // The closing double bar stands a staff space and a half into the last measure.
+    if (ScoreMeasure* end = score.ScoreMeasureAt(score.Count() - 1))
+        end->Display.NaturalWidth =
+            static_cast<std::int16_t>(end->Display.NaturalWidth + 3 * size.StaffSpace / 2);
     std::vector<int> widths;
     std::vector<int> zones;
     for (int i = 0; i < score.Count(); ++i) {

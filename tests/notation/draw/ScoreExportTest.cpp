@@ -10,7 +10,9 @@
 #include <QPdfWriter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,8 +112,7 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
     int status = 0;
     std::string info = RunTool("pdfinfo " + Quoted(options.OutputPath), status);
     ASSERT_EQ(status, 0) << info;
-    // 6 measures print as measures 1-9 (to one past the song, in whole systems): 3 systems, one
-    // page.
+    // 6 measures print as those 6, on one page.
     EXPECT_EQ(PageCount(info), 1) << info;
     EXPECT_NE(info.find("Velmora-Showcase "), std::string::npos)
         << info;  // the name cut before "("
@@ -137,6 +138,42 @@ TEST_F(ScoreExportTest, PdfOpensEmbedsTheMusicFontAndRendersInk) {
     double ink = InkShare(page);
     EXPECT_GT(ink, 0.01);
     EXPECT_LT(ink, 0.5);
+}
+
+// What a page says besides its notes: the tempo over the first line, the number of each later
+// line's first measure, the page's number from page 2 on; a range from within the song starts
+// with its own measure's number.
+TEST_F(ScoreExportTest, PagesCarryTempoMeasureNumbersAndPageNumbers) {
+    MeasureListSource song = ShowcaseSong("Piano", 24);
+    ExportOptions options;
+    options.OutputPath = (ExportOutputDir() / "furniture.pdf").string();
+    std::string error;
+    ASSERT_TRUE(ExportScore(song, options, error)) << error;
+    int status = 0;
+    const std::string text = RunTool("pdftotext " + Quoted(options.OutputPath) + " -", status);
+    ASSERT_EQ(status, 0) << text;
+    const std::size_t pageBreak = text.find('\f');
+    ASSERT_NE(pageBreak, std::string::npos) << text;
+    EXPECT_LT(text.find("= 120"), pageBreak) << text;
+    EXPECT_EQ(text.find("= 120", pageBreak), std::string::npos);
+    // Each word pdftotext finds besides the header is a number: measure or page numbers, rising.
+    std::istringstream words(text.substr(text.find("Piano") + 5));
+    std::vector<int> numbers;
+    std::string word;
+    while (words >> word) {
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0])) && word != "120")
+            numbers.push_back(std::stoi(word));
+    }
+    ASSERT_GE(numbers.size(), 3u) << text;
+    EXPECT_GT(numbers.front(), 1);  // the first line has none: it begins the piece
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), 2), numbers.end()) << "page 2";
+
+    options.FirstMeasure = 4;
+    options.MeasureCount = 3;
+    options.OutputPath = (ExportOutputDir() / "furniture-range.pdf").string();
+    ASSERT_TRUE(ExportScore(song, options, error)) << error;
+    const std::string range = RunTool("pdftotext " + Quoted(options.OutputPath) + " -", status);
+    EXPECT_NE(range.find("5"), std::string::npos) << range;
 }
 
 TEST_F(ScoreExportTest, LongSongsGoOnToFurtherPages) {
