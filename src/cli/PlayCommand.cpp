@@ -1,4 +1,5 @@
-// velmora-cli play: plays a song file in real time on a MIDI output device or the capture device.
+// velmora-cli play: plays a song file in real time on a MIDI output device or the capture device;
+// a JACK output device can first be connected to another client's port (--connect).
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -16,7 +17,8 @@ namespace velmora::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "play FILE [--device NAME] [--from M:B:C] [--to M:B:C] [--capture OUT.tsv]";
+    "play FILE [--device NAME] [--connect CLIENT:PORT] [--from M:B:C] [--to M:B:C] "
+    "[--capture OUT.tsv]";
 
 std::atomic<bool> interrupted{false};
 
@@ -33,6 +35,8 @@ int RunPlay(int argc, char** argv) {
         const bool more = i + 1 < argc;
         if (std::strcmp(argv[i], "--device") == 0 && more)
             request.device = argv[++i];
+        else if (std::strcmp(argv[i], "--connect") == 0 && more)
+            request.connect = argv[++i];
         else if (std::strcmp(argv[i], "--from") == 0 && more)
             from = argv[++i];
         else if (std::strcmp(argv[i], "--to") == 0 && more)

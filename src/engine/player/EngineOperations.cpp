@@ -16,6 +16,7 @@
 #include "engine/record/RecordStream.h"
 #include "platform/MonotonicClock.h"
 #include "platform/midi/CaptureOutput.h"
+#include "platform/midi/JackOutput.h"
 #include "song/MarkerHandover.h"
 #include "song/MidiMessages.h"
 #include "song/RecordRing.h"
@@ -197,6 +198,7 @@ int OpenOutputPort(int port, int device) {
     }
     if (auto* capture = dynamic_cast<midi::CaptureOutput*>(dev))
         capture->SetClock([] { return EngineNowMicros(); });
+    if (auto* jack = dynamic_cast<midi::JackOutput*>(dev)) jack->SetDueClockOrigin(e.origin);
     e.output[port] = dev;
     e.outputDevice[port] = device;
     WirePorts(e);

@@ -13,6 +13,7 @@
 #include "engine/player/EngineDevices.h"
 #include "engine/player/PlayerCore.h"
 #include "platform/midi/CaptureOutput.h"
+#include "platform/midi/JackOutput.h"
 #include "platform/midi/MidiDeviceList.h"
 #include "platform/midi/SoundFontSearch.h"
 #include "platform/midi/Synthesizer.h"
@@ -92,6 +93,7 @@ PlayOutcome PlayCurrentSong(const PlayRequest& request) {
     options.soundFontPath = request.soundFontPath;
     options.synthAudio = request.synthAudio;
     options.useAlsa = request.capturePath.empty();
+    options.useJack = request.capturePath.empty();
     midi::MidiDeviceList devices(options);
     midi::CaptureOutput* capture = nullptr;
     int device = 0;  // the built-in synthesizer
@@ -107,6 +109,17 @@ PlayOutcome PlayCurrentSong(const PlayRequest& request) {
             return outcome;
         }
     }
+    if (!request.connect.empty()) {
+        auto* jack = dynamic_cast<midi::JackOutput*>(devices.Output(device));
+        if (jack == nullptr) {
+            outcome.message = "Only a JACK output device can be connected to a JACK port.";
+            return outcome;
+        }
+        if (!jack->ConnectTo(request.connect, &outcome.message)) return outcome;
+    }
+    // A client that has only just joined the server does not yet know where its frames lie.
+    if (auto* jack = dynamic_cast<midi::JackOutput*>(devices.Output(device)))
+        jack->WaitForSteadyClock();
     SetEngineDeviceList(&devices);
     if (OpenOutputPort(kPortA, device) == 0) {
         outcome.message = EngineError();

@@ -17,7 +17,8 @@ struct PlayRequest {
     std::optional<SongPosition> from;  // default: the song's start
     std::optional<SongPosition> to;    // default: the song's end
     std::string capturePath;           // non-empty: play to the capture device, log written here
-    std::string soundFontPath;         // for the built-in synthesizer
+    std::string connect;  // a JACK device only: the JACK port its output is connected to first
+    std::string soundFontPath;                // for the built-in synthesizer
     const std::atomic<bool>* stop = nullptr;  // set (by a signal handler) to stop early
     bool synthAudio = true;
     int timerLevel = 1;

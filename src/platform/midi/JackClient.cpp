@@ -5,7 +5,10 @@
 #include <jack/ringbuffer.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <csignal>
+#include <thread>
 
 #include "platform/MonotonicClock.h"
 
@@ -16,10 +19,19 @@ namespace {
 constexpr const char* kClientName = "Velmora";
 // Room for a few seconds of dense playback, or a long sysex, per port.
 constexpr std::size_t kRingBytes = 256 * 1024;
+// How far from the moment of sending a due time may lie and still place its message.
+constexpr std::int64_t kLongestLateMicros = 1'000'000;
+constexpr std::int64_t kLongestEarlyMicros = 1'000'000;
+// The frames' moments are known well enough after this long on the server; a busy server gets
+// a little longer before we go on regardless.
+constexpr std::uint64_t kSteadyMillis = 500;
+constexpr auto kLongestSteadyWait = std::chrono::milliseconds(1000);
+// How long closing waits for the last messages to go out.
+constexpr auto kLongestDrain = std::chrono::milliseconds(250);
 
-// Each message in a ring: its frame and length, then its bytes.
+// Each message in a ring: its due time on the monotonic clock and its length, then its bytes.
 struct QueuedHeader {
-    jack_nframes_t frame;
+    std::int64_t due;
     std::uint32_t size;
 };
 
@@ -44,6 +56,16 @@ struct JackClient::Handles {
 JackClient::JackClient() : jack_(std::make_unique<Handles>()) {}
 
 JackClient::~JackClient() {
+    // What was sent last (the notes released at a stop) still goes out before the client closes,
+    // for as long as the server keeps cycling.
+    const auto until = std::chrono::steady_clock::now() + kLongestDrain;
+    auto waiting = [this] {
+        for (jack_ringbuffer_t* ring : jack_->rings)
+            if (ring != nullptr && jack_ringbuffer_read_space(ring) > 0) return true;
+        return false;
+    };
+    while (jack_->client && !Stopped() && waiting() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Closing stops the process thread before the rings go.
     if (jack_->client) jack_client_close(jack_->client);
     jack_->client = nullptr;
@@ -69,6 +91,7 @@ std::shared_ptr<JackClient> JackClient::Connect() {
     h.input = jack_port_register(h.client, InputPortName().c_str(), JACK_DEFAULT_MIDI_TYPE,
                                  JackPortIsInput, 0);
     if (!h.input) return nullptr;
+    self->rate_ = jack_get_sample_rate(h.client);
     jack_set_process_callback(h.client, &JackClient::OnProcess, self.get());
     jack_on_shutdown(h.client, &JackClient::OnShutdown, self.get());
     if (jack_activate(h.client) != 0) return nullptr;
@@ -95,14 +118,33 @@ std::uint32_t JackClient::SampleRate() const {
     return jack_get_sample_rate(jack_->client);
 }
 
-bool JackClient::Send(int port, std::span<const std::uint8_t> bytes, std::string* error) {
+// A due time far from now (a clock that is not the monotonic one) counts as now, so that
+// nothing waits in the ring for long.
+std::int64_t JackClient::DueTime(std::int64_t dueMonotonicMicros) {
+    const std::int64_t now = MonotonicMicros();
+    if (dueMonotonicMicros == kSendNow || dueMonotonicMicros < now - kLongestLateMicros ||
+        dueMonotonicMicros > now + kLongestEarlyMicros)
+        return now;
+    return dueMonotonicMicros;
+}
+
+void JackClient::WaitForSteadyClock() {
+    const auto until = std::chrono::steady_clock::now() + kLongestSteadyWait;
+    const std::uint64_t enough = static_cast<std::uint64_t>(rate_) * kSteadyMillis / 1000;
+    while (!Stopped() && framesRun_.load(std::memory_order_relaxed) < enough &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool JackClient::Send(int port, std::span<const std::uint8_t> bytes,
+                      std::int64_t dueMonotonicMicros, std::string* error) {
     if (Stopped()) {
         *error = "the JACK server has stopped";
         return false;
     }
     std::lock_guard<std::mutex> hold(sendLock_);
     jack_ringbuffer_t* ring = jack_->rings[port];
-    const QueuedHeader header{jack_frame_time(jack_->client) + jack_get_buffer_size(jack_->client),
+    const QueuedHeader header{DueTime(dueMonotonicMicros),
                               static_cast<std::uint32_t>(bytes.size())};
     if (jack_ringbuffer_write_space(ring) < sizeof header + bytes.size()) {
         *error = "the JACK output is full";
@@ -113,18 +155,40 @@ bool JackClient::Send(int port, std::span<const std::uint8_t> bytes, std::string
     return true;
 }
 
+namespace {
+
+// Whether `name` is a MIDI port of the server that goes the way we need (`flags`); else why not.
+bool CheckPeer(jack_client_t* client, const std::string& name, unsigned long flags,
+               const char* kind, std::string* error) {
+    jack_port_t* peer = jack_port_by_name(client, name.c_str());
+    if (peer == nullptr) {
+        *error = "There is no JACK port named \"" + name + "\".";
+        return false;
+    }
+    if ((static_cast<unsigned long>(jack_port_flags(peer)) & flags) == 0 ||
+        std::string(jack_port_type(peer)) != JACK_DEFAULT_MIDI_TYPE) {
+        *error = "The JACK port \"" + name + "\" is no MIDI " + kind + " port.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool JackClient::ConnectOutput(int port, const std::string& destination, std::string* error) {
+    if (!CheckPeer(jack_->client, destination, JackPortIsInput, "input", error)) return false;
     const int result =
         jack_connect(jack_->client, jack_port_name(jack_->outputs[port]), destination.c_str());
     if (result == 0 || result == EEXIST) return true;
-    *error = "cannot connect to the JACK port " + destination;
+    *error = "The JACK server did not connect " + FullOutputName(port) + " to " + destination + ".";
     return false;
 }
 
 bool JackClient::ConnectInput(const std::string& source, std::string* error) {
+    if (!CheckPeer(jack_->client, source, JackPortIsOutput, "output", error)) return false;
     const int result = jack_connect(jack_->client, source.c_str(), jack_port_name(jack_->input));
     if (result == 0 || result == EEXIST) return true;
-    *error = "cannot connect from the JACK port " + source;
+    *error = "The JACK server did not connect " + source + " to " + FullInputName() + ".";
     return false;
 }
 
@@ -151,6 +215,8 @@ void JackClient::Unwatch(int id) {
 
 int JackClient::OnProcess(std::uint32_t frames, void* self) {
     auto* me = static_cast<JackClient*>(self);
+    me->clock_.Cycle(MonotonicMicros(), jack_last_frame_time(me->jack_->client), me->rate_);
+    me->framesRun_.fetch_add(frames, std::memory_order_relaxed);
     for (int p = 0; p < kJackOutputPorts; ++p) me->WriteOutput(p, frames);
     me->ReadInput(frames);
     return 0;
@@ -163,19 +229,19 @@ void JackClient::OnShutdown(void* self) {
     for (const auto& watcher : me->watchers_) watcher.second();
 }
 
-// Writes every queued message due in this cycle at its frame; a message stamped before the
-// cycle (the server was late) goes first, one stamped for a later cycle waits.
+// Writes every queued message due in this cycle at its frame, one period after the frame of its
+// due time; a message due before the cycle (it came late) goes first, one for a later cycle
+// waits.
 void JackClient::WriteOutput(int port, std::uint32_t frames) {
     void* buffer = jack_port_get_buffer(jack_->outputs[port], frames);
     jack_midi_clear_buffer(buffer);
     jack_ringbuffer_t* ring = jack_->rings[port];
-    const jack_nframes_t start = jack_last_frame_time(jack_->client);
     jack_nframes_t last = 0;
     QueuedHeader header{};
     while (jack_ringbuffer_read_space(ring) >= sizeof header) {
         jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&header), sizeof header);
-        const auto ahead = static_cast<std::int32_t>(header.frame - start);
-        if (ahead >= static_cast<std::int32_t>(frames)) break;
+        const double ahead = std::floor(clock_.FramesFromStart(header.due)) + double(frames);
+        if (ahead >= double(frames)) break;
         jack_nframes_t offset = ahead < 0 ? 0 : static_cast<jack_nframes_t>(ahead);
         if (offset < last) offset = last;
         jack_midi_data_t* data = jack_midi_event_reserve(buffer, offset, header.size);
@@ -187,22 +253,17 @@ void JackClient::WriteOutput(int port, std::uint32_t frames) {
 }
 
 // Hands on this cycle's input with each message's arrival on the monotonic clock: the time of
-// its frame, measured back from now.
+// its frame in this cycle.
 void JackClient::ReadInput(std::uint32_t frames) {
     void* buffer = jack_port_get_buffer(jack_->input, frames);
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     if (count == 0) return;
     std::unique_lock<std::mutex> hold(inputLock_, std::try_to_lock);
     if (!hold.owns_lock() || !input_) return;
-    const jack_nframes_t start = jack_last_frame_time(jack_->client);
-    const std::int64_t nowMonotonic = MonotonicMicros();
-    const auto nowJack = static_cast<std::int64_t>(jack_get_time());
     jack_midi_event_t event{};
     for (std::uint32_t i = 0; i < count; ++i) {
         if (jack_midi_event_get(&event, buffer, i) != 0) continue;
-        const auto at =
-            static_cast<std::int64_t>(jack_frames_to_time(jack_->client, start + event.time));
-        input_(nowMonotonic - (nowJack - at),
+        input_(clock_.MicrosAt(event.time),
                std::span<const std::uint8_t>(event.buffer, event.size));
     }
 }

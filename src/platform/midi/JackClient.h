@@ -1,13 +1,15 @@
 #pragma once
 // Our client on a running JACK server: "Velmora" with the MIDI output ports "Port A" and
 // "Port B" and the input port "Input". It is opened only when a server already runs; we never
-// start one. Messages sent from any thread wait in a lock-free ring per port until the server's
-// process cycle writes them at the frame they were stamped with: the frame of the moment they
-// were sent plus one period, so every message has the same latency and stays within one frame
-// of its moment. Input is read in the process cycle and handed on with its arrival time on the
-// monotonic clock, worked out from its frame. When the server stops, the client turns Stopped
-// and calls the watchers given.
+// start one. Messages sent from any thread wait in a lock-free ring per port, with the moment
+// they were due (or, without one, the moment they were sent), until the server's process cycle
+// writes them one period after the frame of that moment, so that every message has the same
+// latency and stays within a frame of its moment however late the sender woke. The frames'
+// moments come from the cycles' wake-ups, smoothed (JackCycleClock). Input is read in the
+// process cycle and handed on with the moment of its frame on the monotonic clock. When the
+// server stops, the client turns Stopped and calls the watchers given.
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi/JackCycleClock.h"
 #include "platform/midi/MidiInput.h"
 
 namespace velmora::midi {
@@ -38,9 +41,13 @@ public:
     [[nodiscard]] std::string FullOutputName(int port) const;
     [[nodiscard]] std::string FullInputName() const;
 
-    // Queues one complete MIDI message for output port 0 or 1. false with `error` when the
-    // server has stopped or the ring is full.
-    bool Send(int port, std::span<const std::uint8_t> bytes, std::string* error);
+    // Queues one complete MIDI message for output port 0 or 1, to go out one period after the
+    // frame of `dueMonotonicMicros` (a time on the monotonic clock; kSendNow, or a time more
+    // than a second from now: the moment of the call). false with `error` when the server has
+    // stopped or the ring is full.
+    static constexpr std::int64_t kSendNow = INT64_MIN;
+    bool Send(int port, std::span<const std::uint8_t> bytes, std::int64_t dueMonotonicMicros,
+              std::string* error);
 
     // Connects one of our ports to a port of another client ("synth:midi_in"), or another's
     // output to our input.
@@ -57,6 +64,9 @@ public:
     [[nodiscard]] bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
 
     [[nodiscard]] std::uint32_t SampleRate() const;
+    // Returns once the process cycles have run long enough for the frames' moments to be known
+    // (half a second after the client joined), or at once when the server has stopped.
+    void WaitForSteadyClock();
 
 private:
     struct Handles;
@@ -65,9 +75,13 @@ private:
     static void OnShutdown(void* self);
     void WriteOutput(int port, std::uint32_t frames);
     void ReadInput(std::uint32_t frames);
+    static std::int64_t DueTime(std::int64_t dueMonotonicMicros);
 
     std::unique_ptr<Handles> jack_;
     std::atomic<bool> stopped_{false};
+    std::uint32_t rate_ = 0;
+    JackCycleClock clock_;  // the process thread's
+    std::atomic<std::uint64_t> framesRun_{0};
     std::mutex sendLock_;   // senders share each ring's writing end
     std::mutex inputLock_;  // the process thread only tries it: input waits for no one
     MidiInputHandler input_;

@@ -38,22 +38,26 @@ bool JackOutput::IsOpen(MidiPort port) const {
     return open_[static_cast<int>(port)].load();
 }
 
-bool JackOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t) {
-    return IsShortMessage(bytes) && Send(port, bytes);
+bool JackOutput::SendShort(MidiPort port, std::span<const std::uint8_t> bytes,
+                           std::int64_t dueMicros) {
+    return IsShortMessage(bytes) && Send(port, bytes, dueMicros);
 }
 
-bool JackOutput::SendLong(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t) {
-    return IsLongMessage(bytes) && Send(port, bytes);
+bool JackOutput::SendLong(MidiPort port, std::span<const std::uint8_t> bytes,
+                          std::int64_t dueMicros) {
+    return IsLongMessage(bytes) && Send(port, bytes, dueMicros);
 }
 
 bool JackOutput::ConnectTo(const std::string& destination, std::string* error) {
     return client_->ConnectOutput(jackPort_, destination, error);
 }
 
-bool JackOutput::Send(MidiPort port, std::span<const std::uint8_t> bytes) {
+bool JackOutput::Send(MidiPort port, std::span<const std::uint8_t> bytes, std::int64_t dueMicros) {
     if (Failed() || !IsOpen(port)) return false;
+    const std::int64_t origin = origin_.load(std::memory_order_relaxed);
+    const std::int64_t due = origin == JackClient::kSendNow ? origin : origin + dueMicros;
     std::string error;
-    if (client_->Send(jackPort_, bytes, &error)) return true;
+    if (client_->Send(jackPort_, bytes, due, &error)) return true;
     if (client_->Stopped()) SetFailed(Name() + ": " + error);
     return false;
 }

@@ -8,13 +8,12 @@
 #include "platform/midi/JackInput.h"
 #include "platform/midi/JackOutput.h"
 #include "platform/midi/MidiDeviceList.h"
-#include "platform/midi/concurrency/JackTestServer.h"
+#include "platform/midi/concurrency/JackServerTest.h"
 
 namespace velmora::midi {
 namespace {
 
 using testing::JackProbe;
-using testing::JackTestServer;
 using testing::kTestSampleRate;
 using testing::ProbeMessage;
 using testing::WaitFor;
@@ -26,18 +25,7 @@ MidiDeviceOptions JackOnly() {
     return options;
 }
 
-class JackMidi : public ::testing::Test {
-protected:
-    void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // The library's client thread prefaults a stack larger than ThreadSanitizer leaves it.
-        GTEST_SKIP() << "the JACK client library cannot run under ThreadSanitizer";
-#endif
-        if (!server_.Running())
-            GTEST_SKIP() << "no JACK server for this test: " << server_.WhyNot();
-    }
-    JackTestServer server_;
-};
+using JackMidi = testing::JackServerTest;
 
 TEST_F(JackMidi, OurPortsAreListedAfterTheSynthesizerAndBeforeAddedDevices) {
     MidiDeviceList devices(JackOnly());

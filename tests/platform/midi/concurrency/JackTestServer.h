@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +168,8 @@ public:
         in_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
         out_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback(client_, &JackProbe::Process, this);
+        jack_set_xrun_callback(
+            client_, +[](void* self) { return ++static_cast<JackProbe*>(self)->xruns_, 0; }, this);
         jack_activate(client_);
     }
     ~JackProbe() {
@@ -189,9 +192,28 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         for (ProbeMessage& m : messages) outgoing_.push_back(std::move(m));
     }
+    // Queues messages to go out from "out" at the server's frames given (sorted by frame): a
+    // performance with exact times. A frame already gone goes out at the start of the next cycle.
+    void Schedule(std::vector<ProbeMessage> messages) {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (ProbeMessage& m : messages) scheduled_.push_back(std::move(m));
+    }
     bool AllSent() const {
         std::lock_guard<std::mutex> hold(lock_);
-        return outgoing_.empty();
+        return outgoing_.empty() && scheduled_.empty();
+    }
+    // How often the server fell behind its clock (a cycle came too late): the frames' moments
+    // shifted then.
+    int Xruns() const { return xruns_.load(); }
+    // The server's frame now, as the test client sees it.
+    jack_nframes_t NowFrame() const { return jack_frame_time(client_); }
+    // The full names of every port on the server, as a patchbay lists them.
+    std::vector<std::string> PortNames() const {
+        std::vector<std::string> names;
+        const char** ports = jack_get_ports(client_, nullptr, nullptr, 0);
+        for (const char** p = ports; p != nullptr && *p != nullptr; ++p) names.emplace_back(*p);
+        if (ports != nullptr) jack_free(static_cast<void*>(ports));
+        return names;
     }
 
 private:
@@ -214,6 +236,16 @@ private:
                                   m.bytes.size());
         }
         me->outgoing_.clear();
+        std::size_t sent = 0;
+        for (; sent < me->scheduled_.size(); ++sent) {
+            const ProbeMessage& m = me->scheduled_[sent];
+            const auto ahead = static_cast<std::int32_t>(m.frame - start);
+            if (ahead >= static_cast<std::int32_t>(frames)) break;
+            jack_midi_event_write(out, ahead < 0 ? 0 : static_cast<jack_nframes_t>(ahead),
+                                  m.bytes.data(), m.bytes.size());
+        }
+        me->scheduled_.erase(me->scheduled_.begin(),
+                             me->scheduled_.begin() + static_cast<std::ptrdiff_t>(sent));
         return 0;
     }
 
@@ -223,6 +255,8 @@ private:
     mutable std::mutex lock_;
     std::vector<ProbeMessage> received_;
     std::vector<ProbeMessage> outgoing_;
+    std::vector<ProbeMessage> scheduled_;
+    std::atomic<int> xruns_{0};
 };
 
 }  // namespace velmora::midi::testing
