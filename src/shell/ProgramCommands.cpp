@@ -11,6 +11,7 @@
 #include "files/SongSlots.h"
 #include "notation/ExportMusicXml.h"
 #include "notation/PrintSettings.h"
+#include "notation/Score.h"
 #include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "shell/ChangeCommands.h"
@@ -84,7 +85,11 @@ void InstallFileCommands() {
     Routine(kCmdCloseAll, [] { CloseAllSongs(AfterCloseAll::NewSong); });
     Routine(kCmdSave, [] { SaveSong(); });
     Routine(kCmdSaveAs, [] { SaveSongAs(); });
-    Routine(kCmdExportMusicXml, [] { ExportMusicXml(); });
+    // The score as the Notation Editor shows it.
+    Routine(kCmdExportMusicXml, [] {
+        const auto& transcribe = Calls().NotationTranscribeValue;
+        ExportMusicXml(transcribe ? transcribe() : NotationSettings{}.TranscribeValue);
+    });
     Routine(kCmdRevert, [] {
         RevertSong();
         RedrawMemoryAndMarkers();

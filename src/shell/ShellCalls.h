@@ -38,6 +38,9 @@ struct ShellCalls {
     std::function<void(const std::string& text, bool shown)> WaitBox;
     // Commands of the parts built on the shell, installed each time the command table is filled.
     std::function<void()> InstallPartCommands;
+    // The transcribe value the Notation Editor lays its score out with, for the scores the
+    // program writes.
+    std::function<int()> NotationTranscribeValue;
 };
 
 ShellCalls& Calls();

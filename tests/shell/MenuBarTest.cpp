@@ -515,6 +515,25 @@ TEST_F(MenuBarFixture, ExportMusicXmlWritesTheScoreThroughTheSaveDialog) {
     EXPECT_EQ(names, (std::set<std::string>{"test-2-tracks-type-1.mid", "exported.musicxml"}));
 }
 
+// The score is laid out with the Notation Editor's transcribe value: at a quarter note the
+// karaoke song's sixteenths are written no more.
+TEST_F(MenuBarFixture, ExportMusicXmlLaysTheScoreOutAsTheNotationEditorDoes) {
+    OpenAnswer(Copy("test-karaoke-kar.mid"));
+    ASSERT_TRUE(Choose(kCmdOpen));
+    const std::string out = (folder / "score.musicxml").string();
+    for (const int transcribe : {60, 240}) {
+        Calls().NotationTranscribeValue = [transcribe] { return transcribe; };
+        questions.exportPaths = {out};
+        ASSERT_TRUE(Choose(kCmdExportMusicXml));
+        std::ifstream in(out);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("<type>16th</type>") != std::string::npos, transcribe == 60);
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(questions.messages.empty());
+}
+
 TEST_F(MenuBarFixture, ABadFileLeavesTheCurrentSongUntouched) {
     OpenAnswer(Copy("test-c-major-scale.mid"));
     ASSERT_TRUE(Choose(kCmdOpen));

@@ -74,6 +74,11 @@ StepRemoteKeys ProgramRemoteKeys() {
 
 void InstallNotationEditor() {
     InstallNotationPrint();
+    Calls().NotationTranscribeValue = [] {
+        auto* view = qobject_cast<NotationEditorView*>(KindViewOf(kNotationEditor));
+        return view != nullptr ? view->Place().TranscribeValue
+                               : NotationEditorPlace{}.TranscribeValue;
+    };
     SetKindViewFactory(kNotationEditor, [](int kind) {
         auto* view = new NotationEditorView(kind);
         view->SetAuditionSender([](int port, std::span<const std::uint8_t> bytes) {
