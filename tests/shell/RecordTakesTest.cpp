@@ -83,11 +83,15 @@ TEST_F(RecordTakes, ATakePlayedIntoTheArmedTrackIsKeptAndUndoTakesItOut) {
     keyboard->DeliverAll();
     ASSERT_GT(RecordBufferDescriptor().ByteCount.load(), kFixedRecordBufferBytes);
     ASSERT_LT(RecordBufferDescriptor().ByteCount.load(), RecordBufferSize()) << "no overflow";
-    // The song plays on for a moment before Stop, as a player's would: the take ends there.
+    // The song plays on for a moment after the last message before Stop, as a player's would:
+    // the take ends there (4/4, 240 clocks a beat).
     const TransportState& state = GetTransportState();
+    const auto position = [&state] {
+        return state.Measure.load() * 960 + state.Beat.load() * 240 + state.BeatClock.load();
+    };
+    const int played = position();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (state.Beat.load() == 0 && state.BeatClock.load() < 10 &&
-           std::chrono::steady_clock::now() < deadline)
+    while (position() < played + 10 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     transport->TransportCommand(kTransportStop);
     EXPECT_FALSE(transport->EngineRunning());
