@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "notation/HandSplit.h"
 #include "notation/PitchSpelling.h"
 #include "notation/Transcription.h"
 
@@ -202,6 +203,43 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
     std::stable_sort(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(carriedCount),
                      [](const NoteEvent& a, const NoteEvent& b) { return a.Pitch > b.Pitch; });
 
+    // The staff of each note: by line near the split point, a tie's continuation on the staff of
+    // the note it continues.
+    std::vector<int> staves;
+    {
+        SplitHistory history;
+        std::vector<SplitNote> split;
+        int lastTime[2] = {-1, -1};
+        if (before != nullptr) {
+            for (const ScoreItem& it : before->Items) {
+                if (!it.Live() || !it.IsNote()) continue;
+                const int staff = it.StaffIndex() == kLowerStaff ? kLowerStaff : kUpperStaff;
+                if (it.Time > lastTime[staff]) {
+                    lastTime[staff] = it.Time;
+                    history.Last[staff].clear();
+                }
+                if (it.Time == lastTime[staff]) history.Last[staff].push_back(it.DisplayPitch);
+                history.LastTime[staff] = it.Time - beforeCpm;
+            }
+        }
+        for (const NoteEvent& ev : events) {
+            SplitNote n;
+            n.Time = ev.Time;
+            n.Pitch = displayPitch(ev.Pitch);
+            n.Duration = ev.Duration;
+            if ((ev.Attribute & kContinuedFromPrevious) && before != nullptr) {
+                for (const ScoreItem& it : before->Items) {
+                    if (it.Live() && it.IsNote() && it.Has(kRTie) && it.DisplayPitch == n.Pitch)
+                        n.Staff = it.StaffIndex() == kLowerStaff ? kLowerStaff : kUpperStaff;
+                }
+                if (n.Staff >= 0)
+                    history.HeldUntil[n.Staff] = std::max(history.HeldUntil[n.Staff], n.Duration);
+            }
+            split.push_back(n);
+        }
+        staves = ChooseStaves(split, settings.SplitPoint, history);
+    }
+
     // The direction a single note of a staff's line moves in: rising or falling by a step
     // (one or two semitones) from the note before to the note after it, 0 otherwise.
     auto lineDirection = [&](std::size_t k, int dp, int staff) {
@@ -212,7 +250,7 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
         const int time = events[k].Time;
         for (std::size_t j = 0; j < events.size(); ++j) {
             const NoteEvent& o = events[j];
-            if (j == k || StaffOf(displayPitch(o.Pitch), settings.SplitPoint) != staff) continue;
+            if (j == k || staves[j] != staff) continue;
             const int d = o.Time - time;
             if (std::abs(d) < 30) return 0;  // a chord note
             if (d < 0 && (prev == nullptr || o.Time >= prev->Time)) prev = &o;
@@ -229,7 +267,7 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
     for (std::size_t k = 0; k < events.size(); ++k) {
         const NoteEvent& ev = events[k];
         const int dp = displayPitch(ev.Pitch);
-        const int staff = StaffOf(dp, settings.SplitPoint);
+        const int staff = staves[k];
         const Spelling spelling = SpellInLine(dp, staff, key, lineDirection(k, dp, staff));
         const int step = spelling.Step;
         bool ltie = (ev.Attribute & kContinuedFromPrevious) != 0;

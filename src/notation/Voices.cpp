@@ -38,16 +38,19 @@ int End(const ScoreItem& n) {
 }
 
 // True when another note of the line starts under n and ends before n does: n is held while the
-// line moves on. A note held into the next start by no more than the legato the reading allows
-// (a grid step, or under a quarter of its length) is succession, not a held note; a note that
-// outlasts n belongs to an overlapping line, not under it.
+// line moves on. A note that starts and ends a grid step or more inside n is under it; one that
+// ends with n must overlap it by more than the legato the reading allows (a grid step, or a
+// quarter of n's length), else n is succession, not a held note; a note that outlasts n belongs
+// to an overlapping line, not under it.
 bool Held(const ScoreMeasure& m, const std::vector<int>& notes, const ScoreItem& n, int res) {
     for (int idx : notes) {
         const ScoreItem& o = m.Items[static_cast<std::size_t>(idx)];
         if (o.Time <= n.Time + res / 2 || o.Time >= End(n)) continue;
+        if (End(o) > End(n) + res) continue;
+        // A note that starts and ends well inside n is under it, however short.
+        if (End(o) + res <= End(n)) return true;
         const int overlap = End(n) - o.Time;
         if (overlap <= res || overlap * 4 < n.Duration) continue;
-        if (End(o) > End(n) + res) continue;
         return true;
     }
     return false;
