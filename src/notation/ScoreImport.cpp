@@ -204,36 +204,45 @@ bool ImportMeasure(ScoreList& score, int i, const MeasureBlock& measure,
                      [](const NoteEvent& a, const NoteEvent& b) { return a.Pitch > b.Pitch; });
 
     // The staff of each note: by line near the split point, a tie's continuation on the staff of
-    // the note it continues.
+    // the note it continues. The lines run in from the song measure before, read on its own, so
+    // that a measure's staves depend on that measure and the one before only (a partial build
+    // gives what a whole build gives).
     std::vector<int> staves;
     {
         SplitHistory history;
-        std::vector<SplitNote> split;
-        int lastTime[2] = {-1, -1};
-        if (before != nullptr) {
-            for (const ScoreItem& it : before->Items) {
-                if (!it.Live() || !it.IsNote()) continue;
-                const int staff = it.StaffIndex() == kLowerStaff ? kLowerStaff : kUpperStaff;
-                if (it.Time > lastTime[staff]) {
-                    lastTime[staff] = it.Time;
-                    history.Last[staff].clear();
+        std::vector<std::pair<int, int>> tiedOn;  // pitch and staff of the notes tied into this one
+        if (previous != nullptr) {
+            std::vector<SplitNote> earlier;
+            std::vector<bool> continues;
+            ForEachEvent(*previous, [&](const std::uint8_t* p, std::size_t) {
+                if (!IsNoteAt(p)) return true;
+                const NoteEvent n = ReadNote(p);
+                if (live(n) && !carried(n)) {
+                    earlier.push_back({n.Time - beforeCpm, displayPitch(n.Pitch), n.Duration, -1});
+                    continues.push_back((n.Attribute & kContinuesToNext) != 0);
                 }
-                if (it.Time == lastTime[staff]) history.Last[staff].push_back(it.DisplayPitch);
-                history.LastTime[staff] = it.Time - beforeCpm;
+                return true;
+            });
+            const std::vector<int> earlierStaves = ChooseStaves(earlier, settings.SplitPoint, {});
+            for (std::size_t k = 0; k < earlier.size(); ++k) {
+                const SplitNote& n = earlier[k];
+                const int staff = earlierStaves[k];
+                if (history.Last[staff].empty() || n.Time > history.LastTime[staff]) {
+                    history.Last[staff].clear();
+                    history.LastTime[staff] = n.Time;
+                }
+                if (n.Time == history.LastTime[staff]) history.Last[staff].push_back(n.Pitch);
+                history.HeldUntil[staff] = std::max(history.HeldUntil[staff], n.Time + n.Duration);
+                if (continues[k]) tiedOn.emplace_back(n.Pitch, staff);
             }
         }
+        std::vector<SplitNote> split;
         for (const NoteEvent& ev : events) {
-            SplitNote n;
-            n.Time = ev.Time;
-            n.Pitch = displayPitch(ev.Pitch);
-            n.Duration = ev.Duration;
-            if ((ev.Attribute & kContinuedFromPrevious) && before != nullptr) {
-                for (const ScoreItem& it : before->Items) {
-                    if (it.Live() && it.IsNote() && it.Has(kRTie) && it.DisplayPitch == n.Pitch)
-                        n.Staff = it.StaffIndex() == kLowerStaff ? kLowerStaff : kUpperStaff;
+            SplitNote n{ev.Time, displayPitch(ev.Pitch), ev.Duration, -1};
+            if (ev.Attribute & kContinuedFromPrevious) {
+                for (auto [pitch, staff] : tiedOn) {
+                    if (pitch == n.Pitch) n.Staff = staff;
                 }
-                if (n.Staff >= 0)
-                    history.HeldUntil[n.Staff] = std::max(history.HeldUntil[n.Staff], n.Duration);
             }
             split.push_back(n);
         }
