@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "files/CurrentSong.h"
 #include "files/FileErrorReport.h"
@@ -397,6 +398,13 @@ bool SaveSongAs() {
         !questions->AskOkCancel(Text(kTextExtensionConflict),
                                 Text(kTextTypeFollowsName) + SaveTypeName(target.Type) +
                                     Text(kTextTypeFollowsNameQuestion)))
+        return false;
+    // The dialog asked before it named an existing file, but only for the name as typed: a file
+    // of the name with its type's extension is asked about here.
+    std::error_code ec;
+    if (path != choice->Path && std::filesystem::exists(path, ec) && !AlreadyOpen(path, slot) &&
+        !questions->AskOkCancel(Text(kTextAreYouSure),
+                                Text(kTextFileExistsAlready) + path + Text(kTextReplaceItQuestion)))
         return false;
     // Two open songs on one file would overwrite each other's work.
     if (AlreadyOpen(path, slot)) {

@@ -70,8 +70,8 @@ bool ExportMusicXml(int transcribeValue) {
     // about again.
     std::error_code ec;
     if (path != *typed && std::filesystem::exists(path, ec) &&
-        !questions->AskOkCancel(Text(kTextAreYouSure), Text(kTextExportFileExists) + path +
-                                                           Text(kTextExportReplaceQuestion)))
+        !questions->AskOkCancel(Text(kTextAreYouSure),
+                                Text(kTextFileExistsAlready) + path + Text(kTextReplaceItQuestion)))
         return false;
     MusicXmlRequest write;
     write.SongPath = slot->Title;

@@ -756,7 +756,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {3902, "This song's file holds media commands that run as the song plays:\n     "},
     {3903, "\n\nLet them run for this song?"},
     {3904, "An MCI command string holds 1 to 95 characters.  Shorten the highlighted string."},
-    // File > Export MusicXML: its dialog and messages.
+    // File > Export MusicXML: its dialog and messages; the question before a save or an export
+    // replaces a file the dialog did not ask about.
     {4450, "Export MusicXML"},
     {4451, "MusicXML Files *.musicxml|*.musicxml;*.xml|"},
     {4452, "This file is the file of an open song and is not written over:\n"},

@@ -353,7 +353,7 @@ inline constexpr int kTextExportMusicXmlTitle = 4450;
 inline constexpr int kTextMusicXmlFilters = 4451;
 inline constexpr int kTextExportOverOpenSong = 4452;
 inline constexpr int kTextNoNotesToExport = 4453;
-inline constexpr int kTextExportFileExists = 4454;
-inline constexpr int kTextExportReplaceQuestion = 4455;
+inline constexpr int kTextFileExistsAlready = 4454;
+inline constexpr int kTextReplaceItQuestion = 4455;
 
 }  // namespace velmora

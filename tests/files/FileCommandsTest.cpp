@@ -313,6 +313,33 @@ TEST(SaveAsTarget, TypeNamesAsTheDialogListsThem) {
     EXPECT_EQ(SaveTypeName(SaveType::Riff0), "RIFF Type 0");
 }
 
+// The save dialog asks before it names an existing file, but only for the name as typed: a file
+// the name reaches with its type's extension is asked about before it is replaced.
+TEST_F(FileCommandsTest, SaveAsAsksBeforeItReplacesTheFileTheExtensionLeadsTo) {
+    ASSERT_TRUE(OpenSongByName(Copy(kScale)));
+    const std::string kept = PathIn("song.vsg");
+    WriteFile(kept, "old");
+    SaveAsAnswer(PathIn("song"), SaveType::Native);
+    questions.okCancelAnswers = {false};
+    EXPECT_FALSE(SaveSongAs());
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0],
+              Text(kTextFileExistsAlready) + kept + Text(kTextReplaceItQuestion));
+    std::ifstream before(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "old");
+    EXPECT_EQ(CurrentTitle(), kScale);
+    SaveAsAnswer(PathIn("song"), SaveType::Native);
+    questions.okCancelAnswers = {true};
+    ASSERT_TRUE(SaveSongAs());
+    EXPECT_EQ(DetectSongFileKind(kept), kDetectNative);
+    EXPECT_EQ(CurrentTitle(), "song.vsg");
+    // The name as typed: the dialog asked already.
+    questions.asked.clear();
+    SaveAsAnswer(kept, SaveType::Native);
+    ASSERT_TRUE(SaveSongAs());
+    EXPECT_TRUE(questions.asked.empty());
+}
+
 TEST_F(FileCommandsTest, SaveAsGivesTheNameTheExtensionOfItsType) {
     struct Case {
         std::string typed;

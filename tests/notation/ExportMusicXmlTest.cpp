@@ -95,7 +95,7 @@ TEST_F(ExportMusicXmlTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(FileText(path), "old");
     ASSERT_EQ(questions.asked.size(), 1u);
     EXPECT_EQ(questions.asked[0],
-              Text(kTextExportFileExists) + path + Text(kTextExportReplaceQuestion));
+              Text(kTextFileExistsAlready) + path + Text(kTextReplaceItQuestion));
     EXPECT_TRUE(ExportMusicXml());
     EXPECT_NE(FileText(path).find("<score-partwise"), std::string::npos);
     fs::remove(path);
