@@ -306,11 +306,12 @@ def main():
         "chords.mid": [(0, q, 48), (0, q, 52), (0, q, 64), (0, q, 67), (q, q * 3 // 2, 50),
                        (q, q * 3 // 2, 65), (q * 5 // 2, q // 2, 70), (q * 3, q, 42)],
         "sixteenths.mid": [(i * q // 4, q // 4, 60 + (i * 7) % 13) for i in range(32)],
-        # A note held under moving ones goes to a second voice; both staves, chords across.
+        # A note held under moving ones goes to a second voice, on either staff; chords.
         "voices.mid": [(0, q * 4, 67), (0, q // 2, 72), (q // 2, q // 2, 74), (q, q, 76),
                        (q * 2, q * 2, 79), (0, q * 2, 43), (0, q * 2, 47), (q * 2, q, 45),
                        (q * 3, q, 41), (q * 4, q * 2, 60), (q * 4, q // 2, 64),
-                       (q * 9 // 2, q // 2, 65), (q * 5, q * 2, 67)],
+                       (q * 9 // 2, q // 2, 65), (q * 5, q * 2, 67), (q * 4, q * 4, 36),
+                       (q * 4, q, 43), (q * 5, q, 41), (q * 6, q * 2, 40)],
         # Dotted eighths with sixteenths (hooks), thirty-seconds, a dotted half.
         "dotted.mid": [(0, q * 3 // 4, 72), (q * 3 // 4, q // 4, 71), (q, q // 8, 69),
                        (q * 9 // 8, q // 8, 67), (q * 5 // 4, q // 4, 65),
