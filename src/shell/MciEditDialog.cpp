@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <array>
 
+#include "media/MarkerRows.h"
 #include "media/MciAliases.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
@@ -398,7 +399,9 @@ void MciEditDialog::TimeFromPosition() {
 void MciEditDialog::PositionFromTime() {
     QString text;
     for (int id = 8037; id <= 8040; ++id) text += (id > 8037 ? ":" : "") + Field(id)->text();
-    const std::optional<std::uint32_t> smpte = ParseSmpte(text.toStdString(), GetSetupBlock());
+    // Typed as in the Markers window: in drop-frame format a label that does not exist moves on
+    // to the first one there is.
+    const std::optional<std::uint32_t> smpte = TypedMarkerSmpte(text.toStdString(), GetSetupBlock());
     if (!smpte) return;
     SongConductor conductor(ConductorTrack());
     const SongPosition at = PositionAtSmpte(conductor, *smpte, GetSetupBlock());

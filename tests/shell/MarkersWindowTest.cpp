@@ -28,6 +28,7 @@
 #include "shell/Windows.h"
 #include "song/ClearSong.h"
 #include "song/Markers.h"
+#include "song/Conductor.h"
 #include "song/SharedBlocks.h"
 #include "song/Smpte.h"
 #include "song/SongState.h"
@@ -196,6 +197,35 @@ TEST_F(MarkersWindowFixture, LockAllActsOnTheChosenMarkersOrOnAllOnceNoneIsChose
     ASSERT_GE(added, 0);
     EXPECT_EQ(std::string(MarkerAt(added)->Text), std::string(LoadText(668)) + " 3");
     EXPECT_EQ(MarkerAt(added)->Measure, 1);
+}
+
+TEST_F(MarkersWindowFixture, TheCommandEditorsTimeFieldsFollowEachOther) {
+    SetupBlock& setup = GetSetupBlock();
+    const SetupBlock before = setup;
+    MciEditDialog dialog(nullptr, SongPosition{1, 0});
+    const auto field = [&](int id) { return qobject_cast<QLineEdit*>(dialog.Control(id)); };
+    // Measure 2 of the scale (120 a quarter, 4/4) begins at two seconds.
+    EXPECT_EQ(field(8034)->text().toStdString(), "2");
+    EXPECT_EQ(field(8039)->text().toStdString(), "02");
+    field(8034)->setText("3");
+    emit field(8034)->editingFinished();
+    EXPECT_EQ(field(8039)->text().toStdString(), "04");
+    field(8039)->setText("01");
+    emit field(8039)->editingFinished();
+    EXPECT_EQ(field(8034)->text().toStdString(), "1");
+    EXPECT_EQ(field(8035)->text().toStdString(), "3");
+    // In drop-frame format the first frames of a minute that are not there read as frame 2.
+    setup.SmpteFormat = kSmpte30Drop;
+    field(8038)->setText("01");
+    field(8039)->setText("00");
+    field(8040)->setText("00");
+    emit field(8040)->editingFinished();
+    SongConductor conductor(ConductorTrack());
+    const SongPosition at = PositionAtSmpte(conductor, PackSmpte(SmpteTime{0, 1, 0, 2}), setup);
+    const MbcTime expected = MbcOf(conductor, at);
+    EXPECT_EQ(field(8034)->text().toInt(), expected.Measure);
+    EXPECT_EQ(field(8036)->text().toInt(), expected.Clock);
+    setup = before;
 }
 
 TEST_F(MarkersWindowFixture, ClosingWithAStringNotAddedAsksWhetherToDiscardIt) {
