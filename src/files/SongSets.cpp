@@ -11,6 +11,7 @@
 #include "files/SongPaths.h"
 #include "files/SongSetFile.h"
 #include "files/SongSlots.h"
+#include "platform/RegularFile.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
 #include "song/SongState.h"
@@ -107,7 +108,14 @@ bool OpenSongSetFile(const std::string& path) {
     if (!lines.Refused.empty())
         SongMessage(Text(kTextSetLinesRefused) + LineNumbers(lines.Refused));
     // Each song's own messages say why it was left out; the others open.
-    for (const std::string& name : lines.Names) OpenSongByName(SongSetEntryPath(path, name));
+    for (const std::string& name : lines.Names) {
+        const std::string song = SongSetEntryPath(path, name);
+        if (CheckRegularFile(song) == FileError::NotFound) {
+            SongMessage(Text(kTextSetSongOpenFailed) + song);
+            continue;
+        }
+        OpenSongByName(song);
+    }
     OpenSongList& list = OpenSongs();
     list.LastDirectory = FolderOf(ResolvedPath(path));
     if (list.Slots.empty()) {

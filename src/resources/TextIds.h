@@ -178,6 +178,7 @@ inline constexpr int kTextPaused = 651;
 inline constexpr int kTextPause = 652;
 inline constexpr int kTextPlayListCaption = 653;  // "Song Play List - "
 inline constexpr int kTextStop = 654;
+inline constexpr int kTextSetSongOpenFailed = 657;  // "Error opening the song file named "
 inline constexpr int kTextSaveChanges = 658;
 inline constexpr int kTextBeforeClosing = 659;
 inline constexpr int kTextTheFileNamed = 660;

@@ -401,7 +401,8 @@ void MciEditDialog::PositionFromTime() {
     for (int id = 8037; id <= 8040; ++id) text += (id > 8037 ? ":" : "") + Field(id)->text();
     // Typed as in the Markers window: in drop-frame format a label that does not exist moves on
     // to the first one there is.
-    const std::optional<std::uint32_t> smpte = TypedMarkerSmpte(text.toStdString(), GetSetupBlock());
+    const std::optional<std::uint32_t> smpte =
+        TypedMarkerSmpte(text.toStdString(), GetSetupBlock());
     if (!smpte) return;
     SongConductor conductor(ConductorTrack());
     const SongPosition at = PositionAtSmpte(conductor, *smpte, GetSetupBlock());

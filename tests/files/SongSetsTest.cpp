@@ -64,7 +64,9 @@ TEST_F(SongSetsTest, OpeningASetReplacesTheSongsWithItsOwnRelativeNamesFromItsFo
     EXPECT_EQ(PlayListCaption(), "Song Play List - show.vpl");
     // The missing song is left out with its message.
     ASSERT_FALSE(questions.messages.empty());
-    EXPECT_NE(questions.messages.back().find("missing.mid"), std::string::npos);
+    EXPECT_EQ(questions.messages.back().find(std::string(LoadText(657)) + PathIn("missing.mid")),
+              0u)
+        << questions.messages.back();
 }
 
 TEST_F(SongSetsTest, ASetWhoseSongsAllFailLeavesOneUntitledSongAndNoSet) {
