@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "media/MciPlayback.h"
 #include "notation/PrintSettings.h"
+#include "setup/KeyboardSettings.h"
 #include "shell/GraphChoice.h"
 #include "shell/WindowPreferences.h"
 #include "song/SharedBlocks.h"
@@ -160,6 +161,17 @@ QuantizeRun RecordQuantizeRun(const PreferencesImage& image) {
     QuantizeRun run = QuantizeRunOf(s);
     run.Intensity = 100;
     return run;
+}
+
+StepRemoteKeys ProgramStepRemoteKeys() {
+    const KeyboardSettings s = KeyboardSettingsOf(ProgramPreferences());
+    StepRemoteKeys keys;
+    keys.Use = s.UseInStepInput;
+    for (int k = 0; k < kRemoteKeyCount; ++k) {
+        const KeyFunction& f = s.Step[static_cast<std::size_t>(k)];
+        keys.Pitch[static_cast<std::size_t>(k)] = f.On ? f.Pitch : -1;
+    }
+    return keys;
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 // The preferences as the running program holds them: at start-up the file's setup block, timer
 // resolution, thru and click go to the engine's blocks; saving takes them back into the image
 // read at start-up, whose other blocks stay as they were read.
+#include "editors/StepEntry.h"
 #include "engine/record/TranslateRecording.h"
 #include "engine/transport/Transport.h"
 #include "files/PreferencesFile.h"
@@ -24,5 +25,7 @@ void KeepTransportSwitches(Transport* transport);
 RecordTake RecordTakeSettings(const PreferencesImage& image);
 // The record filter's quantize settings, at 100 %.
 QuantizeRun RecordQuantizeRun(const PreferencesImage& image);
+// The eleven step keys of the keyboard setup as the editors' step entry takes them.
+StepRemoteKeys ProgramStepRemoteKeys();
 
 }  // namespace velmora

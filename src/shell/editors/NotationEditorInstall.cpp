@@ -8,7 +8,6 @@
 #include "resources/CommandIds.h"
 #include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
-#include "setup/KeyboardSettings.h"
 #include "shell/ErrorBox.h"
 #include "shell/ProgramPreferences.h"
 #include "shell/ShellCalls.h"
@@ -59,17 +58,6 @@ void EditNoteInDialog(NotationEditorView* view, const TrackNote& note) {
         });
 }
 
-StepRemoteKeys ProgramRemoteKeys() {
-    const KeyboardSettings s = KeyboardSettingsOf(ProgramPreferences());
-    StepRemoteKeys keys;
-    keys.Use = s.UseInStepInput;
-    for (int k = 0; k < kRemoteKeyCount; ++k) {
-        const KeyFunction& f = s.Step[static_cast<std::size_t>(k)];
-        keys.Pitch[static_cast<std::size_t>(k)] = f.On ? f.Pitch : -1;
-    }
-    return keys;
-}
-
 }  // namespace
 
 void InstallNotationEditor() {
@@ -85,7 +73,7 @@ void InstallNotationEditor() {
             ProgramTrackEngine().Send(port, bytes);
         });
         view->EditNote = [view](const TrackNote& note) { EditNoteInDialog(view, note); };
-        view->RemoteKeys = ProgramRemoteKeys;
+        view->RemoteKeys = ProgramStepRemoteKeys;
         return view;
     });
 }

@@ -16,6 +16,7 @@
 #include "shell/Drawing.h"
 #include "shell/ErrorBox.h"
 #include "shell/PlayedInput.h"
+#include "shell/ProgramPreferences.h"
 #include "shell/ScrollKeys.h"
 #include "shell/Windows.h"
 #include "shell/editors/EditorBitmaps.h"
@@ -734,6 +735,21 @@ void PianoRollView::wheelEvent(QWheelEvent* event) {
 void PianoRollView::TakeStepChord(const StepChord& chord) {
     const int step = StepLength(tools_.Steps);
     if (tools_.Tool != EditorTool::Keyboard || chord.Count < 1 || step < 1) return;
+    // The remote keys of the keyboard setup, as in the Notation Editor.
+    const int remote = RemoteKeyOf(ProgramStepRemoteKeys(), chord);
+    if (remote == kRemoteRest) {
+        step_.Rest(step);
+        return Redraw();
+    }
+    if (remote == kRemoteStepBack) {
+        if (step_.Back(EditorTrack(), step) > 0) Edited();
+        return Redraw();
+    }
+    if (remote != 0) {
+        PressRemoteValue(tools_, remote);
+        setCursor(EditorCursor(ToolCursorName(tools_)));
+        return Redraw();
+    }
     if (step_.Enter(EditorTrack(), SharedEditorPlace().Channel, chord,
                     EnteredLength(tools_.Steps, tools_.Articulation), step))
         Edited();

@@ -18,6 +18,7 @@
 #include "resources/WindowKinds.h"
 #include "shell/Drawing.h"
 #include "shell/PlayedInput.h"
+#include "shell/ProgramPreferences.h"
 #include "shell/editors/PianoRollView.h"
 #include "song/ClearSong.h"
 #include "song/CopyOrCut.h"
@@ -213,6 +214,38 @@ TEST_F(PianoRollWindowTest, TheKeyboardToolSetsTheStepPositionWherePlayedChordsG
     Key(Qt::Key_Backspace);
     EXPECT_EQ(NotesOf(1), before);
     EXPECT_EQ(view->StepPosition(), (AxisPoint{1, 100}));
+}
+
+TEST_F(PianoRollWindowTest, TheRemoteKeysOfTheKeyboardSetupPressTheValuesRestAndStepBack) {
+    SetPreferenceValue(ProgramPreferences(), "keyboard.StepEntryOn", 1);
+    const Notes before = NotesOf(2);
+    Key(Qt::Key_K);
+    Key(Qt::Key_3);  // quarters
+    Click(At(1, 0, 30));
+    const auto play = [this](int pitch) {
+        StepChord& chord = PlayedChord();
+        chord = StepChord{};
+        chord.Count = 1;
+        chord.Pitches[0] = static_cast<std::uint8_t>(pitch);
+        chord.OnVelocities[0] = 90;
+        chord.OffVelocities[0] = 64;
+        view->Notify(Notification{kMsgMidiInput, 0, -1, {}});
+    };
+    play(36);  // the first step key: whole notes, no note entered
+    EXPECT_EQ(StepLength(view->Tools().Steps), 960);
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{1, 0}));
+    play(45);  // rest
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{2, 0}));
+    play(60);
+    EXPECT_EQ(NotesOf(2), With(before, {0, 60, 960}));
+    play(46);  // step back takes it out
+    EXPECT_EQ(NotesOf(2), before);
+    EXPECT_EQ(view->StepPosition(), (AxisPoint{2, 0}));
+    // Without "Use in Step Input" the same key is a note.
+    SetPreferenceValue(ProgramPreferences(), "keyboard.StepEntryOn", 0);
+    play(36);
+    EXPECT_EQ(NotesOf(2), With(before, {0, 36, 960}));
+    ProgramPreferences() = DefaultPreferences();
 }
 
 TEST_F(PianoRollWindowTest, TheRightButtonSoundsThePitchUnderTheMouseWhileHeld) {
