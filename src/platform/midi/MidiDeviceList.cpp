@@ -39,8 +39,13 @@ Device* At(const std::vector<std::unique_ptr<Device>>& devices, int index) {
 }  // namespace
 
 MidiDeviceList::MidiDeviceList(const MidiDeviceOptions& options) {
-    outputs_.push_back(std::make_unique<SynthOutput>(
-        SynthOutputOptions{options.soundFontPath, options.synthAudio, kSoundFontFolder}));
+    // The synthesizer sounds through a running JACK server, so the server is asked first.
+    if (options.useJack) jack_ = JackClient::Connect();
+    SynthOutputOptions synth;
+    synth.soundFontPath = options.soundFontPath;
+    synth.audio = options.synthAudio;
+    synth.jackAudio = jack_ != nullptr;
+    outputs_.push_back(std::make_unique<SynthOutput>(synth));
     if (options.useAlsa) sequencer_ = AlsaSequencer::Connect();
     if (sequencer_) {
         for (AlsaPortInfo& info : sequencer_->Destinations()) {
@@ -52,7 +57,6 @@ MidiDeviceList::MidiDeviceList(const MidiDeviceOptions& options) {
             inputs_.push_back(std::make_unique<AlsaInput>(sequencer_, std::move(info)));
         }
     }
-    if (options.useJack) jack_ = JackClient::Connect();
     if (!jack_) return;
     for (int port = 0; port < kJackOutputPorts && OutputCount() < kMaxMidiDevices; ++port)
         outputs_.push_back(std::make_unique<JackOutput>(jack_, port));

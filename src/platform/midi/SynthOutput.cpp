@@ -42,7 +42,7 @@ bool SynthOutput::Load() {
         SetError(error);
         return false;
     }
-    if (options_.audio && !synth_->StartAudio(nullptr)) {
+    if (options_.audio && !synth_->StartAudio(nullptr, options_.jackAudio)) {
         SayOnce(silentOnce,
                 std::string(kSynthName) + ": no audio output device found; playing silently");
     }

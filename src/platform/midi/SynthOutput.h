@@ -19,6 +19,7 @@ struct SynthOutputOptions {
     std::string soundFontPath;  // the user's choice; empty = search the usual places
     bool audio = true;          // false: never open an audio driver (tests, offline use)
     std::string soundFontFolder = kSoundFontFolder;  // where the search looks
+    bool jackAudio = false;  // a JACK server runs: the audio goes through it
 };
 
 class SynthOutput : public MidiOutput {

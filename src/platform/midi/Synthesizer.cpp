@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 
 #include "platform/midi/MidiOutput.h"
 #include "platform/midi/QuietAlsaLibrary.h"
@@ -210,11 +211,16 @@ int Synthesizer::ActiveVoices() const {
     return fluid_synth_get_active_voice_count(fluid_->synth);
 }
 
-bool Synthesizer::StartAudio(std::string* driver) {
+bool Synthesizer::StartAudio(std::string* driver, bool jackFirst) {
     std::lock_guard<std::mutex> hold(fluid_->audioLock);
     if (fluid_->audio) return true;
     QuietAlsaLibrary quiet;
-    for (const char* name : {"pulseaudio", "alsa"}) {
+    // On a running JACK server the synthesizer is a client of its own, its outputs joined to
+    // the server's playback ports.
+    fluid_settings_setstr(fluid_->settings, "audio.jack.id", kJackAudioClient);
+    fluid_settings_setint(fluid_->settings, "audio.jack.autoconnect", 1);
+    for (const char* name : {"jack", "pulseaudio", "alsa"}) {
+        if (!jackFirst && std::string_view(name) == "jack") continue;
         if (fluid_settings_setstr(fluid_->settings, "audio.driver", name) != FLUID_OK) continue;
         fluid_->audio = new_fluid_audio_driver(fluid_->settings, fluid_->synth);
         if (fluid_->audio) {

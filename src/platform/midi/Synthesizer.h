@@ -15,6 +15,9 @@
 
 namespace velmora::midi {
 
+// The name of the synthesizer's own client on a JACK server.
+inline constexpr const char* kJackAudioClient = "Velmora Synth";
+
 struct SynthesizerOptions {
     std::string soundFontPath;  // required: an existing SoundFont 2 file (see FindSoundFont)
     int sampleRate = 44100;     // 8000 - 96000
@@ -57,10 +60,11 @@ public:
     // Number of voices still sounding (0 once notes have been released and have died away).
     [[nodiscard]] int ActiveVoices() const;
 
-    // Real-time playing through the machine's audio output: tries PulseAudio, then ALSA. false
-    // when neither works (the synthesizer then keeps accepting messages silently); *driver names
-    // the driver that was started.
-    bool StartAudio(std::string* driver);
+    // Real-time playing through the machine's audio output: tries JACK first when `jackFirst`
+    // (a JACK server runs; the synthesizer joins it as the client kJackAudioClient), then
+    // PulseAudio, then ALSA. false when none works (the synthesizer then keeps accepting
+    // messages silently); *driver names the driver that was started.
+    bool StartAudio(std::string* driver, bool jackFirst = false);
     void StopAudio();
     [[nodiscard]] bool AudioRunning() const;
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/jack/JackArrivals.h"
 #include "engine/player/EngineDevices.h"
 #include "engine/player/SongPlayback.h"
 #include "engine/record/RecordBufferConnection.h"
@@ -23,6 +24,7 @@
 #include "platform/midi/JackInput.h"
 #include "platform/midi/MidiDeviceList.h"
 #include "platform/midi/concurrency/JackServerTest.h"
+#include "setup/EngineSetupPorts.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/Events.h"
@@ -39,6 +41,12 @@ using midi::testing::kTestPeriod;
 using midi::testing::kTestSampleRate;
 using midi::testing::ProbeMessage;
 using midi::testing::WaitFor;
+using testing::DueMessage;
+using testing::FitLine;
+using testing::Line;
+using testing::PairArrivals;
+using testing::ReadCapture;
+using testing::StreamArrivals;
 
 // 120 quarter notes a minute at 240 clocks a quarter: one clock is 100 frames at 48 kHz.
 constexpr int kFramesPerClock = 100;
@@ -50,58 +58,6 @@ constexpr int kMidiClockFrames = 10 * kFramesPerClock;  // 24 a quarter
 constexpr double kNearFrames = 2.0;
 std::size_t AllowedLate(std::size_t count) {
     return std::max<std::size_t>(2, count / 20);
-}
-
-struct DueMessage {
-    std::int64_t dueMicros = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
-// The capture log's lines: due time and bytes.
-std::vector<DueMessage> ReadCapture(const std::string& path) {
-    std::vector<DueMessage> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string sent, port;
-        DueMessage m;
-        fields >> m.dueMicros >> sent >> port;
-        unsigned byte = 0;
-        while (fields >> std::hex >> byte) m.bytes.push_back(static_cast<std::uint8_t>(byte));
-        out.push_back(m);
-    }
-    return out;
-}
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    char b[4];
-    for (std::uint8_t x : bytes) {
-        std::snprintf(b, sizeof b, "%02X ", x);
-        text += b;
-    }
-    return text;
-}
-
-struct Line {
-    double offset = 0;
-    double slope = 0;
-    [[nodiscard]] double at(double x) const { return offset + slope * x; }
-};
-
-// The least-squares line through the points.
-Line FitLine(const std::vector<double>& x, const std::vector<double>& y) {
-    const double n = double(x.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sx += x[i];
-        sy += y[i];
-        sxx += x[i] * x[i];
-        sxy += x[i] * y[i];
-    }
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    return {(sy - slope * sx) / n, slope};
 }
 
 class JackEngine : public midi::testing::JackServerTest {
@@ -195,48 +151,20 @@ TEST_F(JackEngine, ACorpusSongArrivesInOrderAtTheFramesOfItsDueTimes) {
     PlayToCapture(1, due);
     bool steady = false;
     PlayToProbe(1, got, &steady);
-    // Time code and the rest are two streams: where a quarter frame and a MIDI clock fall due
-    // together, either may go first. Each stream is checked up to the song's last note; what
-    // follows depends on the moment the stop came, which differs per run.
-    std::int64_t songEnd = 0;
-    for (const DueMessage& m : due)
-        if ((m.bytes[0] & 0xE0) == 0x80) songEnd = m.dueMicros;
-    const jack_nframes_t firstArrival = got.front().frame;
-    for (const bool timeCode : {false, true}) {
-        auto inStream = [timeCode](const std::vector<std::uint8_t>& b) {
-            return (b[0] == 0xF1) == timeCode;
-        };
-        std::vector<const DueMessage*> sent;
-        std::vector<const ProbeMessage*> arrived;
-        for (const DueMessage& m : due)
-            if (inStream(m.bytes) && m.dueMicros <= songEnd) sent.push_back(&m);
-        for (const ProbeMessage& m : got)
-            if (inStream(m.bytes)) arrived.push_back(&m);
-        ASSERT_GE(arrived.size(), sent.size());
-        ASSERT_FALSE(sent.empty());
-        std::vector<double> dueAt, arrivedAt;
-        for (std::size_t i = 0; i < sent.size(); ++i) {
-            ASSERT_EQ(Hex(arrived[i]->bytes), Hex(sent[i]->bytes)) << "message " << i;
-            dueAt.push_back(double(sent[i]->dueMicros));
-            arrivedAt.push_back(double(std::int32_t(arrived[i]->frame - firstArrival)));
-        }
-        // Where the server fell behind its clock, its frames' moments shifted; without
-        // real-time priority the engine may send later than a period: the timing holds only
-        // for a steady run.
-        if (!steady) continue;
-        // Arrival frame = latency + due time at the server's frame rate, to within a frame or
-        // two (all but one in twenty). The rate is the
-        // server's own on this machine's clock (the dummy driver's runs a little fast), so it
-        // is measured, and must lie near the nominal one. The time code takes its start from
-        // the player's first step, so its latency is its own.
-        const Line fit = FitLine(dueAt, arrivedAt);
-        EXPECT_NEAR(fit.slope * 1e6, kTestSampleRate, kTestSampleRate * 1e-3);
-        std::size_t beyondAFrame = 0;
-        for (std::size_t i = 0; i < sent.size(); ++i) {
-            const double off = std::fabs(arrivedAt[i] - fit.at(dueAt[i]));
-            if (off > kNearFrames) ++beyondAFrame;
-        }
-        EXPECT_LE(beyondAFrame, AllowedLate(sent.size())) << "of " << sent.size();
+    std::vector<StreamArrivals> streams;
+    std::string why;
+    ASSERT_TRUE(PairArrivals(due, got, streams, &why)) << why;
+    // Where the server fell behind its clock, its frames' moments shifted; without real-time
+    // priority the engine may send later than a period: the timing holds only for a steady run.
+    if (!steady) return;
+    // Each arrival within a frame or two of latency plus due time (all but one in twenty).
+    for (const StreamArrivals& stream : streams) {
+        EXPECT_NEAR(stream.fit.slope * 1e6, kTestSampleRate, kTestSampleRate * 1e-3);
+        const std::vector<double> offsets = stream.Offsets();
+        std::size_t far = 0;
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            if (std::fabs(offsets[i]) > kNearFrames) ++far;
+        EXPECT_LE(far, AllowedLate(offsets.size())) << "of " << offsets.size();
     }
 }
 
@@ -337,6 +265,21 @@ public:
     int captureIndex = -1;
     midi::JackInput* input = nullptr;
 };
+
+// MIDI Setup offers our ports beside the others, and assigning them opens them on the engine.
+TEST_F(JackEngine, MidiSetupOffersAndOpensOurPorts) {
+    EngineOnJack engine;
+    const std::vector<std::string> outputs = EngineOutputNames();
+    const std::vector<std::string> inputs = EngineInputNames();
+    for (const char* name : {"JACK Port A", "JACK Port B"})
+        EXPECT_NE(std::find(outputs.begin(), outputs.end(), name), outputs.end()) << name;
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), "JACK Input"), inputs.end());
+    EngineSetupPorts ports;
+    EXPECT_TRUE(ports.Open(kAssignPortB, engine.devices.FindOutput("JACK Port B")));
+    EXPECT_TRUE(ports.Open(kAssignRecord, engine.devices.FindInput("JACK Input")));
+    EXPECT_TRUE(engine.input->IsOpen());
+    CloseOutputPort(kPortB);
+}
 
 struct TakeNote {
     std::int64_t on = 0;  // clocks from the song's start
@@ -453,6 +396,8 @@ TEST_F(JackEngine, FollowsTheMidiClockOfAnotherClient) {
     for (const midi::CapturedMessage& m : engine.capture->Messages())
         if (m.bytes.size() == 3 && m.bytes[0] == 0x90) ons.push_back(m.dueMicros);
     ASSERT_EQ(ons.size(), 2u);
+    // A server that fell behind its clock handed on several of the master's clocks at once.
+    if (probe.Xruns() > 0) GTEST_SKIP() << "the server fell behind its clock";
     // Two of the master's quarters: 1.2 s, where the song's own tempo would take 1 s.
     EXPECT_NEAR(double(ons[1] - ons[0]), 1'200'000.0, 2'000.0);
 }

@@ -8,6 +8,7 @@
 #include "platform/midi/JackInput.h"
 #include "platform/midi/JackOutput.h"
 #include "platform/midi/MidiDeviceList.h"
+#include "platform/midi/Synthesizer.h"
 #include "platform/midi/concurrency/JackServerTest.h"
 
 namespace velmora::midi {
@@ -121,6 +122,33 @@ TEST_F(JackMidi, InputArrivesWithItsTimeAndStopsAtClose) {
     EXPECT_NEAR(double(got[1].first - got[0].first), 2000.0, 100.0);
     EXPECT_GT(got[0].first, before - 10'000);
     EXPECT_LT(got[0].first, MonotonicMicros());
+}
+
+// With a server running, the built-in synthesizer is a client of its own whose audio goes to
+// the server's playback ports.
+TEST_F(JackMidi, TheSynthesizerSoundsThroughTheServer) {
+    MidiDeviceOptions options;
+    options.useAlsa = false;
+    MidiDeviceList devices(options);
+    MidiOutput* synth = devices.Output(0);
+    ASSERT_NE(synth, nullptr);
+    if (!synth->Open(MidiPort::A)) GTEST_SKIP() << synth->LastError();  // no SoundFont here
+    JackProbe probe;
+    ASSERT_TRUE(probe.Ok());
+    std::vector<std::string> ours;
+    ASSERT_TRUE(WaitFor([&] {
+        ours.clear();
+        for (const std::string& port : probe.PortNames())
+            if (port.rfind(std::string(kJackAudioClient) + ":", 0) == 0) ours.push_back(port);
+        return ours.size() >= 2;
+    })) << "the synthesizer has no audio ports on the server";
+    for (const std::string& port : ours) {
+        const std::vector<std::string> to = probe.ConnectionsOf(port);
+        ASSERT_FALSE(to.empty()) << port;
+        EXPECT_EQ(to.front().rfind("system:playback_", 0), 0u) << port << " -> " << to.front();
+    }
+    EXPECT_TRUE(synth->SendShort(MidiPort::A, std::vector<std::uint8_t>{0x90, 60, 100}, 0));
+    synth->Close(MidiPort::A);
 }
 
 TEST_F(JackMidi, AServerThatStopsFailsTheOpenDevicesWithAMessage) {

@@ -207,6 +207,15 @@ public:
     int Xruns() const { return xruns_.load(); }
     // The server's frame now, as the test client sees it.
     jack_nframes_t NowFrame() const { return jack_frame_time(client_); }
+    // The ports a port is connected to.
+    std::vector<std::string> ConnectionsOf(const std::string& port) const {
+        std::vector<std::string> names;
+        jack_port_t* p = jack_port_by_name(client_, port.c_str());
+        const char** ports = p != nullptr ? jack_port_get_all_connections(client_, p) : nullptr;
+        for (const char** c = ports; c != nullptr && *c != nullptr; ++c) names.emplace_back(*c);
+        if (ports != nullptr) jack_free(static_cast<void*>(ports));
+        return names;
+    }
     // The full names of every port on the server, as a patchbay lists them.
     std::vector<std::string> PortNames() const {
         std::vector<std::string> names;
