@@ -76,8 +76,9 @@ void DrawEditorMarkerStrip(QPainter& painter, const TimeAxis& axis, const QRect&
         const int end = i + 1 < shown.size() ? shown[i + 1].first - 2 : strip.right() + 1;
         if (end - x - 5 < 4) continue;
         const std::string text(m->Text, strnlen(m->Text, sizeof m->Text));
-        painter.drawText(QRect(x + 5, top, end - x - 5, h - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                         fm.elidedText(QString::fromStdString(text), Qt::ElideRight, end - x - 5));
+        painter.drawText(
+            QRect(x + 5, top, end - x - 5, h - 1), Qt::AlignLeft | Qt::AlignVCenter,
+            fm.elidedText(QString::fromStdString(text).simplified(), Qt::ElideRight, end - x - 5));
     }
     painter.restore();
 }

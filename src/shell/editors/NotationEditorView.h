@@ -23,6 +23,8 @@
 #include "shell/KindView.h"
 #include "shell/editors/EditorToolbar.h"
 
+class QScrollBar;
+
 namespace velmora {
 
 class NotationEditorView : public KindView {
@@ -74,6 +76,9 @@ public:
     void ApplySetup(const NotationSetupValues& values);
     // The y of the measure ruler's top (below the marker strip while markers are shown).
     int RulerTop() const;
+    // The horizontal scroll bar: the song's measures, a page the measures shown, the thumb at the
+    // first shown measure.
+    QScrollBar* MeasureScrollBar() const { return hbar_; }
     // The measure whose span the ruler shows inverted while playback is followed (-1 none).
     int PlayMeasure() const { return playMeasure_; }
 
@@ -143,6 +148,10 @@ private:
     long FollowPlayback();
     int LastMeasure() const;
     void Redraw();
+    // The scroll bar follows the song's length and the first shown measure.
+    void SyncScrollBar();
+    // A move of the scroll bar: a line or page as the keys scroll, the thumb to its measure.
+    void ScrollBarAction(int action);
     // Shows the tool, value or accidental as the cursor.
     void ShowToolCursor();
     void PressToolbar(ToolbarControl control, bool shift);
@@ -171,6 +180,7 @@ private:
     int playMeasure_ = -1;
     int drawnMoves_ = -1;  // the shared place's moves when the window was last drawn
     std::unique_ptr<Audition> audition_;
+    QScrollBar* hbar_;
     mutable ShownScore shown_;
     mutable unsigned builtAt_ = 0;  // the song's change count the shown score was built at
     // The measures this window's own edits touched since the score was built, and the song's

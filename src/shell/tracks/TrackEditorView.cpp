@@ -267,8 +267,10 @@ void TrackEditorView::DrawMarkerStrip(QPainter& p, const TrackEditorGeometry& g)
         const int room =
             (next < MarkerCount() ? g.MeasureLeft(MarkerAt(next)->Measure) : g.Width) - x - 9;
         if (room < 8) continue;
+        // One line: a text event's line breaks would lift it out of the strip.
         QString text =
-            QString::fromUtf8(m->Text, static_cast<int>(strnlen(m->Text, sizeof m->Text)));
+            QString::fromUtf8(m->Text, static_cast<int>(strnlen(m->Text, sizeof m->Text)))
+                .simplified();
         if (next > i + 1) text += QString(" (+%1)").arg(next - i - 1);
         p.setPen(WindowTextColour());
         p.drawText(QRect(x + 7, top, room, kMarkerStripHeight), Qt::AlignLeft | Qt::AlignVCenter,

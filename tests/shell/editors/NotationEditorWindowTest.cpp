@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "editors/EditorZoom.h"
 #include "files/SongFiles.h"
 #include "resources/WindowKinds.h"
 #include "shell/ErrorBox.h"
@@ -126,6 +128,37 @@ TEST_F(NotationEditorWindowTest, ThePencilEntersWhereTheMouseIsAndTheEraserTakes
     after = Notes(1);
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, expected);
+}
+
+TEST_F(NotationEditorWindowTest, TheScrollBarScrollsByPageMeasureOrBeatAndItsThumbSetsTheMeasure) {
+    ASSERT_TRUE(EnsureMeasure(kConductorList, 11));
+    ASSERT_TRUE(SetEditorZoom(8));
+    view->SongChanged();
+    (void)view->grab();
+    QScrollBar* bar = view->MeasureScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), SongMeasureCount());
+    const int page = bar->pageStep();
+    EXPECT_EQ(page, static_cast<int>(view->Axis().Measures().size()) - 1);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{page, 0}));
+    EXPECT_EQ(bar->sliderPosition(), page);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);  // a measure fits: one measure
+    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{page - 1, 0}));
+    bar->setSliderPosition(7);
+    bar->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{7, 0}));
+    // At the finest zoom a measure is wider than the window: a line is a beat.
+    ASSERT_TRUE(SetEditorZoom(1));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{7, 1}));
+    for (int i = 0; i < 3; ++i) bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{8, 0}));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{7, 3}));
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);  // a page starts at a first beat
+    EXPECT_EQ(SharedEditorPlace().Start.Beat, 0);
+    ASSERT_TRUE(SetEditorZoom(8));
 }
 
 TEST_F(NotationEditorWindowTest, AnEditDrawsOnlyItsMeasuresAgainAndTheirPictureMatchesAFullDraw) {

@@ -20,13 +20,17 @@
 #include <functional>
 #include <string>
 
+#include "commands/CommandTable.h"
 #include "files/SongFiles.h"
 #include "notation/PrintSettings.h"
 #include "notation/draw/NotationFont.h"
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "resources/TextIds.h"
 #include "resources/WindowKinds.h"
+#include "shell/ChangeCommands.h"
 #include "shell/DesktopQuestions.h"
+#include "shell/ShellCalls.h"
 #include "shell/WindowRegistry.h"
 #include "shell/Windows.h"
 #include "shell/editors/NotationEditorView.h"
@@ -205,6 +209,19 @@ TEST_F(NotationPrintTest, CancelInTheProgressBoxStopsBetweenSystems) {
     ASSERT_FALSE(seen.isEmpty());
     for (const QString& label : seen) EXPECT_TRUE(label.startsWith("Measure : 1"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // the box went with the job
+}
+
+TEST_F(NotationPrintTest, PrintSetupPrintAndKeySignatureAreGreyedWithoutTheMusicFont) {
+    InstallNotationPrint();
+    Calls().InstallPartCommands();
+    InstallChangeCommands();
+    for (const bool font : {false, true}) {
+        StartState().NotationFontPresent = font;
+        for (int command : {kCmdNotationPrintSetup, kCmdPrintNotation, kCmdKeySignature})
+            EXPECT_EQ(CommandAvailable(command), font) << command << (font ? " with" : " without");
+    }
+    ClearCommandRoutines();
+    Calls() = ShellCalls{};
 }
 
 }  // namespace
