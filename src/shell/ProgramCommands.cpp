@@ -76,9 +76,9 @@ void InstallFileCommands() {
         if (NewSong()) OpenTrackEditorIfNoEditor();
     });
     Routine(kCmdOpen, [] {
-        OpenFileDialog();
+        // The score's header follows a song opened, not a dialog cancelled.
+        if (OpenFileDialog()) ProgramPrintSettings().HeaderTextsNeedFilling = true;
         if (CurrentSlot() && CurrentSlot()->HasFile) OpenTrackEditorIfNoEditor();
-        ProgramPrintSettings().HeaderTextsNeedFilling = true;  // the score's header follows
         RedrawMemoryAndMarkers();
     });
     Routine(kCmdClose, [] { CloseCurrentSong(); });

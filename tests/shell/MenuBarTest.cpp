@@ -34,6 +34,7 @@
 #include "files/FileCommands.h"
 #include "files/ScriptedQuestions.h"
 #include "files/SongListing.h"
+#include "notation/PrintSettings.h"
 #include "resources/CommandIds.h"
 #include "resources/Menus.h"
 #include "resources/StringTable.h"
@@ -260,6 +261,15 @@ TEST_F(MenuBarFixture, TheGraphWindowShowsOneKindCheckedAndNamed) {
     EXPECT_EQ(KindWidget(kGraphWindow)->windowTitle(), "Controllers");
     KindWidget(kGraphWindow)->close();
     EXPECT_TRUE(checkedGraphItems().empty());
+}
+
+TEST_F(MenuBarFixture, OnlyASongOpenedFillsTheScoreHeaderAgain) {
+    ProgramPrintSettings().HeaderTextsNeedFilling = false;
+    ASSERT_TRUE(Choose(kCmdOpen));  // the Open dialog cancelled: the header typed stays
+    EXPECT_FALSE(ProgramPrintSettings().HeaderTextsNeedFilling);
+    OpenAnswer(Copy("test-c-major-scale.mid"));
+    ASSERT_TRUE(Choose(kCmdOpen));
+    EXPECT_TRUE(ProgramPrintSettings().HeaderTextsNeedFilling);
 }
 
 TEST_F(MenuBarFixture, ClosingAChangedSongAsksFirst) {
