@@ -1,8 +1,9 @@
 #include "files/SongTitles.h"
 
-#include <algorithm>
+#include <array>
 
 #include "files/KeptEvents.h"
+#include "files/TextEncoding.h"
 #include "song/MidiMessages.h"
 
 namespace velmora {
@@ -10,10 +11,13 @@ namespace {
 
 constexpr std::size_t kLongestTitle = 80;
 
-// The text of an event, blanks trimmed, cut to a line's length.
+// The text of an event as UTF-8 (Latin-1 where it is not), blanks trimmed, cut between
+// characters to a line's length.
 std::string TextOf(const KeptEvent& e) {
-    std::string text(e.Data.begin(), e.Data.begin() + static_cast<std::ptrdiff_t>(
-                                                          std::min(e.Data.size(), kLongestTitle)));
+    const std::string whole = Utf8FromFileText(e.Data);
+    std::array<char, kLongestTitle + 1> line{};
+    CopyUtf8ToField(line.data(), line.size(), whole);
+    const std::string text(line.data());
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     const std::size_t last = text.find_last_not_of(" \t\r\n");

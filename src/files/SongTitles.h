@@ -1,7 +1,8 @@
 #pragma once
 // The title and composer a song's MIDI file names: the title is the sequence name (the track
 // name of the conductor's chunk), the composer the copyright notice, as notation programs print
-// them under the title. Empty where the file has none.
+// them under the title. Both are UTF-8 (a text that is not is read as Latin-1). Empty where the
+// file has none.
 #include <string>
 
 namespace velmora {

@@ -124,6 +124,31 @@ TEST_F(KeptEventsTest, TheSequenceNameAndCopyrightTitleTheSong) {
     EXPECT_EQ(titles.Composer, "");
 }
 
+// Titles are UTF-8 whatever the file wrote: Latin-1 texts are read as such, and a title cut to
+// its line's length is cut between characters (a cut inside one made the whole title read as
+// Latin-1).
+TEST_F(KeptEventsTest, TitlesAreUtf8AndCutBetweenCharacters) {
+    const std::string longTitle = std::string(79, 'a') + "\xC3\xA9" + "tude";
+    struct Case {
+        std::string Title, Composer, WantTitle, WantComposer;
+    } cases[] = {
+        {"Caf\xE9 Waltz", "\xA9 2026", "Caf\xC3\xA9 Waltz", "\xC2\xA9 2026"},
+        {"Caf\xC3\xA9 Waltz", "(c)", "Caf\xC3\xA9 Waltz", "(c)"},
+        {longTitle, "x", std::string(79, 'a'), "x"},
+    };
+    for (const Case& c : cases) {
+        MidiTrackBytes conductor;
+        conductor.Meta(0, 0x03, c.Title).Meta(0, 0x02, c.Composer).End();
+        MidiTrackBytes notes;
+        notes.Event(0, {0x90, 60, 100}).Event(240, {0x80, 60, 0}).End();
+        ASSERT_EQ(ReadMidiSong(MidiFileBytes(1, 240, {conductor, notes})).Result,
+                  MidiReadResult::Loaded);
+        const SongTitles titles = CurrentSongTitles();
+        EXPECT_EQ(titles.Title, c.WantTitle);
+        EXPECT_EQ(titles.Composer, c.WantComposer);
+    }
+}
+
 TEST_F(KeptEventsTest, ALongSysexDumpGoesThroughTheSongFileWhole) {
     // Longer than a song file chunk can hold: it is cut into pieces there and joined again.
     std::string dump(150000, '\x11');
