@@ -2,6 +2,7 @@
 
 #include "ScoreFixture.h"
 #include "notation/Beams.h"
+#include "notation/Voices.h"
 
 namespace velmora {
 namespace {
@@ -178,6 +179,61 @@ TEST(Beams, SlopeClearanceAndMiddleLine) {
                 EXPECT_EQ(n->StemDown(), c.down) << c.what;
             }
         }
+    }
+}
+
+// Two-note groups, whatever their interval, slope a step or two at most, and every stem reaches
+// the beam with at least its normal length (7 steps) at its own column; on a staff of two
+// voices each voice's beams keep its stem side.
+TEST(Beams, TwoNoteGroupsSlopeLittleAndKeepFullStems) {
+    struct Case {
+        const char* what;
+        std::vector<TestNote> notes;
+        int maxSlope;
+    } cases[] = {
+        {"a second", {{0, 72, 100}, {120, 74, 100}}, 1},
+        {"a fifth up", {{0, 72, 100}, {120, 79, 100}}, 2},
+        {"two octaves down", {{0, 96, 100}, {120, 72, 100}}, 2},
+        {"sixteenths an octave apart after an eighth",
+         {{0, 76, 110}, {120, 84, 50}, {180, 72, 50}},
+         2},
+        {"a dotted eighth and a sixteenth a tenth higher", {{0, 72, 170}, {180, 88, 50}}, 2},
+        {"low sixteenths, stems up", {{0, 64, 50}, {60, 76, 50}}, 2},
+        {"the first voice over a held note",
+         {{0, 65, 470}, {0, 84, 50}, {60, 72, 50}, {120, 86, 50}, {180, 74, 50}},
+         2},
+    };
+    for (const Case& c : cases) {
+        TestScore t;
+        t.measures = {c.notes};
+        ScoreList score = BuildTestScore(t);
+        const ScoreMeasure& m = *score.ScoreMeasureAt(0);
+        int beams = 0;
+        for (const ScoreItem& beam : m.Items) {
+            if (!beam.Live() || !beam.IsBeam()) continue;
+            ++beams;
+            const BeamSegment& main = beam.Segments[0];
+            const bool down = (beam.BeamFlags & kBeamStemsDown) != 0;
+            EXPECT_LE(std::abs(main.EndY - main.YPos), c.maxSlope) << c.what;
+            for (const ScoreItem& n : m.Items) {
+                if (!n.Live() || !n.IsWrittenNote() || !n.Has(kBeamed) || n.Has(kStemless) ||
+                    !n.InVoice(beam.StaffIndex(), beam.VoiceIndex()) || n.XPos < main.XPos ||
+                    n.XPos > main.EndX)
+                    continue;
+                EXPECT_EQ(n.StemDown(), down) << c.what;
+                const double at = main.EndX == main.XPos
+                                      ? main.YPos
+                                      : main.YPos + static_cast<double>(main.EndY - main.YPos) *
+                                                        (n.XPos - main.XPos) /
+                                                        (main.EndX - main.XPos);
+                EXPECT_GE(down ? n.YPos - at : at - n.YPos, 7.0 - 1e-9)
+                    << c.what << " pitch " << int(n.DisplayPitch);
+                if (n.VoiceIndex() == kFirstVoice && VoiceStemSide(m, kUpperStaff, 0) != 0) {
+                    EXPECT_FALSE(n.StemDown()) << c.what;
+                }
+            }
+        }
+        EXPECT_GE(beams, 1) << c.what;
     }
 }
 
