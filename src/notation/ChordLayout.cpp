@@ -92,6 +92,16 @@ void StaggerFour(ScoreItem* b, ScoreItem* v, ScoreItem* u, ScoreItem* t) {
     StaggerClearOuter(b, u, t, v);
 }
 
+void Stagger(std::vector<ScoreItem*>& a) {
+    if (a.size() == 2) {
+        StaggerTwo(a[0], a[1]);
+    } else if (a.size() == 3) {
+        StaggerThree(a[0], a[1], a[2]);
+    } else if (a.size() >= 4) {
+        StaggerFour(a[0], a[1], a[2], a[3]);
+    }
+}
+
 }  // namespace
 
 void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, bool beamAware,
@@ -249,16 +259,24 @@ void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, b
     }
 
     // 8. Accidental columns.
-    if (!keepColumns) {
-        auto& a = withAccidental;
-        if (a.size() == 2) {
-            StaggerTwo(a[0], a[1]);
-        } else if (a.size() == 3) {
-            StaggerThree(a[0], a[1], a[2]);
-        } else if (a.size() >= 4) {
-            StaggerFour(a[0], a[1], a[2], a[3]);
-        }
+    if (!keepColumns) Stagger(withAccidental);
+}
+
+void StaggerVoiceAccidentals(ScoreMeasure& measure, int staff, int column) {
+    std::vector<ScoreItem*> signs;
+    bool voices[kVoiceCount] = {false, false};
+    for (ScoreItem& it : measure.Items) {
+        if (!it.Live() || !it.IsWrittenNote() || it.StaffIndex() != staff || it.XPos != column ||
+            it.Has(kLTie) || it.Accidental() == kNoAccidental)
+            continue;
+        signs.push_back(&it);
+        voices[it.VoiceIndex()] = true;
     }
+    if (!voices[kFirstVoice] || !voices[kSecondVoice]) return;
+    std::stable_sort(signs.begin(), signs.end(),
+                     [](const ScoreItem* a, const ScoreItem* b) { return a->YPos < b->YPos; });
+    for (ScoreItem* it : signs) it->SetAccidentalColumn(0);
+    Stagger(signs);
 }
 
 }  // namespace velmora

@@ -13,5 +13,8 @@ inline constexpr int kMaxChordNotes = 32;
 // way its side asks (see Voices.h).
 void LayoutChord(ScoreMeasure& measure, int staff, int column, bool keepStems, bool beamAware,
                  bool keepLengths, bool keepColumns, int voice = kFirstVoice);
+// The accidentals of both voices of a staff's column staggered as one chord's, so that the signs
+// of one voice never stand on those of the other; nothing changes where one voice has signs.
+void StaggerVoiceAccidentals(ScoreMeasure& measure, int staff, int column);
 
 }  // namespace velmora

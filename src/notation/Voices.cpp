@@ -15,6 +15,11 @@ constexpr int kRestShiftSteps = 4;
 // step above and below its own).
 constexpr int kRestClearance = 3;
 
+// Steps an accidental reaches above and below its head beyond the head itself (a flat's stem
+// rises highest, a sharp's and a natural's reach down).
+constexpr int kSignAbove = 3;
+constexpr int kSignBelow = 2;
+
 // Half the height of a rest glyph in steps, by value code (whole, half ... 128th).
 int RestHalfHeight(int valueCode) {
     switch (valueCode) {
@@ -124,13 +129,14 @@ void PlaceVoiceRests(ScoreMeasure& m, int staff) {
         const int side = VoiceStemSide(m, staff, voice);
         const int start = rest.WrittenTime;
         const int end = start + ValueClocks(rest);
-        // The other voice's heads sounding under the rest.
+        // The other voice's heads sounding under the rest, and the signs before them.
         int low = 32767, high = -32768;
         for (const ScoreItem& n : m.Items) {
             if (!n.Live() || !n.IsWrittenNote() || !n.InVoice(staff, 1 - voice)) continue;
             if (n.WrittenTime >= end || n.WrittenTime + ValueClocks(n) <= start) continue;
-            low = std::min(low, static_cast<int>(n.YPos));
-            high = std::max(high, static_cast<int>(n.YPos));
+            const bool sign = n.Accidental() != kNoAccidental && !n.Has(kLTie);
+            low = std::min(low, n.YPos - (sign ? kSignBelow : 0));
+            high = std::max(high, n.YPos + (sign ? kSignAbove : 0));
         }
         const int normal = RestStep(rest.Value());
         int step = normal + side * kRestShiftSteps;

@@ -4,6 +4,7 @@
 // belongs to. Two boxes of different columns of one staff that overlap are a collision.
 #include <QRect>
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct TaggedBox {
     int Staff = 0;
     int Column = 0;
     int Code = 0;
+    int Voice = 0;
 };
 
 inline bool IsFlag(int code) {
@@ -58,7 +60,8 @@ inline std::vector<TaggedBox> ItemBoxes(const ScoreList& score, const ScoreView&
                 } else {
                     box = measurer.GlyphBox(c.Code, c.X, c.Y, c.Height);
                 }
-                if (!box.isEmpty()) boxes.push_back({box, i, it.StaffIndex(), it.XPos, c.Code});
+                if (!box.isEmpty())
+                    boxes.push_back({box, i, it.StaffIndex(), it.XPos, c.Code, it.VoiceIndex()});
             }
         }
     }
@@ -83,6 +86,32 @@ inline std::vector<std::string> Collisions(const std::vector<TaggedBox>& given) 
                           " of column " + std::to_string(p.Column) + " meets glyph " +
                           std::to_string(q.Code) + " of column " + std::to_string(q.Column) +
                           (p.Measure != q.Measure ? " of the next measure" : ""));
+        }
+    }
+    return out;
+}
+
+inline bool IsRest(int code) {
+    return std::find(std::begin(glyph::kRest), std::end(glyph::kRest), code) !=
+           std::end(glyph::kRest);
+}
+
+// Pairs of boxes of the two voices of one staff and measure that overlap, where one is a rest, as
+// text: a voice's rests never meet the other voice's heads, accidentals, dots, flags or rests.
+inline std::vector<std::string> VoiceRestCollisions(const std::vector<TaggedBox>& boxes) {
+    std::vector<std::string> out;
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            const TaggedBox& p = boxes[a];
+            const TaggedBox& q = boxes[b];
+            if (p.Staff != q.Staff || p.Measure != q.Measure || p.Voice == q.Voice) continue;
+            if (!IsRest(p.Code) && !IsRest(q.Code)) continue;
+            if (!p.Box.intersects(q.Box)) continue;
+            out.push_back(
+                "measure " + std::to_string(p.Measure + 1) + " staff " + std::to_string(p.Staff) +
+                ": glyph " + std::to_string(p.Code) + " of voice " + std::to_string(p.Voice + 1) +
+                " column " + std::to_string(p.Column) + " meets glyph " + std::to_string(q.Code) +
+                " of voice " + std::to_string(q.Voice + 1) + " column " + std::to_string(q.Column));
         }
     }
     return out;
