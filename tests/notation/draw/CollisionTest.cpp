@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PieceRandom.h"
 #include "files/SongFiles.h"
 #include "notation/draw/GlyphBoxes.h"
 #include "notation/draw/NotationFont.h"
@@ -53,11 +54,8 @@ protected:
 MeasureListSource TwoHandPiece(unsigned seed, int measures, int key) {
     MeasureListSource song("generated", "Piano");
     song.SplitPoint = 60;
-    unsigned state = seed * 2654435761u + 1;
-    auto next = [&state](int n) {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
-    };
+    PieceRandom random(seed * 2654435761u + 1);
+    auto next = [&random](int n) { return random.Next(n); };
     int pitch = 72;
     for (int m = 0; m < measures; ++m) {
         std::vector<Note> notes;

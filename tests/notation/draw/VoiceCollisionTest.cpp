@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PieceRandom.h"
 #include "notation/draw/GlyphBoxes.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/ScoreExport.h"
@@ -23,11 +24,8 @@ using Note = MeasureListSource::Note;
 MeasureListSource HeldNotesPiece(unsigned seed, int measures, int key) {
     MeasureListSource song("generated", "Piano");
     song.SplitPoint = 60;
-    unsigned state = seed * 2246822519u + 7;
-    auto next = [&state](int n) {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 16) % static_cast<unsigned>(n));
-    };
+    PieceRandom random(seed * 2246822519u + 7);
+    auto next = [&random](int n) { return random.Next(n); };
     int line = 76;
     for (int m = 0; m < measures; ++m) {
         std::vector<Note> notes;
