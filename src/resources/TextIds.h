@@ -32,6 +32,7 @@ inline constexpr int kTextNoMemoryForSong = 131;
 inline constexpr int kTextSaveSetChanges = 133;   // "Save current changes to the Song Play List?"
 inline constexpr int kTextCannotWriteFile = 144;  // "Cannot write to the file named:\n"
 inline constexpr int kTextMeasureInputRange = 145;
+inline constexpr int kTextNoMemoryForList = 148;        // the Event Editor's rows
 inline constexpr int kTextPreferencesReadError = 150;   // "Error reading preference file"
 inline constexpr int kTextPreferencesWriteError = 151;  // "Unable to write preferences file."
 inline constexpr int kTextBufferOverflow = 152;

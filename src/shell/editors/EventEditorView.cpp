@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "commands/CommandTable.h"
@@ -19,6 +20,7 @@
 #include "shell/Bitmaps.h"
 #include "shell/Drawing.h"
 #include "shell/EditDialogs.h"
+#include "shell/ErrorBox.h"
 #include "shell/PlayedInput.h"
 #include "shell/ScrollKeys.h"
 #include "shell/Windows.h"
@@ -143,7 +145,17 @@ void EventEditorView::Relist() {
     const int track = CurrentTrack();
     listedCount_ = CountListed(track, filter_);
     topIndex_ = std::clamp(topIndex_, 0, std::max(0, listedCount_ - 1));
-    rows_ = ListRows(track, filter_, topIndex_, VisibleRows());
+    try {
+        rows_ = listRows_(track, filter_, topIndex_, VisibleRows());
+    } catch (const std::bad_alloc&) {
+        // No memory for the rows: the list stays where it was.
+        topIndex_ =
+            rows_.empty() ? 0 : std::clamp(rows_.front().Index, 0, std::max(0, listedCount_ - 1));
+        if (questions_.ShowText)
+            questions_.ShowText(kTextNoMemoryForList);
+        else
+            ShowMessage(kTextNoMemoryForList);
+    }
     {
         const QSignalBlocker quiet(vbar_);
         vbar_->setRange(0, std::max(0, listedCount_ - 1));

@@ -41,6 +41,8 @@ struct EventEditorQuestions {
     std::function<std::optional<EventFilter>(const EventFilter& now, bool only)> AskFilter;
     std::function<std::optional<int>(int track)> AskTrack;  // 0-63
     std::function<std::optional<std::string>(const std::string& name)> AskName;
+    // A message box by text number; empty: the program's message box.
+    std::function<void(int text)> ShowText;
 };
 
 class EventEditorView : public KindView {
@@ -70,6 +72,10 @@ public:
     int EditRow() const { return edit_ ? editRow_ : -1; }
     int EditField() const { return edit_ ? editField_ : -1; }
     QLineEdit* Cell() const { return cell_; }
+    // What lists the rows (ListRows; tests put one in that runs out of memory).
+    using RowLister = std::function<std::vector<EventRow>(int track, const EventFilter& filter,
+                                                          int first, int count)>;
+    RowLister& ListerOfRows() { return listRows_; }
     QScrollBar* VerticalBar() const { return vbar_; }
     QPushButton* TrackButton() const { return trackButton_; }
     QPushButton* NameButton() const { return nameButton_; }
@@ -121,6 +127,7 @@ private:
 
     TrackEngine& engine_;
     EventEditorQuestions questions_;
+    RowLister listRows_ = ListRows;
     EventFilter filter_;
     int topIndex_ = 0;
     int listedCount_ = 0;

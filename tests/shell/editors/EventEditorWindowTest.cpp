@@ -18,6 +18,7 @@
 #include "files/SongFiles.h"
 #include "resources/WindowKinds.h"
 #include "shell/PlayedInput.h"
+#include "shell/ScrollKeys.h"
 #include "shell/editors/EventBitmaps.h"
 #include "shell/editors/EventEditorView.h"
 #include "song/ClearSong.h"
@@ -265,6 +266,70 @@ TEST_F(EventEditorWindowTest, GotoAndTheTrackButtonMoveTheList) {
     EXPECT_EQ(SharedEditorPlace().Track, 5);
     EXPECT_EQ(view->TrackButton()->text().toStdString(), "Track = 6");
     EXPECT_TRUE(view->Rows().empty());
+}
+
+TEST_F(EventEditorWindowTest, WithoutMemoryForTheRowsMessage148ShowsAndTheListStays) {
+    std::vector<int> shown;
+    view->Questions().ShowText = [&](int text) { shown.push_back(text); };
+    view->Scroll(true, kScrollLineDown);
+    view->Scroll(true, kScrollLineDown);
+    ASSERT_EQ(view->TopIndex(), 2);
+    const std::vector<std::string> before = [&] {
+        std::vector<std::string> lines;
+        for (const EventRow& row : view->Rows()) lines.push_back(RowLine(row));
+        return lines;
+    }();
+    view->ListerOfRows() = [](int, const EventFilter&, int, int) -> std::vector<EventRow> {
+        throw std::bad_alloc();
+    };
+    view->Scroll(true, kScrollLineUp);
+    EXPECT_EQ(shown, std::vector<int>{148});
+    EXPECT_EQ(view->TopIndex(), 2);
+    ASSERT_EQ(view->Rows().size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(RowLine(view->Rows()[i]), before[i]);
+    // With memory again the list moves.
+    view->ListerOfRows() = ListRows;
+    view->Scroll(true, kScrollLineUp);
+    EXPECT_EQ(view->TopIndex(), 1);
+}
+
+TEST_F(EventEditorWindowTest, FieldKeysMoveBetweenFieldsAndRows) {
+    Click(CellPoint(1, 0));
+    ASSERT_EQ(view->EditField(), 0);
+    struct Step {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Row, Field;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1, 1},      {Qt::Key_Left, Qt::NoModifier, 1, 0},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 1, 9}, {Qt::Key_Tab, Qt::NoModifier, 1, 0},
+        {Qt::Key_Up, Qt::NoModifier, 0, 0},         {Qt::Key_Up, Qt::NoModifier, 0, 0},
+        {Qt::Key_Down, Qt::NoModifier, 1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Key);
+        Key(view->Cell(), step.Key, {}, step.Modifiers);
+        EXPECT_EQ(view->EditRow(), step.Row);
+        EXPECT_EQ(view->EditField(), step.Field);
+    }
+    Key(view->Cell(), Qt::Key_Return);
+    EXPECT_EQ(view->EditRow(), -1) << "Enter stops editing";
+}
+
+TEST_F(EventEditorWindowTest, ShiftKeysSwitchTheTracksPlayRecordSoloAndLoop) {
+    const TrackRecord before = Track(0);
+    Key(view.get(), Qt::Key_S, "S", Qt::ShiftModifier);
+    Key(view.get(), Qt::Key_L, "L", Qt::ShiftModifier);
+    EXPECT_NE(Track(0).Solo, before.Solo);
+    EXPECT_NE(Track(0).Loop, before.Loop);
+    Key(view.get(), Qt::Key_S, "S", Qt::ShiftModifier);
+    EXPECT_EQ(Track(0).Solo, before.Solo);
+    // N names the track through the name dialog; the header shows it.
+    view->Questions().AskName = [](const std::string&) {
+        return std::optional<std::string>("Lead");
+    };
+    Key(view.get(), Qt::Key_N, "n");
+    EXPECT_EQ(view->NameButton()->text().toStdString(), "Lead");
 }
 
 }  // namespace
