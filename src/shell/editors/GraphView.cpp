@@ -156,6 +156,7 @@ TimeAxis GraphView::Axis() const {
 void GraphView::Relayout() {
     const int w = vbar_->sizeHint().width();
     const int graphHeight = GraphBottom() - GraphTop() + 1;
+    laidOutMarkers_ = MarkersShown();
     vbar_->setGeometry(width() - w, GraphTop(), w, graphHeight);
     const QSignalBlocker block(vbar_);
     vbar_->setRange(0, std::max(0, GraphRowCount(shown_) - graphHeight));
@@ -274,6 +275,8 @@ void GraphView::DrawControls(QPainter& painter) {
 }
 
 void GraphView::PaintKind(QPainter& painter, const QRect&) {
+    // Hide/Show Markers moved the rows: the scroll bar follows.
+    if (MarkersShown() != laidOutMarkers_) Relayout();
     TakeShownKind();
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();

@@ -93,6 +93,7 @@ private:
     int key_ = 60;
     int playMeasure_ = -1;
     QScrollBar* vbar_;
+    bool laidOutMarkers_ = false;  // whether the layout left room for the marker strip
     ToolbarQuestions questions_;
     std::function<std::optional<int>(int)> askNumber_;
     std::function<void(int, std::function<void(int)>)> askKey_;

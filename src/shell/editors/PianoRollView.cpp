@@ -161,6 +161,7 @@ std::optional<std::int64_t> PianoRollView::SongClockAt(QPoint at) const {
 void PianoRollView::Relayout() {
     const int w = vbar_->sizeHint().width();
     vbar_->setGeometry(width() - w, GridTop(), w, std::max(0, height() - GridTop()));
+    laidOutMarkers_ = MarkersShown();
     const QSignalBlocker block(vbar_);
     const int gridHeight = std::max(0, height() - GridTop());
     vbar_->setRange(0, PianoLastScroll(gridHeight));
@@ -221,6 +222,8 @@ void PianoRollView::Edited() {
 }
 
 void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
+    // Hide/Show Markers moved the rows: the scroll bar follows.
+    if (MarkersShown() != laidOutMarkers_) Relayout();
     if (!centred_ && height() > GridTop()) CentreOnTrack();
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();

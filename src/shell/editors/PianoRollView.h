@@ -120,6 +120,7 @@ private:
     NoteDialog askNote_;
     std::function<void(int)> showText_;
     QScrollBar* vbar_;
+    bool laidOutMarkers_ = false;  // whether the layout left room for the marker strip
     int rowScroll_ = kPianoFirstScrollRow;
     int playMeasure_ = -1;
     bool centred_ = false;  // the rows were brought to the track's notes

@@ -14,14 +14,17 @@
 #include <memory>
 #include <vector>
 
+#include "commands/CommandTable.h"
 #include "editors/EditContext.h"
 #include "files/SongFiles.h"
+#include "resources/CommandIds.h"
 #include "resources/WindowKinds.h"
 #include "shell/PlayedInput.h"
 #include "shell/ScrollKeys.h"
 #include "shell/editors/EventBitmaps.h"
 #include "shell/editors/EventEditorView.h"
 #include "song/ClearSong.h"
+#include "song/CopyOrCut.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
 #include "song/SongHooks.h"
@@ -211,6 +214,28 @@ TEST_F(EventEditorWindowTest, TheTypeColumnSelectsRowsForTheEditCommands) {
     all.Message = kMsgSelectAll;
     view->Notify(all);
     EXPECT_EQ(*view->RowSelection(), std::make_pair(0, view->ListedCount() - 1));
+}
+
+TEST_F(EventEditorWindowTest, BackspaceClearsTheSelectedRowsEvents) {
+    SetCommandRoutine(kCmdClear, {[](int) { CopyOrCut(CutKind::Clear); }, {}});
+    const std::vector<std::string> before = Lines();
+    const QPoint first(10, kEventListTop + 6);
+    const QPoint second(10, kEventListTop + kEventRowHeight + 6);
+    Mouse(QEvent::MouseButtonPress, first, Qt::LeftButton);
+    {
+        QMouseEvent move(QEvent::MouseMove, second, view->mapToGlobal(second), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &move);
+    }
+    Mouse(QEvent::MouseButtonRelease, second, Qt::LeftButton);
+    ASSERT_TRUE(CurrentSelection().HasSelection);
+    Key(view.get(), Qt::Key_Backspace);
+    const std::vector<std::string> after = Lines();
+    ASSERT_EQ(after.size(), before.size() - 2);
+    EXPECT_EQ(after[0], before[2]);
+    EXPECT_EQ(RowLine(view->Rows()[0]), before[2]) << "the list shows it";
+    UndoRedo();
+    EXPECT_EQ(Lines(), before);
 }
 
 TEST_F(EventEditorWindowTest, TheRightButtonAuditionsTheNoteUnderIt) {

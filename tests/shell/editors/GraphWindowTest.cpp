@@ -22,6 +22,9 @@
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/CopyOrCut.h"
+#include "song/EditHooks.h"
+#include "song/LockedMarkers.h"
+#include "song/Markers.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
 #include "song/SharedBlocks.h"
@@ -271,6 +274,32 @@ TEST_F(GraphWindowTest, OtherKeysPressureIsGreyOrOnAMonochromeDisplayAPatternedB
     };
     EXPECT_TRUE(patterned(left));
     EXPECT_TRUE(patterned(right)) << "two pixels wide";
+}
+
+TEST_F(GraphWindowTest, ATempoClickAsksFirstWhenLockedMarkersLieAheadAndCancelChangesNothing) {
+    ResetLockedMarkerAnswers();
+    ASSERT_GT(MarkerCount(), 0);
+    MarkerAt(MarkerCount() - 1)->Locked = 1;  // the song's last marker, in measure 2
+    int asked = 0;
+    LockWarnAnswer answer = LockWarnAnswer::Cancel;
+    CurrentEditHooks().AskLockWarning = [&] {
+        ++asked;
+        return answer;
+    };
+    Show(6);
+    Key(Qt::Key_P);
+    const QPoint at{X(1, 480), view->RowY(80)};
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(TempoChangeCount(ConductorMeasureAt(1)), 0) << "cancelled";
+    answer = LockWarnAnswer::MoveWithMusic;
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(TempoChangeCount(ConductorMeasureAt(1)), 1);
+    CurrentEditHooks() = EditHooks{};
+    MarkerAt(MarkerCount() - 1)->Locked = 0;
 }
 
 }  // namespace
