@@ -199,7 +199,8 @@ void EditorToolbar::Arrange(int width) {
     if (options_.Articulation && !articulationFirst)
         field(ToolbarControl::Articulation, articulation);
     // The name takes what the Setup button and the readout leave, at least the room of the text
-    // shown without a name (less when the window is narrower); the readout goes at the end of
+    // shown without a name (less when the window is narrower or the readout needs the room);
+    // the readout goes at the end of
     // the first row when it fits there, else at the end of the second, else nowhere in the
     // toolbar (the window shows it elsewhere).
     const int setupWidth = options_.Setup ? fm.horizontalAdvance(TextOf(kTextSetup)) + 14 : 0;
@@ -208,9 +209,13 @@ void EditorToolbar::Arrange(int width) {
     x += kGap;
     const int room = width - x - (options_.Setup ? setupWidth + kGap : 0) - kGap;
     const bool readoutInFirstRow = width - firstRowEnd - 2 * kGap >= readoutWidth;
-    const bool readoutInSecondRow = !readoutInFirstRow && room - noName - 2 * kGap >= readoutWidth;
+    // In the second row the name may shrink to a few characters for the readout.
+    const int leastName = std::min(noName, 4 * kButtonWidth);
+    const bool readoutInSecondRow =
+        !readoutInFirstRow && room - leastName - 2 * kGap >= readoutWidth;
     const int nameRoom = room - (readoutInSecondRow ? readoutWidth + 2 * kGap : 0);
-    const int nameWidth = std::max(std::min(noName, std::max(kButtonWidth, room)),
+    const int nameLeast = readoutInSecondRow ? leastName : noName;
+    const int nameWidth = std::max(std::min(nameLeast, std::max(kButtonWidth, nameRoom)),
                                    std::min(fm.horizontalAdvance(QString(31, 'M')), nameRoom));
     slots_.push_back({ToolbarControl::Name, QRect(x, y, nameWidth, kToolbarRowHeight)});
     x += nameWidth;

@@ -39,8 +39,8 @@ TEST(EditorToolbarTest, EveryControlAndTheReadoutFitAtTheOpeningWidths) {
             taken.push_back(r);
         }
         const QRect shown = toolbar.ReadoutRect();
-        if (c.Width >= 1000) {
-            EXPECT_FALSE(shown.isEmpty()) << "a wide window has room for it";
+        if (c.Width >= 1000 || (c.Width >= 585 && !c.Options.Articulation)) {
+            EXPECT_FALSE(shown.isEmpty()) << "the toolbar has room for it";
         }
         if (shown.isEmpty()) continue;
         EXPECT_GE(shown.width(), readout);
