@@ -139,9 +139,7 @@ int RunScoreExport(int argc, char** argv, bool (*load)(const std::string& path))
     settings.TranscribeValue = score.TranscribeValue;
     // The title and composer the file names; its file name where it names no title.
     const SongTitles titles = CurrentSongTitles();
-    std::string songName = !titles.Title.empty()
-                               ? titles.Title
-                               : std::filesystem::path(score.File).filename().string();
+    std::string songName = titles.TitleOr(std::filesystem::path(score.File).filename().string());
     SongTrackSource source(score.Track, songName, settings, score.SplitPoint);
     source.SetComposer(titles.Composer);
     std::vector<std::string> written;

@@ -179,7 +179,8 @@ std::vector<PreferencesField> MakeFields() {
     constexpr int kNotation[] = {4, 0, 0, 3, 2};
     for (int k = 0; k < 5; ++k)
         b.Kept(Indexed("general.Notation", k), g + 75 + 2 * k, 2, kNotation[k]);
-    b.Range("general.MeasuresPerSystem", g + 85, 2, 3, 1, 16, true);
+    // 0: measures per system by content.
+    b.Range("general.MeasuresPerSystem", g + 85, 2, 3, 0, 16, true);
     b.Range("general.KeySignatureDisplay", g + 87, 2, 1, 0, 2, true);
     b.Flag("general.HeaderLine1On", g + 89, 1, 2);
     b.Flag("general.HeaderLine2On", g + 91, 1, 2);

@@ -10,6 +10,11 @@ namespace velmora {
 struct SongTitles {
     std::string Title;
     std::string Composer;
+
+    // The title printed over the score: the file's own, its file name where it names none.
+    [[nodiscard]] std::string TitleOr(const std::string& fileName) const {
+        return Title.empty() ? fileName : Title;
+    }
 };
 
 // From the current song's kept events.

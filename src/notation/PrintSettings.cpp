@@ -45,7 +45,8 @@ std::string CutHeaderText(const std::string& text) {
 }
 
 void CheckPrintSetup(NotationPrintSettings& settings) {
-    settings.MeasuresPerSystem = std::clamp(settings.MeasuresPerSystem, 2, 4);
+    if (settings.MeasuresPerSystem != kMeasuresByContent)
+        settings.MeasuresPerSystem = std::clamp(settings.MeasuresPerSystem, 2, 4);
     settings.KeySignatureDisplay = std::clamp(settings.KeySignatureDisplay, 0, 2);
     settings.HeaderText1 = CutHeaderText(settings.HeaderText1);
     settings.HeaderText2 = CutHeaderText(settings.HeaderText2);

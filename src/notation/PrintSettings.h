@@ -12,6 +12,8 @@ namespace velmora {
 
 inline constexpr int kHeaderFontRecordBytes = 50;
 inline constexpr int kPrintHeaderTextLength = 31;
+// Measures per system chosen by their content: as many as fit the line.
+inline constexpr int kMeasuresByContent = 0;
 
 // The header font; an empty face means the default text font at 12 points.
 struct HeaderFontRecord {
@@ -22,7 +24,7 @@ struct HeaderFontRecord {
 };
 
 struct NotationPrintSettings {
-    int MeasuresPerSystem = 3;    // 2, 3 or 4
+    int MeasuresPerSystem = 3;    // 2, 3 or 4, or kMeasuresByContent
     int KeySignatureDisplay = 1;  // 0 not shown, 1 text only, 2 text and graphics
     bool HeaderLine1On = true;
     bool HeaderLine2On = true;
@@ -34,8 +36,9 @@ struct NotationPrintSettings {
 
 NotationPrintSettings& ProgramPrintSettings();
 
-// The checks of the print setup dialog: measures per system and the key display brought into
-// their ranges, each header text cut to 31 characters (at a character's start).
+// The checks of the print setup dialog: measures per system (by content, or 2 ... 4) and the key
+// display brought into their ranges, each header text cut to 31 characters (at a character's
+// start).
 void CheckPrintSetup(NotationPrintSettings& settings);
 // A text cut to at most 31 bytes without splitting a UTF-8 character.
 std::string CutHeaderText(const std::string& text);

@@ -764,6 +764,8 @@ constexpr std::array kTexts = std::to_array<TextEntry>({
     {4453, "The song has no notes to write as a score."},
     {4454, "This file exists already:\n"},
     {4455, "\n\nReplace it?"},
+    // Notation Print Setup: measures per system chosen by content.
+    {4500, "&By Content"},
 });
 
 constexpr bool IsStrictlyIncreasing() {

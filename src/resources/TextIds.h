@@ -357,5 +357,6 @@ inline constexpr int kTextExportOverOpenSong = 4452;
 inline constexpr int kTextNoNotesToExport = 4453;
 inline constexpr int kTextFileExistsAlready = 4454;
 inline constexpr int kTextReplaceItQuestion = 4455;
+inline constexpr int kTextMeasuresByContent = 4500;
 
 }  // namespace velmora

@@ -13,7 +13,12 @@ TEST(PrintSettingsTest, TheSetupChecksHoldEveryValueToItsRange) {
     struct Case {
         int measures, keys, wantMeasures, wantKeys;
     };
-    const Case cases[] = {{3, 1, 3, 1}, {1, -1, 2, 0}, {16, 3, 4, 2}, {2, 2, 2, 2}};
+    const Case cases[] = {{3, 1, 3, 1},
+                          {1, -1, 2, 0},
+                          {16, 3, 4, 2},
+                          {2, 2, 2, 2},
+                          {kMeasuresByContent, 1, kMeasuresByContent, 1},
+                          {-1, 1, 2, 1}};
     for (const Case& c : cases) {
         NotationPrintSettings s;
         s.MeasuresPerSystem = c.measures;

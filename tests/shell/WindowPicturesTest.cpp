@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <span>
 
@@ -425,17 +426,16 @@ TEST_F(WindowPicturesFixture, SetupDialogsRenderToPictures) {
     ClearSong(true);
 }
 
-// Notation Print Setup over the scale, and Print Notation to a PDF file: the shown track's
-// score, measures 1-9 in three systems, its first page kept as a picture.
+// Notation Print Setup over the scale as the program opens it, and Print Notation to a PDF file:
+// the shown track's score, measures 1-9 in three systems, its first page kept as a picture.
 TEST_F(WindowPicturesFixture, NotationPrintSetupAndThePrintedScore) {
     const QString folder = QString(VELMORA_BINARY_DIR) + "/artifacts/windows";
     ASSERT_TRUE(QDir().mkpath(folder));
     ProgramPrintSettings() = NotationPrintSettings{};
-    NotationPrintSetupDialog setup(nullptr, ProgramPrintSettings(), "test-c-major-scale.mid",
-                                   "Piano");
-    const std::pair<QDialog*, const char*> dialogs[] = {{&setup, "notation-print-setup"}};
+    const std::unique_ptr<NotationPrintSetupDialog> setup = NotationPrintSetupForSong(nullptr);
+    const std::pair<QDialog*, const char*> dialogs[] = {{setup.get(), "notation-print-setup"}};
     SaveDialogPictures(folder, dialogs);
-    setup.accept();
+    setup->accept();
 
     const QString pdf = folder + "/printed-score.pdf";
     QFile::remove(pdf);

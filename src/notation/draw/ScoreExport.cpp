@@ -158,9 +158,10 @@ private:
             int width = metrics.horizontalAdvance(text);
             np.Text(text, font, left + (right - left - width) / 2, k * h + metrics.ascent());
         }
-        // The composer at the right, under the two lines, when the song names one.
+        // The composer at the right, under the two lines, when the song names one (whatever
+        // texts the lines were given).
         const std::string composer = source_.Composer();
-        if (!options_.HeaderTextsGiven && !composer.empty()) {
+        if (!composer.empty()) {
             QString text = QString::fromStdString(HeaderText(composer, false));
             QFont small = font;
             small.setPixelSize(std::max(1, font.pixelSize() * 5 / 6));

@@ -14,6 +14,7 @@
 #include "commands/CommandTable.h"
 #include "editors/EditContext.h"
 #include "files/SongSlots.h"
+#include "files/SongTitles.h"
 #include "notation/PrintSettings.h"
 #include "notation/draw/NotationFont.h"
 #include "notation/draw/ScoreExport.h"
@@ -32,7 +33,7 @@
 namespace velmora {
 namespace {
 
-std::string SongTitle() {
+std::string SongFileName() {
     const SongSlot* slot = CurrentSlot();
     return slot ? slot->Title : std::string();
 }
@@ -139,10 +140,20 @@ NotationPrintQuestions& TheNotationPrintQuestions() {
     return questions;
 }
 
+std::unique_ptr<NotationPrintSetupDialog> NotationPrintSetupForSong(QWidget* parent) {
+    // The header is filled with the song's own title; the dialog's File Name button still gives
+    // the file's name.
+    NotationPrintSettings& settings = ProgramPrintSettings();
+    if (settings.HeaderTextsNeedFilling) {
+        FillHeaderTexts(settings, CurrentSongTitles().TitleOr(SongFileName()), ShownTrackName());
+        settings.HeaderTextsNeedFilling = false;
+    }
+    return std::make_unique<NotationPrintSetupDialog>(parent, settings, SongFileName(),
+                                                      ShownTrackName());
+}
+
 void OpenNotationPrintSetup() {
-    NotationPrintSetupDialog dialog(KindWidget(kMainWindow), ProgramPrintSettings(), SongTitle(),
-                                    ShownTrackName());
-    dialog.exec();
+    NotationPrintSetupForSong(KindWidget(kMainWindow))->exec();
 }
 
 void PrintNotation() {
@@ -158,9 +169,12 @@ void PrintNotation() {
     }
     const int songMeasures = SongMeasureCount();
     const int highest = songMeasures + 1;
+    // Titled and credited from the song's texts, as the score export does.
+    const SongTitles titles = CurrentSongTitles();
+    const std::string title = titles.TitleOr(SongFileName());
     // Set up afresh for every job: no printer choice is kept from an earlier one.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(PrintDocumentName(SongTitle())));
+    printer.setDocName(QString::fromStdString(PrintDocumentName(title)));
     printer.setFromTo(1, highest);
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -173,7 +187,7 @@ void PrintNotation() {
     if (!chosen) return;
 
     NotationPrintSettings& settings = ProgramPrintSettings();
-    if (settings.HeaderTextsNeedFilling) FillHeaderTexts(settings, SongTitle(), ShownTrackName());
+    if (settings.HeaderTextsNeedFilling) FillHeaderTexts(settings, title, ShownTrackName());
     CheckPrintSetup(settings);
     const bool all = printer.printRange() != QPrinter::PageRange;
     const PrintedMeasures measures =
@@ -185,7 +199,8 @@ void PrintNotation() {
     notation.OctaveView = view->Place().OctaveView;
     notation.TranscribeValue = view->Place().TranscribeValue;
     const int track = SharedEditorPlace().Track;
-    SongTrackSource source(track, SongTitle(), notation, Track(track).SplitPoint);
+    SongTrackSource source(track, title, notation, Track(track).SplitPoint);
+    source.SetComposer(titles.Composer);
     // A printer that makes its own copies is told the count; otherwise each copy is drawn.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();
 

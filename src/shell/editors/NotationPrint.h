@@ -5,6 +5,7 @@
 // shown track system by system under a progress box whose Cancel stops between systems.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "resources/TextIds.h"
@@ -13,6 +14,8 @@ class QPrinter;
 class QWidget;
 
 namespace velmora {
+
+class NotationPrintSetupDialog;
 
 // What the job asks of the user; tests answer in place of the dialogs.
 struct NotationPrintQuestions {
@@ -25,7 +28,9 @@ struct NotationPrintQuestions {
 };
 NotationPrintQuestions& TheNotationPrintQuestions();
 
-// The Setup dialog for the Notation Editor's track.
+// The Setup dialog for the Notation Editor's track, its header filled from the song's title when
+// it needs filling; Open runs it.
+std::unique_ptr<NotationPrintSetupDialog> NotationPrintSetupForSong(QWidget* parent);
 void OpenNotationPrintSetup();
 // The whole print job.
 void PrintNotation();

@@ -79,6 +79,8 @@ NotationPrintSetupDialog::NotationPrintSetupDialog(QWidget* parent, NotationPrin
     AddChoice(measures_, measuresRow, "&2", 2);
     AddChoice(measures_, measuresRow, "&3", 3);
     AddChoice(measures_, measuresRow, "&4", 4);
+    AddChoice(measures_, measuresRow, std::string(LoadText(kTextMeasuresByContent)).c_str(),
+              kMeasuresByContent);
     measures_->button(settings_.MeasuresPerSystem)->setChecked(true);
 
     auto* keysBox = new QGroupBox("Select Key Signatures Display");

@@ -32,9 +32,16 @@ TEST(NotationPrintSetupTest, OpeningFillsTheHeaderOnceAndOkKeepsTheChoices) {
     EXPECT_EQ(settings.KeySignatureDisplay, 0);
     EXPECT_EQ(settings.HeaderText1, "My Score");
 
-    // Filled already: a second opening keeps the texts.
+    // Filled already: a second opening keeps the texts, and shows the choice kept; measures by
+    // content are a choice beside the fixed counts.
     NotationPrintSetupDialog second(nullptr, settings, "other.mid", "Flute");
     EXPECT_EQ(second.HeaderEdit(1)->text(), "My Score");
+    EXPECT_TRUE(Radio(second, "&4")->isChecked());
+    Radio(second, "&By Content")->setChecked(true);
+    second.accept();
+    EXPECT_EQ(settings.MeasuresPerSystem, kMeasuresByContent);
+    NotationPrintSetupDialog third(nullptr, settings, "other.mid", "Flute");
+    EXPECT_TRUE(Radio(third, "&By Content")->isChecked());
 }
 
 TEST(NotationPrintSetupTest, CancelAfterSetFontKeepsTheFontAndRestoresTheRest) {

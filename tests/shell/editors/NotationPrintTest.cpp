@@ -1,7 +1,8 @@
 // Print Notation through the program's own boxes, driven offscreen as a user would answer them:
 // with the Notation Editor closed the question 519 comes first (Cancel prints and opens nothing,
 // OK opens the editor); then the system's print dialog, whose range is of measures, prints to a
-// PDF file under the progress box, and Cancel in that box stops the job between systems.
+// PDF file under the progress box, and Cancel in that box stops the job between systems. The page
+// is titled and credited from the song's texts, and measures per system may be left to content.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "commands/CommandTable.h"
 #include "files/SongFiles.h"
@@ -41,14 +43,22 @@
 namespace velmora {
 namespace {
 
-int PdfPages(const QString& path) {
-    std::string info;
-    FILE* pipe = popen(("pdfinfo '" + path.toStdString() + "' 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return -1;
+// What a PDF tool prints about the file; empty when it fails.
+std::string PdfTool(const char* tool, const QString& path, const char* after = "") {
+    std::string output;
+    FILE* pipe = popen(
+        (std::string(tool) + " '" + path.toStdString() + "' " + after + " 2>/dev/null").c_str(),
+        "r");
+    if (pipe == nullptr) return {};
     char buffer[4096];
     std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) info.append(buffer, n);
-    if (pclose(pipe) != 0) return -1;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    if (pclose(pipe) != 0) return {};
+    return output;
+}
+
+int PdfPages(const QString& path) {
+    const std::string info = PdfTool("pdfinfo", path);
     const std::size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }
@@ -191,6 +201,53 @@ TEST_F(NotationPrintTest, OkOpensTheEditorAndTheMeasuresChosenPrintUnderTheProgr
     EXPECT_EQ(PdfPages(pdf), 1);
     ASSERT_EQ(progress.size(), (SongMeasureCount() + 2) / 2);
     EXPECT_TRUE(progress.back().startsWith("Measure : 3")) << progress.back().toStdString();
+}
+
+// The file names its title (the conductor's track name) and a copyright notice: the page shows
+// both, whatever the file is called.
+TEST_F(NotationPrintTest, ThePageIsTitledAndCreditedFromTheSongsTexts) {
+    ClearSong(true);
+    ASSERT_TRUE(LoadSongFile(std::string(VELMORA_CORPUS_DIR) + "/test-2-tracks-type-1.mid").Ok);
+    const QString pdf = folder.filePath("titled.pdf");
+    BoxAnswers answers;
+    answers.Question = [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); };
+    answers.Print = PrintTo(pdf);
+    PrintNotation();
+    const std::string text = PdfTool("pdftotext", pdf, "-");
+    EXPECT_NE(text.find("Standard MIDI"), std::string::npos)
+        << text;  // "file" may read as a ligature
+    EXPECT_NE(text.find("https://jazz-soft.net"), std::string::npos) << text;
+    EXPECT_EQ(text.find("test-2-tracks"), std::string::npos) << text;
+}
+
+// By content the scale's measures of quarter notes fill more of a line than a fixed two do.
+TEST_F(NotationPrintTest, MeasuresByContentFillTheLineUnlikeAFixedCount) {
+    const QString pdf = folder.filePath("lines.pdf");
+    BoxAnswers answers;
+    answers.Question = [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); };
+    answers.Print = PrintTo(pdf);
+    auto systemsPrinted = [&](int perSystem) {
+        ProgramPrintSettings().MeasuresPerSystem = perSystem;
+        std::vector<int> firsts;
+        TheNotationPrintQuestions().Progress = [&firsts](int measure) {
+            firsts.push_back(measure);
+            return true;
+        };
+        QFile::remove(pdf);
+        PrintNotation();
+        TheNotationPrintQuestions() = NotationPrintQuestions{};
+        EXPECT_EQ(PdfPages(pdf), 1) << perSystem;
+        return firsts;
+    };
+    const std::vector<int> fixed = systemsPrinted(2);
+    const std::vector<int> byContent = systemsPrinted(kMeasuresByContent);
+    ASSERT_EQ(fixed.size(), static_cast<std::size_t>((SongMeasureCount() + 2) / 2));
+    ASSERT_GE(byContent.size(), 1U);
+    EXPECT_LT(byContent.size(), fixed.size());
+    EXPECT_EQ(byContent.front(), 1);
+    if (byContent.size() > 1) {
+        EXPECT_GT(byContent[1] - byContent[0], 2);
+    }
 }
 
 TEST_F(NotationPrintTest, CancelInTheProgressBoxStopsBetweenSystems) {
