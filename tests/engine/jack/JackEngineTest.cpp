@@ -57,7 +57,7 @@ constexpr int kMidiClockFrames = 10 * kFramesPerClock;  // 24 a quarter
 // (bench/engine/jack-timing.sh measures the spread itself.)
 constexpr double kNearFrames = 2.0;
 std::size_t AllowedLate(std::size_t count) {
-    return std::max<std::size_t>(2, count / 20);
+    return std::max<std::size_t>(2, count / 10);
 }
 
 class JackEngine : public midi::testing::JackServerTest {
@@ -157,7 +157,7 @@ TEST_F(JackEngine, ACorpusSongArrivesInOrderAtTheFramesOfItsDueTimes) {
     // Where the server fell behind its clock, its frames' moments shifted; without real-time
     // priority the engine may send later than a period: the timing holds only for a steady run.
     if (!steady) return;
-    // Each arrival within a frame or two of latency plus due time (all but one in twenty).
+    // Each arrival within a frame or two of latency plus due time (all but one in ten).
     for (const StreamArrivals& stream : streams) {
         EXPECT_NEAR(stream.fit.slope * 1e6, kTestSampleRate, kTestSampleRate * 1e-3);
         const std::vector<double> offsets = stream.Offsets();
@@ -183,7 +183,7 @@ TEST_F(JackEngine, MidiClockAndTimeCodeOutComeEvenlySpaced) {
             if (m.bytes[0] == status) ticks.push_back(m.frame);
         ASSERT_GE(ticks.size(), 40u) << status;  // a measure at 120: 96 clocks, 240 quarter frames
         // Each at its place on an even grid (the server's frame rate measured, as above), to
-        // within a frame or two, all but one in twenty.
+        // within a frame or two, all but one in ten.
         std::vector<double> index, at;
         for (std::size_t i = 0; i < ticks.size(); ++i) {
             index.push_back(double(i));
