@@ -35,19 +35,20 @@ int WrongSide(int pitch, int staff, int split) {
     return d <= kNearSide ? 2 * d : 2 * kNearSide + 4 * (d - kNearSide);
 }
 
-// What a part costs as the continuation of the staff's line: the step from what the staff played
-// last to the part's nearest note, and the silence since. A leap of a fifth or more, or a staff
-// that has played nothing yet, continues no line and costs the most.
-int LineCost(const std::vector<int>& part, const std::vector<int>& last, int time, int lastTime) {
-    constexpr int kNoLine = 2 * kLeapCap + kStaleCap;
-    if (part.empty()) return 0;
-    if (last.empty()) return kNoLine;
+// The step from what a staff played last to a pitch, at most a leap that breaks the line.
+int Step(int pitch, const std::vector<int>& last) {
     int best = kLeapCap;
-    for (int p : part) {
-        for (int q : last) best = std::min(best, std::abs(p - q));
-    }
-    if (best >= kLeapCap) return kNoLine;
-    return 2 * best + std::min(kStaleCap, (time - lastTime) / kStaleStep);
+    for (int q : last) best = std::min(best, std::abs(pitch - q));
+    return best;
+}
+
+// What a part costs as the continuation of the staff's line: the step from what the staff played
+// last to the part's nearest note (nearest), and the silence since. A leap of a fifth or more, or
+// a staff that has played nothing yet, continues no line and costs the most.
+int LineCost(int nearest, bool played, int time, int lastTime) {
+    constexpr int kNoLine = 2 * kLeapCap + kStaleCap;
+    if (!played || nearest >= kLeapCap) return kNoLine;
+    return 2 * nearest + std::min(kStaleCap, (time - lastTime) / kStaleStep);
 }
 
 struct Sounding {
@@ -111,25 +112,53 @@ std::vector<int> ChooseStaves(const std::vector<SplitNote>& notes, int split,
         const int n = static_cast<int>(free.size());
         int bestK = 0;
         int bestCost = kImpossible * 4;
-        for (int k = 0; k <= n; ++k) {
+        // Notes more than an octave from the split point go by their pitch: no other division
+        // is possible.
+        const bool farOnly = std::all_of(free.begin(), free.end(), [&](std::size_t idx) {
+            return std::abs(notes[idx].Pitch - split) > kFarSide + 1;
+        });
+        bool busy[2] = {false, false};
+        for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+            std::erase_if(sounding[staff], [&](const Sounding& x) { return x.End <= time; });
+            busy[staff] = Busy(sounding[staff], time);
+        }
+        // Each free note's step from each staff's line, and the kept notes' part of each staff.
+        std::vector<int> steps[2];
+        int keptLow[2] = {kImpossible, kImpossible};
+        int keptHigh[2] = {-kImpossible, -kImpossible};
+        int keptStep[2] = {kLeapCap, kLeapCap};
+        for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+            if (farOnly) break;
+            for (std::size_t idx : free)
+                steps[staff].push_back(Step(notes[idx].Pitch, last[staff]));
+            for (int p : kept[staff]) {
+                keptLow[staff] = std::min(keptLow[staff], p);
+                keptHigh[staff] = std::max(keptHigh[staff], p);
+                keptStep[staff] = std::min(keptStep[staff], Step(p, last[staff]));
+            }
+        }
+        for (int k = farOnly ? n + 1 : 0; k <= n; ++k) {
             int cost = 0;
-            std::vector<int> parts[2] = {kept[0], kept[1]};
+            int low[2] = {keptLow[0], keptLow[1]};
+            int high[2] = {keptHigh[0], keptHigh[1]};
+            int nearest[2] = {keptStep[0], keptStep[1]};
             for (int j = 0; j < n; ++j) {
                 const int staff = j < k ? kLowerStaff : kUpperStaff;
                 const SplitNote& note = notes[free[static_cast<std::size_t>(j)]];
                 cost += WrongSide(note.Pitch, staff, split);
-                parts[staff].push_back(note.Pitch);
+                low[staff] = std::min(low[staff], note.Pitch);
+                high[staff] = std::max(high[staff], note.Pitch);
+                nearest[staff] =
+                    std::min(nearest[staff], steps[staff][static_cast<std::size_t>(j)]);
                 if (j > 0 && (j < k) == (j - 1 < k) &&
                     !SameRelease(note, notes[free[static_cast<std::size_t>(j - 1)]]))
                     cost += kMixedRelease;
             }
             for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
-                const std::vector<int>& part = parts[staff];
-                if (part.empty()) continue;
-                const auto [lo, hi] = std::minmax_element(part.begin(), part.end());
-                if (*hi - *lo > kHandSpan) cost += kImpossible;
-                cost += LineCost(part, last[staff], time, lastTime[staff]);
-                if (Busy(sounding[staff], time)) cost += kBusyStaff;
+                if (high[staff] < low[staff]) continue;  // nothing on this staff
+                if (high[staff] - low[staff] > kHandSpan) cost += kImpossible;
+                cost += LineCost(nearest[staff], !last[staff].empty(), time, lastTime[staff]);
+                if (busy[staff]) cost += kBusyStaff;
             }
             if (k > 0 && k < n) {
                 const SplitNote& below = notes[free[static_cast<std::size_t>(k - 1)]];
@@ -148,7 +177,11 @@ std::vector<int> ChooseStaves(const std::vector<SplitNote>& notes, int split,
         }
         for (int j = 0; j < n; ++j) {
             const std::size_t idx = free[static_cast<std::size_t>(j)];
-            staves[idx] = j < bestK ? kLowerStaff : kUpperStaff;
+            if (farOnly) {
+                staves[idx] = notes[idx].Pitch < split ? kLowerStaff : kUpperStaff;
+            } else {
+                staves[idx] = j < bestK ? kLowerStaff : kUpperStaff;
+            }
         }
         // What each staff played last, and until when it holds.
         std::vector<int> played[2];
