@@ -126,6 +126,12 @@ bool GraphView::MarkersShown() const {
     return CurrentTrackEditorSettings().Layout.MarkersShown;
 }
 
+QRect GraphView::MarkerStripArea() const {
+    if (!MarkersShown()) return {};
+    return QRect(0, kControlHeight, width() - vbar_->sizeHint().width(),
+                 kNotationMarkerStripHeight);
+}
+
 int GraphView::RulerTop() const {
     return kControlHeight + (MarkersShown() ? kNotationMarkerStripHeight : 0);
 }
@@ -282,10 +288,7 @@ void GraphView::PaintKind(QPainter& painter, const QRect&) {
     const TimeAxis axis = Axis();
     DrawControls(painter);
     const int right = width() - vbar_->sizeHint().width();
-    if (MarkersShown())
-        DrawEditorMarkerStrip(painter, axis,
-                              QRect(0, kControlHeight, right, kNotationMarkerStripHeight),
-                              kValuesWidth);
+    if (MarkersShown()) DrawEditorMarkerStrip(painter, axis, MarkerStripArea(), kValuesWidth);
     const QRect ruler(0, RulerTop(), right, kRulerHeight);
     DrawMeasureRuler(painter, axis, ruler, kValuesWidth);
     if (playMeasure_ >= 0) InvertPlayMeasure(painter, axis, ruler, playMeasure_);
@@ -492,6 +495,7 @@ void GraphView::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() != Qt::LeftButton) return KindView::mousePressEvent(event);
     if (at.y() < kControlHeight) return PressControl(ControlAt(at));
+    if (markerStrip_.Press(*this, Axis(), MarkerStripArea(), at)) return;
     if (at.y() < GraphTop() || at.x() < kValuesWidth) return;
     // Nothing while recording; nothing in the tempo map while the song plays.
     if (Mode() == kModeRecording || Mode() == kModePunchRecording) return;
@@ -540,6 +544,13 @@ void GraphView::TempoColumn(QPoint at) {
     }
 }
 
+void GraphView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        markerStrip_.DoubleClick(*this, Axis(), MarkerStripArea(), event->position().toPoint()))
+        return;
+    mousePressEvent(event);
+}
+
 void GraphView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     switch (drag_) {
@@ -560,6 +571,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* event) {
 
 void GraphView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (markerStrip_.Release(*this, Axis(), kValuesWidth, event->position().toPoint())) return;
     const Drag was = drag_;
     drag_ = Drag::None;
     to_ = event->position().toPoint();

@@ -14,6 +14,7 @@
 #include "editors/GraphEdit.h"
 #include "editors/SongAxis.h"
 #include "shell/KindView.h"
+#include "shell/editors/EditorMarkerStrip.h"
 #include "shell/editors/EditorToolbar.h"
 
 class QScrollBar;
@@ -43,6 +44,10 @@ public:
     std::function<std::optional<int>(int current)>& AskNumber() { return askNumber_; }
     std::function<void(int current, std::function<void(int)> chosen)>& AskKey() { return askKey_; }
     std::function<void(int text)>& ShowText() { return showText_; }
+    // The marker text question (ENTERMARKERTEXT unless a test answers).
+    MarkerStripMouse::Question& MarkerQuestion() { return markerStrip_.MarkerQuestion(); }
+    // The marker strip's area; empty while markers are hidden.
+    QRect MarkerStripArea() const;
 
     TimeAxis Axis() const;
     // The measure ruler's top: below the control row, and below the marker strip while markers
@@ -60,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +100,7 @@ private:
     int playMeasure_ = -1;
     QScrollBar* vbar_;
     bool laidOutMarkers_ = false;  // whether the layout left room for the marker strip
+    EditorMarkerStrip markerStrip_;
     ToolbarQuestions questions_;
     std::function<std::optional<int>(int)> askNumber_;
     std::function<void(int, std::function<void(int)>)> askKey_;

@@ -85,6 +85,9 @@ void NotationEditorView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (Recording() || drag_.What != Drag::Kind::None) return;
+    if (event->button() == Qt::LeftButton &&
+        markerStrip_.Press(*this, Axis(), MarkerStripArea(), at))
+        return;
     PressInScore(event);
 }
 
@@ -217,6 +220,10 @@ void NotationEditorView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void NotationEditorView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton &&
+        markerStrip_.Release(*this, Axis(), NotationMeasuresLeft(place_.ShowInitialSignatures),
+                             event->position().toPoint()))
+        return;
     const Drag::Kind what = drag_.What;
     if (what == Drag::Kind::None) return;
     const bool left = event->button() == Qt::LeftButton;
@@ -346,6 +353,9 @@ void NotationEditorView::SelectRange(AxisPoint from, AxisPoint to, int p1, int p
 
 void NotationEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !Recording() &&
+        markerStrip_.DoubleClick(*this, Axis(), MarkerStripArea(), at))
+        return;
     if (event->button() != Qt::LeftButton || at.y() < kNotationToolbarHeight ||
         tools_.Tool != EditorTool::Pointer || Recording()) {
         mousePressEvent(event);

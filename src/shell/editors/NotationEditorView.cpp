@@ -367,9 +367,13 @@ void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
     SyncScrollBar();
 }
 
+QRect NotationEditorView::MarkerStripArea() const {
+    if (!MarkersShown()) return {};
+    return QRect(0, kNotationToolbarHeight, width(), kNotationMarkerStripHeight);
+}
+
 void NotationEditorView::DrawMarkerStrip(QPainter& painter, const TimeAxis& axis) {
-    DrawEditorMarkerStrip(painter, axis,
-                          QRect(0, kNotationToolbarHeight, width(), kNotationMarkerStripHeight),
+    DrawEditorMarkerStrip(painter, axis, MarkerStripArea(),
                           NotationMeasuresLeft(place_.ShowInitialSignatures));
 }
 

@@ -21,6 +21,7 @@
 #include "notation/Score.h"
 #include "notation/draw/ScoreDrawing.h"
 #include "shell/KindView.h"
+#include "shell/editors/EditorMarkerStrip.h"
 #include "shell/editors/EditorToolbar.h"
 
 class QScrollBar;
@@ -90,6 +91,10 @@ public:
     // The measures the window built for its last picture or hit test (all shown ones, or the
     // few an edit touched).
     int MeasuresLastBuilt() const { return shown_.MeasuresBuilt(); }
+    // The marker text question (ENTERMARKERTEXT unless a test answers).
+    MarkerStripMouse::Question& MarkerQuestion() { return markerStrip_.MarkerQuestion(); }
+    // The marker strip's area; empty while markers are hidden.
+    QRect MarkerStripArea() const;
 
     // The metre and key of song measure n (the last measure's past the end).
     static AxisMeter MeterOf(int measure);
@@ -176,6 +181,7 @@ private:
     ToolbarQuestions questions_;
     QString readout_;
     Drag drag_;
+    EditorMarkerStrip markerStrip_;
     StepEntry step_;
     int playMeasure_ = -1;
     int drawnMoves_ = -1;  // the shared place's moves when the window was last drawn

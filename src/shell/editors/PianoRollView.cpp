@@ -108,6 +108,11 @@ int PianoRollView::RulerTop() const {
     return kToolbarHeight + (MarkersShown() ? kNotationMarkerStripHeight : 0);
 }
 
+QRect PianoRollView::MarkerStripArea() const {
+    if (!MarkersShown()) return {};
+    return QRect(0, kToolbarHeight, GridRight() + 1, kNotationMarkerStripHeight);
+}
+
 int PianoRollView::GridTop() const {
     return RulerTop() + kRulerHeight + 1;
 }
@@ -228,10 +233,7 @@ void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
     toolbar_.Draw(painter, tools_, readout_);
-    if (MarkersShown())
-        DrawEditorMarkerStrip(painter, axis,
-                              QRect(0, kToolbarHeight, GridRight() + 1, kNotationMarkerStripHeight),
-                              kMeasuresLeft);
+    if (MarkersShown()) DrawEditorMarkerStrip(painter, axis, MarkerStripArea(), kMeasuresLeft);
     const QRect ruler(0, RulerTop(), GridRight() + 1, kRulerHeight);
     DrawMeasureRuler(painter, axis, ruler, kMeasuresLeft);
     if (playMeasure_ >= 0) InvertPlayMeasure(painter, axis, ruler, playMeasure_);
@@ -407,6 +409,7 @@ void PianoRollView::mousePressEvent(QMouseEvent* event) {
         PressToolbar(toolbar_.At(at), (event->modifiers() & Qt::ShiftModifier) != 0);
         return;
     }
+    if (markerStrip_.Press(*this, Axis(), MarkerStripArea(), at)) return;
     if (at.y() < GridTop()) return;
     if (at.x() < kPianoKeyboardWidth) {
         drag_ = DragState{};
@@ -536,6 +539,7 @@ void PianoRollView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (markerStrip_.Release(*this, Axis(), kMeasuresLeft, event->position().toPoint())) return;
     drag_.To = event->position().toPoint();
     switch (drag_.What) {
         case Drag::Keys:
@@ -602,6 +606,9 @@ void PianoRollView::FinishBand() {
 
 void PianoRollView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !Recording() &&
+        markerStrip_.DoubleClick(*this, Axis(), MarkerStripArea(), at))
+        return;
     if (event->button() != Qt::LeftButton || tools_.Tool != EditorTool::Pointer || Recording() ||
         at.y() < GridTop())
         return;

@@ -18,6 +18,7 @@
 #include "editors/SongAxis.h"
 #include "editors/StepEntry.h"
 #include "shell/KindView.h"
+#include "shell/editors/EditorMarkerStrip.h"
 #include "shell/editors/EditorToolbar.h"
 #include "tracks/DialogChecks.h"
 
@@ -62,6 +63,10 @@ public:
     // Where the readout is written: in the toolbar, or when the toolbar is full at the right end
     // of the measure ruler.
     QRect ReadoutArea() const;
+    // The marker text question (ENTERMARKERTEXT unless a test answers).
+    MarkerStripMouse::Question& MarkerQuestion() { return markerStrip_.MarkerQuestion(); }
+    // The marker strip's area; empty while markers are hidden.
+    QRect MarkerStripArea() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -125,6 +130,7 @@ private:
     int playMeasure_ = -1;
     bool centred_ = false;  // the rows were brought to the track's notes
     DragState drag_;
+    EditorMarkerStrip markerStrip_;
     std::unique_ptr<Audition> audition_;
     StepEntry step_;
     QString readout_;

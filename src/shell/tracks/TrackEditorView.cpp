@@ -21,7 +21,6 @@
 #include "shell/ScrollKeys.h"
 #include "shell/ShellCalls.h"
 #include "shell/Windows.h"
-#include "shell/tracks/TextDialogs.h"
 #include "song/Conductor.h"
 #include "song/Markers.h"
 #include "song/Measures.h"
@@ -482,15 +481,11 @@ void TrackEditorView::ToggleForm(int column) {
 void TrackEditorView::MarkerPressed(int measure) {
     if (insertArmed_) {
         insertArmed_ = false;
-        const std::optional<std::string> text = markerQuestion_({});
-        if (text) AddMarkerAt(measure, *text);
-        RedrawAll();
-        for (int kind : {kPianoRoll, kGraphWindow, kMarkersWindow, kNotationEditor})
-            InvalidateKind(kind, InvalidateHow::Client);
+        Invalidate(QRect(0, kHeaderRowHeight, kMarkerInsertWidth, kMarkerStripHeight));
+        markerStrip_.Add(measure);
         return;
     }
-    dragMarker_ = MarkerInMeasure(measure);
-    if (dragMarker_ >= 0) {
+    if (markerStrip_.Press(measure)) {
         drag_ = Drag::Marker;
         setCursor(Qt::SizeHorCursor);
     }
@@ -595,15 +590,8 @@ void TrackEditorView::mouseReleaseEvent(QMouseEvent* event) {
             for (int kind : {kEventEditor, kPianoRoll, kGraphWindow, kNotationEditor})
                 InvalidateKind(kind, InvalidateHow::Client);
         }
-    } else if (drag == Drag::Marker && dragMarker_ >= 0) {
-        if (at.x() < g.GridLeft())
-            RemoveMarkerAt(dragMarker_);
-        else
-            MoveMarkerTo(dragMarker_, std::max(0, g.MeasureAt(at.x())));
-        dragMarker_ = -1;
-        RedrawAll();
-        for (int kind : {kPianoRoll, kGraphWindow, kMarkersWindow, kNotationEditor})
-            InvalidateKind(kind, InvalidateHow::Client);
+    } else if (drag == Drag::Marker) {
+        markerStrip_.Release(std::max(0, g.MeasureAt(at.x())), at.x() < g.GridLeft());
     }
 }
 
@@ -613,15 +601,8 @@ void TrackEditorView::mouseDoubleClickEvent(QMouseEvent* event) {
     const TrackEditorHit hit = HitTrackEditor(g, at.x(), at.y());
     if (hit.Area != TrackEditorArea::MarkerStrip) return mousePressEvent(event);
     drag_ = Drag::None;
-    const int index = MarkerInMeasure(hit.Measure);
-    if (index < 0) return;
-    MarkerTextRequest request;
-    request.Text = MarkerAt(index)->Text;
-    request.Existing = true;
-    if (const std::optional<std::string> text = markerQuestion_(request))
-        RenameMarker(index, *text);
-    RedrawAll();
-    InvalidateKind(kMarkersWindow, InvalidateHow::Client);
+    unsetCursor();
+    markerStrip_.DoubleClick(hit.Measure, false);
 }
 
 bool TrackEditorView::focusNextPrevChild(bool) {

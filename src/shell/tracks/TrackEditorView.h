@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "shell/KindView.h"
-#include "shell/tracks/TextDialogs.h"
+#include "shell/tracks/MarkerStripMouse.h"
 #include "tracks/LiveValueRefresh.h"
 #include "tracks/TrackColumnAction.h"
 #include "tracks/TrackEditorLayout.h"
@@ -31,9 +31,7 @@ public:
     // The questions a click asks (the program's dialogs; tests put their own answers here).
     TrackQuestions& Questions() { return questions_; }
     // The marker text question (ENTERMARKERTEXT unless a test answers).
-    std::function<std::optional<std::string>(const MarkerTextRequest&)>& MarkerQuestion() {
-        return markerQuestion_;
-    }
+    MarkerStripMouse::Question& MarkerQuestion() { return markerStrip_.MarkerQuestion(); }
     TrackEditorGeometry Geometry() const;
     QScrollBar* VerticalBar() const { return vbar_; }
     QScrollBar* HorizontalBar() const { return hbar_; }
@@ -78,8 +76,7 @@ private:
 
     TrackEngine& engine_;
     TrackQuestions questions_;
-    std::function<std::optional<std::string>(const MarkerTextRequest&)> markerQuestion_ =
-        AskMarkerText;
+    MarkerStripMouse markerStrip_;
     QScrollBar* vbar_;
     QScrollBar* hbar_;
     int firstTrack_ = 0;
@@ -87,7 +84,6 @@ private:
     bool insertArmed_ = false;
     Drag drag_ = Drag::None;
     TrackEditorHit dragStart_;
-    int dragMarker_ = -1;
     bool playing_ = false;
     int playMeasure_ = 0;
     int playClock_ = 0;
