@@ -86,7 +86,11 @@ std::vector<int> AxisValues(GraphKind kind) {
 
 }  // namespace
 
-GraphView::GraphView(int kind) : KindView(kind), questions_(ProgramToolbarQuestions()) {
+GraphView::GraphView(int kind)
+    : KindView(kind),
+      questions_(ProgramToolbarQuestions()),
+      measureBar_(
+          this, kind, [this](int code) { Scroll(false, code); }, [this] { Redraw(); }) {
     setMouseTracking(true);
     askNumber_ = [](int current) {
         return AskNamedValue({std::string(LoadText(kTextChangeController)),
@@ -141,7 +145,8 @@ int GraphView::GraphTop() const {
 }
 
 int GraphView::GraphBottom() const {
-    return std::max(GraphTop(), height() - 1);
+    // The graph ends above the measure scroll bar.
+    return std::max(GraphTop(), height() - measureBar_.Height() - 1);
 }
 
 int GraphView::RowY(int row) const {
@@ -164,6 +169,8 @@ void GraphView::Relayout() {
     const int graphHeight = GraphBottom() - GraphTop() + 1;
     laidOutMarkers_ = MarkersShown();
     vbar_->setGeometry(width() - w, GraphTop(), w, graphHeight);
+    const int h = measureBar_.Height();
+    measureBar_.Place(QRect(0, height() - h, width(), h));
     const QSignalBlocker block(vbar_);
     vbar_->setRange(0, std::max(0, GraphRowCount(shown_) - graphHeight));
     vbar_->setPageStep(std::max(1, graphHeight));
@@ -303,6 +310,7 @@ void GraphView::PaintKind(QPainter& painter, const QRect&) {
         DrawEvents(painter, axis);
     DrawDrag(painter);
     painter.restore();
+    measureBar_.Sync(static_cast<int>(axis.Measures().size()));
 }
 
 void GraphView::DrawValues(QPainter& painter, const TimeAxis& axis) {

@@ -15,6 +15,7 @@
 #include "editors/SongAxis.h"
 #include "shell/KindView.h"
 #include "shell/editors/EditorMarkerStrip.h"
+#include "shell/editors/EditorMeasureBar.h"
 #include "shell/editors/EditorToolbar.h"
 
 class QScrollBar;
@@ -55,6 +56,7 @@ public:
     int RulerTop() const;
     int GraphTop() const;
     int GraphBottom() const;
+    QScrollBar* MeasureScrollBar() const { return measureBar_.Bar(); }
     // The y of a row and the row under a y, as the window shows them now.
     int RowY(int row) const;
     int RowAt(int y) const;
@@ -102,6 +104,7 @@ private:
     bool laidOutMarkers_ = false;  // whether the layout left room for the marker strip
     EditorMarkerStrip markerStrip_;
     ToolbarQuestions questions_;
+    EditorMeasureBar measureBar_;
     std::function<std::optional<int>(int)> askNumber_;
     std::function<void(int, std::function<void(int)>)> askKey_;
     std::function<void(int)> showText_;

@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <cstring>
 
@@ -55,54 +53,17 @@ int NotationEditorView::KeyOf(int measure) {
 }
 
 NotationEditorView::NotationEditorView(int kind)
-    : KindView(kind), questions_(ProgramToolbarQuestions()), audition_(new Audition({})) {
+    : KindView(kind),
+      questions_(ProgramToolbarQuestions()),
+      audition_(new Audition({})),
+      measureBar_(
+          this, kind, [this](int code) { Scroll(false, code); }, [this] { Redraw(); }) {
     setMouseTracking(true);
     questions_.Setup = [this] {
         ShowNotationSetup(SetupValues(), [this](const NotationSetupValues& v) { ApplySetup(v); });
     };
     toolbar_.Arrange(width());
     ShowToolCursor();
-    hbar_ = new QScrollBar(Qt::Horizontal, this);
-    hbar_->setCursor(Qt::ArrowCursor);
-    connect(hbar_, &QAbstractSlider::actionTriggered, this,
-            [this](int action) { ScrollBarAction(action); });
-}
-
-void NotationEditorView::ScrollBarAction(int action) {
-    switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-            Scroll(false, kScrollLineDown);
-            break;
-        case QAbstractSlider::SliderSingleStepSub:
-            Scroll(false, kScrollLineUp);
-            break;
-        case QAbstractSlider::SliderPageStepAdd:
-            Scroll(false, kScrollPageDown);
-            break;
-        case QAbstractSlider::SliderPageStepSub:
-            Scroll(false, kScrollPageUp);
-            break;
-        case QAbstractSlider::SliderMove: {
-            // The thumb sets the first measure, from its first beat.
-            const int measure = std::clamp(hbar_->sliderPosition(), 0, LastMeasure());
-            MoveEditorStart(AxisStart{measure, 0}, Kind());
-            for (int kind : {kPianoRoll, kGraphWindow}) InvalidateKind(kind, InvalidateHow::Client);
-            Redraw();
-            return;
-        }
-        default:
-            return;
-    }
-    // The bar shows where the scroll went, not where its own step would have put it.
-    hbar_->setSliderPosition(SharedEditorPlace().Start.Measure);
-}
-
-void NotationEditorView::SyncScrollBar() {
-    const QSignalBlocker block(hbar_);
-    hbar_->setRange(0, std::max(1, SongMeasureCount()));
-    // A page is what a page scroll moves: the measures shown less the one the edge cuts.
-    hbar_->setPageStep(std::max(1, static_cast<int>(Axis().Measures().size()) - 1));
-    hbar_->setValue(SharedEditorPlace().Start.Measure);
 }
 
 void NotationEditorView::SetAuditionSender(ShortSender send) {
@@ -304,8 +265,8 @@ void NotationEditorView::ShowTrack(int track) {
 
 void NotationEditorView::resizeEvent(QResizeEvent* event) {
     toolbar_.Arrange(width());
-    const int h = hbar_->sizeHint().height();
-    hbar_->setGeometry(0, height() - h, width(), h);
+    const int h = measureBar_.Height();
+    measureBar_.Place(QRect(0, height() - h, width(), h));
     KindView::resizeEvent(event);
 }
 
@@ -364,7 +325,7 @@ void NotationEditorView::PaintKind(QPainter& painter, const QRect&) {
     rebuildAll_ = false;
     DrawStaves(painter, axis, everything);
     drawnMoves_ = SharedEditorPlace().StartMoves;
-    SyncScrollBar();
+    measureBar_.Sync(static_cast<int>(axis.Measures().size()));
 }
 
 QRect NotationEditorView::MarkerStripArea() const {

@@ -22,6 +22,7 @@
 #include "notation/draw/ScoreDrawing.h"
 #include "shell/KindView.h"
 #include "shell/editors/EditorMarkerStrip.h"
+#include "shell/editors/EditorMeasureBar.h"
 #include "shell/editors/EditorToolbar.h"
 
 class QScrollBar;
@@ -79,7 +80,7 @@ public:
     int RulerTop() const;
     // The horizontal scroll bar: the song's measures, a page the measures shown, the thumb at the
     // first shown measure.
-    QScrollBar* MeasureScrollBar() const { return hbar_; }
+    QScrollBar* MeasureScrollBar() const { return measureBar_.Bar(); }
     // The measure whose span the ruler shows inverted while playback is followed (-1 none).
     int PlayMeasure() const { return playMeasure_; }
 
@@ -153,10 +154,6 @@ private:
     long FollowPlayback();
     int LastMeasure() const;
     void Redraw();
-    // The scroll bar follows the song's length and the first shown measure.
-    void SyncScrollBar();
-    // A move of the scroll bar: a line or page as the keys scroll, the thumb to its measure.
-    void ScrollBarAction(int action);
     // Shows the tool, value or accidental as the cursor.
     void ShowToolCursor();
     void PressToolbar(ToolbarControl control, bool shift);
@@ -186,7 +183,7 @@ private:
     int playMeasure_ = -1;
     int drawnMoves_ = -1;  // the shared place's moves when the window was last drawn
     std::unique_ptr<Audition> audition_;
-    QScrollBar* hbar_;
+    EditorMeasureBar measureBar_;
     mutable ShownScore shown_;
     mutable unsigned builtAt_ = 0;  // the song's change count the shown score was built at
     // The measures this window's own edits touched since the score was built, and the song's

@@ -83,7 +83,9 @@ bool Selected(int measure, const NoteEvent& note) {
 PianoRollView::PianoRollView(int kind)
     : KindView(kind),
       toolbar_(ToolbarOptions{false, true, false, true}),
-      questions_(ProgramToolbarQuestions()) {
+      questions_(ProgramToolbarQuestions()),
+      measureBar_(
+          this, kind, [this](int code) { Scroll(false, code); }, [this] { Redraw(); }) {
     setMouseTracking(true);
     askNote_ = [](const NoteValues& note, std::function<void(const NoteValues&)> apply) {
         ShowNoteDialog(note, DialogMeterAt, std::move(apply));
@@ -123,13 +125,17 @@ QRect PianoRollView::ReadoutArea() const {
     return QRect(std::max(kMeasuresLeft, GridRight() - w), RulerTop() + 1, w, kRulerHeight - 3);
 }
 
+int PianoRollView::GridBottom() const {
+    return std::max(GridTop(), height() - measureBar_.Height());
+}
+
 int PianoRollView::GridRight() const {
     return std::max(kMeasuresLeft, width() - vbar_->sizeHint().width() - 1);
 }
 
 QRect PianoRollView::GridArea() const {
     // Down to the lowest row's space, or the window's bottom.
-    const int bottom = std::min(height(), RowY(0) + kPianoRowUnit);
+    const int bottom = std::min(GridBottom(), RowY(0) + kPianoRowUnit);
     return QRect(kMeasuresLeft, GridTop(), GridRight() - kMeasuresLeft + 1,
                  std::max(0, bottom - GridTop()));
 }
@@ -165,10 +171,12 @@ std::optional<std::int64_t> PianoRollView::SongClockAt(QPoint at) const {
 
 void PianoRollView::Relayout() {
     const int w = vbar_->sizeHint().width();
-    vbar_->setGeometry(width() - w, GridTop(), w, std::max(0, height() - GridTop()));
+    vbar_->setGeometry(width() - w, GridTop(), w, std::max(0, GridBottom() - GridTop()));
+    const int h = measureBar_.Height();
+    measureBar_.Place(QRect(0, height() - h, width(), h));
     laidOutMarkers_ = MarkersShown();
     const QSignalBlocker block(vbar_);
-    const int gridHeight = std::max(0, height() - GridTop());
+    const int gridHeight = std::max(0, GridBottom() - GridTop());
     vbar_->setRange(0, PianoLastScroll(gridHeight));
     vbar_->setPageStep(std::max(1, gridHeight / kPianoRowUnit));
     vbar_->setValue(rowScroll_);
@@ -182,7 +190,7 @@ void PianoRollView::resizeEvent(QResizeEvent* event) {
 }
 
 void PianoRollView::SetRowScroll(int scroll) {
-    const int s = std::clamp(scroll, 0, PianoLastScroll(height() - GridTop()));
+    const int s = std::clamp(scroll, 0, PianoLastScroll(GridBottom() - GridTop()));
     if (s == rowScroll_) return;
     rowScroll_ = s;
     const QSignalBlocker block(vbar_);
@@ -212,7 +220,7 @@ void PianoRollView::CentreOnTrack() {
         }
     }
     Relayout();
-    SetRowScroll((PianoRowOffset(pitch) - (height() - GridTop()) / 2) / kPianoRowUnit);
+    SetRowScroll((PianoRowOffset(pitch) - (GridBottom() - GridTop()) / 2) / kPianoRowUnit);
 }
 
 void PianoRollView::Redraw() {
@@ -229,7 +237,7 @@ void PianoRollView::Edited() {
 void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
     // Hide/Show Markers moved the rows: the scroll bar follows.
     if (MarkersShown() != laidOutMarkers_) Relayout();
-    if (!centred_ && height() > GridTop()) CentreOnTrack();
+    if (!centred_ && GridBottom() > GridTop()) CentreOnTrack();
     painter.fillRect(rect(), Qt::white);
     const TimeAxis axis = Axis();
     toolbar_.Draw(painter, tools_, readout_);
@@ -240,7 +248,7 @@ void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
     if (toolbar_.ReadoutRect().isEmpty() && !readout_.isEmpty())
         DrawReadoutBox(painter, ReadoutArea(), readout_);
     painter.save();
-    painter.setClipRect(QRect(0, GridTop(), GridRight() + 1, height() - GridTop()));
+    painter.setClipRect(QRect(0, GridTop(), GridRight() + 1, GridBottom() - GridTop()));
     DrawGrid(painter, axis);
     DrawKeyboard(painter);
     painter.setClipRect(GridArea());
@@ -249,11 +257,12 @@ void PianoRollView::PaintKind(QPainter& painter, const QRect&) {
         // The step position, where the next played chord goes in.
         if (const std::optional<int> x = axis.XOf(step_.Position())) {
             painter.setPen(QColor(0, 140, 0));
-            painter.drawLine(*x, GridTop(), *x, height());
+            painter.drawLine(*x, GridTop(), *x, GridBottom());
         }
     }
     DrawDrag(painter, axis);
     painter.restore();
+    measureBar_.Sync(static_cast<int>(axis.Measures().size()));
 }
 
 void PianoRollView::DrawKeyboard(QPainter& painter) {
@@ -262,12 +271,12 @@ void PianoRollView::DrawKeyboard(QPainter& painter) {
     const int w = kPianoKeyboardWidth;
     const int keys = w * 3 / 5;
     const int blackKeys = keys * 3 / 5;
-    painter.fillRect(QRect(0, GridTop(), w, height() - GridTop()), Qt::white);
+    painter.fillRect(QRect(0, GridTop(), w, GridBottom() - GridTop()), Qt::white);
     painter.setFont(SmallFont());
     const QFontMetrics fm(SmallFont());
     for (int p = 127; p >= 0; --p) {
         const int y = RowY(p);
-        if (y > height() || y + 2 * kPianoRowUnit < GridTop()) continue;
+        if (y > GridBottom() || y + 2 * kPianoRowUnit < GridTop()) continue;
         const bool held = drag_.What == Drag::Keys && p == drag_.Key;
         if (IsBlackKey(p)) continue;
         if (held) painter.fillRect(QRect(0, y, keys, kPianoRowUnit), kSelectedColour);
@@ -280,13 +289,13 @@ void PianoRollView::DrawKeyboard(QPainter& painter) {
     }
     for (int p = 127; p >= 0; --p) {
         const int y = RowY(p);
-        if (!IsBlackKey(p) || y > height() || y + kPianoRowUnit < GridTop()) continue;
+        if (!IsBlackKey(p) || y > GridBottom() || y + kPianoRowUnit < GridTop()) continue;
         const bool held = drag_.What == Drag::Keys && p == drag_.Key;
         painter.fillRect(QRect(0, y, blackKeys, 4), held ? kSelectedColour : Qt::black);
     }
     painter.setPen(Qt::black);
-    painter.drawLine(keys, GridTop(), keys, height());
-    painter.drawLine(w, GridTop(), w, height());
+    painter.drawLine(keys, GridTop(), keys, GridBottom());
+    painter.drawLine(w, GridTop(), w, GridBottom());
 }
 
 void PianoRollView::DrawGrid(QPainter& painter, const TimeAxis& axis) {
@@ -294,7 +303,7 @@ void PianoRollView::DrawGrid(QPainter& painter, const TimeAxis& axis) {
     const bool shaded = CurrentTrackEditorSettings().Layout.GridShown;
     for (int p = 127; p >= 0 && shaded; --p) {
         const int y = RowY(p);
-        if (y > height() || y + kPianoRowUnit < GridTop()) continue;
+        if (y > GridBottom() || y + kPianoRowUnit < GridTop()) continue;
         if (ShadedWhiteKey(p))
             painter.fillRect(QRect(grid.left(), y, grid.width(), kPianoRowUnit), kShadeColour);
     }
@@ -312,7 +321,7 @@ void PianoRollView::DrawGrid(QPainter& painter, const TimeAxis& axis) {
     for (int p = 127; p >= 0; --p) {
         if (!KeyHasLineBelow(p)) continue;
         const int y = RowY(p) + kPianoRowUnit - 1;
-        if (y >= GridTop() && y <= height()) painter.drawLine(grid.left(), y, grid.right(), y);
+        if (y >= GridTop() && y <= GridBottom()) painter.drawLine(grid.left(), y, grid.right(), y);
     }
 }
 
@@ -492,7 +501,7 @@ void PianoRollView::mouseMoveEvent(QMouseEvent* event) {
         if (key != drag_.Key) {
             drag_.Key = key;
             audition_->Sound(key);
-            Invalidate(QRect(0, GridTop(), kPianoKeyboardWidth, height()));
+            Invalidate(QRect(0, GridTop(), kPianoKeyboardWidth, GridBottom() - GridTop()));
             update();
         }
         return;

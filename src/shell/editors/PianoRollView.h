@@ -19,6 +19,7 @@
 #include "editors/StepEntry.h"
 #include "shell/KindView.h"
 #include "shell/editors/EditorMarkerStrip.h"
+#include "shell/editors/EditorMeasureBar.h"
 #include "shell/editors/EditorToolbar.h"
 #include "tracks/DialogChecks.h"
 
@@ -55,6 +56,9 @@ public:
     // shown; the pitch rows begin under the ruler.
     int RulerTop() const;
     int GridTop() const;
+    // The pitch rows end above the measure scroll bar.
+    int GridBottom() const;
+    QScrollBar* MeasureScrollBar() const { return measureBar_.Bar(); }
     int RowScroll() const { return rowScroll_; }
     void SetRowScroll(int scroll);
     // The y of a pitch row's top as the window shows it now.
@@ -122,6 +126,7 @@ private:
     EditorTools tools_;
     EditorToolbar toolbar_;
     ToolbarQuestions questions_;
+    EditorMeasureBar measureBar_;
     NoteDialog askNote_;
     std::function<void(int)> showText_;
     QScrollBar* vbar_;

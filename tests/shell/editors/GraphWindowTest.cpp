@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <memory>
 
+#include "MeasureBarCheck.h"
 #include "commands/CommandTable.h"
+#include "editors/EditorZoom.h"
 #include "files/SongFiles.h"
 #include "resources/CommandIds.h"
 #include "resources/WindowKinds.h"
@@ -19,6 +22,7 @@
 #include "shell/PlayedInput.h"
 #include "shell/Windows.h"
 #include "shell/editors/GraphView.h"
+#include "shell/editors/PianoRollView.h"
 #include "song/ClearSong.h"
 #include "song/Conductor.h"
 #include "song/CopyOrCut.h"
@@ -104,6 +108,17 @@ TEST_F(GraphWindowTest, ThePencilsDragWritesAnEventPerPixelColumn) {
     EXPECT_EQ(ShortsOf(1), expected);
     UndoRedo();
     EXPECT_EQ(ShortsOf(1).size(), 10u);
+}
+
+TEST_F(GraphWindowTest, TheMeasureBarUnderTheGraphScrollsEveryEditorByPageAndThumb) {
+    ASSERT_TRUE(EnsureMeasure(kConductorList, 11));
+    const int zoom = EditorZoom().Zoom;
+    ASSERT_TRUE(SetEditorZoom(8));
+    PianoRollView roll(kPianoRoll);
+    roll.resize(700, 300);
+    CheckMeasureBar(MeasureBarOf(*view), MeasureBarOf(roll));
+    EXPECT_LT(view->GraphBottom(), view->MeasureScrollBar()->geometry().top());
+    (void)SetEditorZoom(zoom);
 }
 
 TEST_F(GraphWindowTest, TheTopRowOfTheBendGraphWritesItsHighestValue) {

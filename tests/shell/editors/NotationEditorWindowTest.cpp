@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "MeasureBarCheck.h"
 #include "editors/EditorZoom.h"
 #include "files/SongFiles.h"
 #include "resources/WindowKinds.h"
@@ -19,6 +20,7 @@
 #include "shell/ShellCalls.h"
 #include "shell/editors/NotationEditorView.h"
 #include "shell/editors/NotationSetupDialog.h"
+#include "shell/editors/PianoRollView.h"
 #include "song/ClearSong.h"
 #include "song/Measures.h"
 #include "song/Selection.h"
@@ -134,20 +136,10 @@ TEST_F(NotationEditorWindowTest, TheScrollBarScrollsByPageMeasureOrBeatAndItsThu
     ASSERT_TRUE(EnsureMeasure(kConductorList, 11));
     ASSERT_TRUE(SetEditorZoom(8));
     view->SongChanged();
-    (void)view->grab();
+    PianoRollView roll(kPianoRoll);
+    roll.resize(700, 300);
+    CheckMeasureBar(MeasureBarOf(*view), MeasureBarOf(roll));
     QScrollBar* bar = view->MeasureScrollBar();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->maximum(), SongMeasureCount());
-    const int page = bar->pageStep();
-    EXPECT_EQ(page, static_cast<int>(view->Axis().Measures().size()) - 1);
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{page, 0}));
-    EXPECT_EQ(bar->sliderPosition(), page);
-    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);  // a measure fits: one measure
-    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{page - 1, 0}));
-    bar->setSliderPosition(7);
-    bar->triggerAction(QAbstractSlider::SliderMove);
-    EXPECT_EQ(SharedEditorPlace().Start, (AxisStart{7, 0}));
     // At the finest zoom a measure is wider than the window: a line is a beat.
     ASSERT_TRUE(SetEditorZoom(1));
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);

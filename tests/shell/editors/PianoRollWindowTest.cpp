@@ -8,17 +8,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <array>
 #include <memory>
 
+#include "MeasureBarCheck.h"
 #include "commands/CommandTable.h"
+#include "editors/EditorZoom.h"
 #include "files/SongFiles.h"
 #include "resources/CommandIds.h"
 #include "resources/WindowKinds.h"
 #include "shell/Drawing.h"
 #include "shell/PlayedInput.h"
 #include "shell/ProgramPreferences.h"
+#include "shell/editors/GraphView.h"
 #include "shell/editors/PianoRollView.h"
 #include "song/ClearSong.h"
 #include "song/CopyOrCut.h"
@@ -287,6 +291,17 @@ TEST_F(PianoRollWindowTest, TheMarkerStripShowsWhileMarkersAreShownAndTabJumpsTo
     EXPECT_EQ(SharedEditorPlace().Start.Measure, 1);
     while (MarkerCount() > 0) RemoveMarkerAt(0);
     shown = was;
+}
+
+TEST_F(PianoRollWindowTest, TheMeasureBarUnderTheRowsScrollsEveryEditorByPageAndThumb) {
+    ASSERT_TRUE(EnsureMeasure(kConductorList, 11));
+    const int zoom = EditorZoom().Zoom;
+    ASSERT_TRUE(SetEditorZoom(8));
+    GraphView graph(kGraphWindow);
+    graph.resize(700, 300);
+    CheckMeasureBar(MeasureBarOf(*view), MeasureBarOf(graph));
+    EXPECT_EQ(view->GridBottom(), view->MeasureScrollBar()->geometry().top());
+    (void)SetEditorZoom(zoom);
 }
 
 TEST_F(PianoRollWindowTest, AtTheOpeningWidthTheReadoutHasRoomBesideTheRuler) {
