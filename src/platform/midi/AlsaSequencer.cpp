@@ -18,7 +18,7 @@ namespace velmora::midi {
 namespace {
 
 constexpr const char* kNoSequencer =
-    "MIDI: no ALSA sequencer on this machine; only the built-in synthesizer is available";
+    "MIDI: no ALSA sequencer on this machine; its devices are absent";
 
 std::string AlsaError(const char* what, int code) {
     return std::string(what) + ": " + snd_strerror(code);
