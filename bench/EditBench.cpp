@@ -9,16 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/FakeSystemMemory.h"
-#include "song/ClearSong.h"
+#include "EmptyBenchSong.h"
 #include "song/Clipboard.h"
 #include "song/CopyOrCut.h"
-#include "song/Heap.h"
 #include "song/MeasureBuilder.h"
 #include "song/Measures.h"
-#include "song/MemoryEnvironment.h"
 #include "song/Paste.h"
-#include "song/RecordBuffer.h"
 #include "song/Selection.h"
 #include "song/Undo.h"
 
@@ -37,15 +33,7 @@ void MakeBigSong() {
     static bool made = false;
     if (made) return;
     made = true;
-    static FakeSystemMemory system;
-    system.freeSpace = system.largestFreeBlock = std::int64_t{1} << 34;
-    InstallSystemMemory(&system);
-    SetMemoryMessageHook([](int, std::string_view) {});
-    ClearSong(false);
-    ResetHeapForTests();
-    ResetRecordBufferForTests();
-    ResetEditStateForTests();
-    ClearSong(true);
+    StartEmptyBenchSong(std::int64_t{1} << 34);
     if (!EnsureMeasure(kConductorList, kMeasures - 1)) std::abort();
     for (int t = 0; t < kTracks; ++t) {
         MeasureBuilder builder(t);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "EmptyBenchSong.h"
 #include "editors/NotationEdit.h"
 #include "editors/ShownScore.h"
 #include "notation/draw/ColumnSpacing.h"
@@ -17,12 +18,10 @@
 #include "notation/draw/NotationPainter.h"
 #include "notation/draw/ScoreDrawing.h"
 #include "notation/draw/ScoreExport.h"
-#include "platform/FakeSystemMemory.h"
 #include "song/ClearSong.h"
 #include "song/Heap.h"
 #include "song/Measures.h"
 #include "song/MemoryEnvironment.h"
-#include "song/RecordBuffer.h"
 #include "song/Undo.h"
 
 namespace {
@@ -49,15 +48,7 @@ NoteSpec Note(int time, int pitch) {
 
 // The song of the benchmarks, made again for each (other benchmarks share the song memory).
 bool MakeSong() {
-    static FakeSystemMemory system;
-    system.freeSpace = system.largestFreeBlock = std::int64_t{1} << 30;
-    InstallSystemMemory(&system);
-    SetMemoryMessageHook([](int, std::string_view) {});
-    ClearSong(false);
-    ResetHeapForTests();
-    ResetRecordBufferForTests();
-    ResetEditStateForTests();
-    ClearSong(true);
+    StartEmptyBenchSong(std::int64_t{1} << 30);
     if (!EnsureMeasure(kConductorList, kMeasures - 1)) return false;
     const int line[] = {72, 76, 79, 84, 83, 81, 78, 74};
     for (int m = 0; m < kMeasures; ++m) {
