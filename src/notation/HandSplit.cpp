@@ -141,20 +141,30 @@ std::vector<int> ChooseStaves(const std::vector<SplitNote>& notes, int split,
             int cost = 0;
             int low[2] = {keptLow[0], keptLow[1]};
             int high[2] = {keptHigh[0], keptHigh[1]};
-            int nearest[2] = {keptStep[0], keptStep[1]};
+            // Notes struck together but released apart belong to different lines: each part
+            // of a staff (its notes sharing a release) must continue the staff's line, so the
+            // staff's step is that of its part lying furthest from the line.
+            int nearest[2] = {-1, -1};
             for (int j = 0; j < n; ++j) {
                 const int staff = j < k ? kLowerStaff : kUpperStaff;
                 const SplitNote& note = notes[free[static_cast<std::size_t>(j)]];
                 cost += WrongSide(note.Pitch, staff, split);
                 low[staff] = std::min(low[staff], note.Pitch);
                 high[staff] = std::max(high[staff], note.Pitch);
-                nearest[staff] =
-                    std::min(nearest[staff], steps[staff][static_cast<std::size_t>(j)]);
+                int part = steps[staff][static_cast<std::size_t>(j)];
+                for (int i = staff == kLowerStaff ? 0 : k; i < (staff == kLowerStaff ? k : n);
+                     ++i) {
+                    if (SameRelease(note, notes[free[static_cast<std::size_t>(i)]]))
+                        part = std::min(part, steps[staff][static_cast<std::size_t>(i)]);
+                }
+                nearest[staff] = std::max(nearest[staff], part);
                 if (j > 0 && (j < k) == (j - 1 < k) &&
                     !SameRelease(note, notes[free[static_cast<std::size_t>(j - 1)]]))
                     cost += kMixedRelease;
             }
             for (int staff = kUpperStaff; staff <= kLowerStaff; ++staff) {
+                nearest[staff] = nearest[staff] < 0 ? keptStep[staff]
+                                                    : std::min(nearest[staff], keptStep[staff]);
                 if (high[staff] < low[staff]) continue;  // nothing on this staff
                 if (high[staff] - low[staff] > kHandSpan) cost += kImpossible;
                 cost += LineCost(nearest[staff], !last[staff].empty(), time, lastTime[staff]);
