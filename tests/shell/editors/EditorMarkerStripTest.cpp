@@ -100,7 +100,8 @@ struct EditorMarkerStripTest : ::testing::TestWithParam<EditorCase> {
         ClearSong(true);
     }
     QPoint StripPoint(int measure) const {
-        const AxisMeasure* m = window.Axis().Find(measure);
+        const TimeAxis axis = window.Axis();  // a copy: the measure is read from it
+        const AxisMeasure* m = axis.Find(measure);
         return {m->Left + 3, window.Strip().center().y()};
     }
     void Send(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
