@@ -15,11 +15,10 @@ constexpr double kLostMicros = 50'000;
 // Once this many cycles count, a wake-up later than the line by this much is passed over.
 constexpr double kSettledCycles = 50;
 constexpr double kOutlierMicros = 500;
-// The frames' rate is the nominal one within this fraction: sound cards drift by some hundred
-// parts per million, a server timing its cycles without real-time priority by some tenths of a
-// per cent. A line through the first few wake-ups can slope far more than that; it is held
-// within the band until the cycles agree.
-constexpr double kMostDrift = 0.02;
+// The frames' rate is the nominal one within this fraction: sound cards and the server's own
+// timer drift by some hundred parts per million. A line through the first few wake-ups can
+// slope far more than that; it is held within the band until the cycles agree.
+constexpr double kMostDrift = 0.002;
 
 }  // namespace
 
