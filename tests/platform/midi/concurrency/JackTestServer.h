@@ -102,11 +102,9 @@ private:
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         const std::string rate = std::to_string(kTestSampleRate);
         const std::string period = std::to_string(kTestPeriod);
-        // A long client timeout: on a loaded machine a slow cycle must not cost a client. No
-        // real-time scheduling (-r): a real-time server where the machine does not grant it
-        // (containers) may quit as a client leaves, and the next client finds no server.
-        std::vector<std::string> args = {"jackd", "-r",    "-n", name_, "-t", "10000",
-                                         "-d",    "dummy", "-r", rate,  "-p", period};
+        // A long client timeout: on a loaded machine a slow cycle must not cost a client.
+        std::vector<std::string> args = {"jackd", "-n", name_, "-t", "10000", "-d",
+                                         "dummy", "-r", rate,  "-p", period};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
