@@ -1,6 +1,5 @@
 #include "platform/midi/JackCycleClock.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace velmora::midi {
@@ -15,10 +14,6 @@ constexpr double kLostMicros = 50'000;
 // Once this many cycles count, a wake-up later than the line by this much is passed over.
 constexpr double kSettledCycles = 50;
 constexpr double kOutlierMicros = 500;
-// The frames' rate is the nominal one within this fraction: sound cards and the server's own
-// timer drift by some hundred parts per million. A line through the first few wake-ups can
-// slope far more than that; it is held within the band until the cycles agree.
-constexpr double kMostDrift = 0.002;
 
 }  // namespace
 
@@ -64,11 +59,7 @@ void JackCycleClock::Cycle(std::int64_t nowMicros, std::uint32_t frame, std::uin
     originFrame_ = frame;
     originWake_ = nowMicros;
     const double spread = n_ * sxx_ - sx_ * sx_;
-    if (spread > 0) {
-        const double nominal = 1e6 / double(sampleRate);
-        microsPerFrame_ = std::clamp((n_ * sxy_ - sx_ * sy_) / spread, nominal * (1 - kMostDrift),
-                                     nominal * (1 + kMostDrift));
-    }
+    if (spread > 0) microsPerFrame_ = (n_ * sxy_ - sx_ * sy_) / spread;
     lineAtOrigin_ = double(nowMicros) + (sy_ - microsPerFrame_ * sx_) / n_;
     start_ = lineAtOrigin_;
 }
