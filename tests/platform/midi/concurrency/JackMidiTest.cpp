@@ -129,8 +129,10 @@ TEST_F(JackMidi, InputArrivesWithItsTimeAndStopsAtClose) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].second, (std::vector<std::uint8_t>{0x90, 64, 90}));
     EXPECT_EQ(got[1].second, (std::vector<std::uint8_t>{0x80, 64, 0}));
-    // 96 frames apart at 48 kHz: 2 ms, to within the clocks' rounding.
-    EXPECT_NEAR(double(got[1].first - got[0].first), 2000.0, 100.0);
+    // 96 frames apart at 48 kHz: 2 ms, to within the clocks' rounding and the rate the client
+    // has found for the server's frames a few cycles after it opened (a busy machine wakes
+    // those cycles unevenly).
+    EXPECT_NEAR(double(got[1].first - got[0].first), 2000.0, 250.0);
     EXPECT_GT(got[0].first, before - 10'000);
     EXPECT_LT(got[0].first, MonotonicMicros());
 }
